@@ -1,0 +1,59 @@
+#include "platform/net/Url.h"
+
+#include <curl/curl.h>
+
+namespace Platform
+{
+
+std::string UrlScheme(std::string_view url)
+{
+    if (url.empty() || url.find('\0') != std::string_view::npos)
+    {
+        return {};
+    }
+    CURLU* handle = curl_url();
+    if (handle == nullptr)
+    {
+        return {};
+    }
+    std::string scheme;
+    // Without a default scheme the parser refuses plain paths and bare host names;
+    // spaces are allowed since file addresses of a player's songs hold them.
+    if (curl_url_set(handle, CURLUPART_URL, std::string(url).c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) == CURLUE_OK)
+    {
+        char* part = nullptr;
+        if (curl_url_get(handle, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part != nullptr)
+        {
+            scheme = part;
+            curl_free(part);
+        }
+    }
+    curl_url_cleanup(handle);
+    return scheme;
+}
+
+std::string EscapeUrl(std::string_view url)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    static constexpr std::string_view Unsafe = "\"<>\\^`{|}";
+    std::string escaped;
+    escaped.reserve(url.size());
+    for (const char c : url)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || Unsafe.find(c) != std::string_view::npos)
+        {
+            escaped += '%';
+            escaped += Hex[byte >> 4];
+            escaped += Hex[byte & 0x0f];
+        }
+        else
+        {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace Platform

@@ -1,0 +1,19 @@
+#pragma once
+// Address helpers shared by the HTTP client and the browser opener.
+#include <string>
+#include <string_view>
+
+namespace Platform
+{
+
+// The address's scheme in lower case ("http", "https", "file"), parsed by the
+// URL parser of the HTTP library; "" when the text is not an absolute address
+// (a plain path, an empty text, a malformed address).
+std::string UrlScheme(std::string_view url);
+
+// The address with every byte that may not stand in an address written as
+// %XX: spaces, control bytes and bytes beyond ASCII (the UTF-8 of a song's
+// file name). Existing %XX escapes and all other characters stay as they are.
+std::string EscapeUrl(std::string_view url);
+
+} // namespace Platform

@@ -1,0 +1,128 @@
+#include "platform/io/DataFolder.h"
+#include "platform/io/FileSystem.h"
+#include "platform/io/Preferences.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using Platform::DataFolder;
+using Platform::Preferences;
+using TestSupport::TempFolder;
+
+namespace
+{
+
+class PreferencesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { DataFolder::SetPath(folder.Path()); }
+    void TearDown() override { DataFolder::SetPath({}); }
+
+    // Makes the store read its file again by moving the data folder away and back.
+    void Reload()
+    {
+        DataFolder::SetPath(other.Path());
+        Preferences::HasKey("x");
+        DataFolder::SetPath(folder.Path());
+    }
+
+    std::filesystem::path File() const { return folder / std::string(Preferences::FileName); }
+
+    TempFolder folder;
+    TempFolder other;
+};
+
+} // namespace
+
+TEST_F(PreferencesTest, RoundTripKeepsKindsOfValues)
+{
+    Preferences::SetInt("latency", -120);
+    Preferences::SetFloat("volume", 0.1f);
+    Preferences::SetFloat("whole", 2.0f);
+    Preferences::SetString("localize", "日本語");
+    Preferences::SetString("empty", "");
+    ASSERT_TRUE(Preferences::Save());
+    Reload();
+
+    EXPECT_EQ(-120, Preferences::GetInt("latency"));
+    EXPECT_EQ(0.1f, Preferences::GetFloat("volume"));
+    EXPECT_EQ(2.0f, Preferences::GetFloat("whole"));
+    EXPECT_EQ("日本語", Preferences::GetString("localize"));
+    EXPECT_TRUE(Preferences::HasKey("empty"));
+    // A key read as another kind gives the default.
+    EXPECT_EQ(5, Preferences::GetInt("volume", 5));
+    EXPECT_EQ(3.0f, Preferences::GetFloat("latency", 3.0f));
+    EXPECT_EQ("d", Preferences::GetString("latency", "d"));
+    EXPECT_EQ(9, Preferences::GetInt("missing", 9));
+    EXPECT_EQ(std::vector<std::string>{std::string(Preferences::FileName)}, folder.Entries());
+}
+
+TEST_F(PreferencesTest, DeletesAndUnsavedChangesFollowSave)
+{
+    Preferences::SetInt("a", 1);
+    Preferences::SetInt("b", 2);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::DeleteKey("a");
+    Preferences::DeleteKey("never-there");
+    EXPECT_FALSE(Preferences::HasKey("a"));
+    EXPECT_TRUE(Preferences::HasKey("b"));
+    Reload();
+    // Without a save the file still holds both.
+    EXPECT_TRUE(Preferences::HasKey("a"));
+    Preferences::DeleteAll();
+    ASSERT_TRUE(Preferences::Save());
+    Reload();
+    EXPECT_FALSE(Preferences::HasKey("a"));
+    EXPECT_FALSE(Preferences::HasKey("b"));
+}
+
+TEST_F(PreferencesTest, CorruptOrUnusableFileStartsEmptyWithWarning)
+{
+    const struct
+    {
+        const char* content;
+        bool keepsGood;
+    } cases[] = {
+        {"{\"good\": 1, ", false},
+        {"\xff\xfe garbage", false},
+        {"[1, 2, 3]", false},
+        {"", false},
+        {R"({"good": 1, "odd": [1], "big": 99999999999})", true},
+    };
+    for (const auto& c : cases)
+    {
+        TestSupport::LogCapture capture;
+        ASSERT_TRUE(Platform::WriteFileAtomically(File(), std::string_view(c.content)));
+        Reload();
+        EXPECT_EQ(c.keepsGood, Preferences::HasKey("good")) << c.content;
+        EXPECT_FALSE(Preferences::HasKey("odd"));
+        EXPECT_FALSE(Preferences::HasKey("big"));
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, "Preferences")) << c.content;
+        // The store works again from there.
+        Preferences::SetInt("after", 4);
+        ASSERT_TRUE(Preferences::Save());
+        Reload();
+        EXPECT_EQ(4, Preferences::GetInt("after"));
+    }
+}
+
+TEST_F(PreferencesTest, FailedSaveReportsAndKeepsOldFile)
+{
+    Preferences::SetInt("kept", 1);
+    ASSERT_TRUE(Preferences::Save());
+    const std::string before = Platform::ReadFileText(File()).value();
+
+    // Point the store at a folder whose preference file is a folder: the rename fails.
+    TempFolder blocked;
+    std::filesystem::create_directory(blocked / std::string(Preferences::FileName));
+    DataFolder::SetPath(blocked.Path());
+    Preferences::SetInt("lost", 2);
+    TestSupport::LogCapture capture;
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, "Preferences not saved"));
+    EXPECT_EQ(std::vector<std::string>{std::string(Preferences::FileName)}, blocked.Entries());
+
+    DataFolder::SetPath(folder.Path());
+    EXPECT_EQ(before, Platform::ReadFileText(File()).value());
+}

@@ -1,0 +1,195 @@
+#include "platform/io/FileSystem.h"
+#include "platform/net/HttpRequest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestHttpServer.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using Platform::HttpRequest;
+using TestSupport::TempFolder;
+using TestSupport::TestHttpServer;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// Polls like a game routine, once per 1/60 s frame, for at most the limit.
+bool WaitDone(const HttpRequest& request, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!request.IsDone() && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(16ms);
+    }
+    return request.IsDone();
+}
+
+std::string Pattern(std::size_t size)
+{
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        body[i] = static_cast<char>('a' + i % 26);
+    }
+    return body;
+}
+
+class HttpRequestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { saved = HttpRequest::Settings(); }
+    void TearDown() override { HttpRequest::SetSettings(saved); }
+
+    TestHttpServer server;
+    TempFolder folder;
+    Platform::HttpSettings saved;
+};
+
+} // namespace
+
+TEST_F(HttpRequestTest, GetKeepsBodyInMemory)
+{
+    server.Serve("/list.json", R"({"stages": []})");
+    const auto request = HttpRequest::Get(server.Url("/list.json"));
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(200, request->Status());
+    EXPECT_EQ(R"({"stages": []})", request->Text());
+    EXPECT_EQ(1.0f, request->Progress());
+}
+
+TEST_F(HttpRequestTest, GetToFileRenamesIntoPlaceOnlyOnSuccess)
+{
+    const std::string body = Pattern(200000);
+    server.Serve("/song.mp3", body);
+    const auto target = folder / "song.mp3";
+    const auto request = HttpRequest::GetToFile(server.Url("/song.mp3"), target);
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_TRUE(request->Body().empty());
+    EXPECT_EQ(body, Platform::ReadFileText(target).value());
+    EXPECT_EQ(std::vector<std::string>{"song.mp3"}, folder.Entries());
+}
+
+TEST_F(HttpRequestTest, FailedTransfersLeaveNoFileAndKeepAnOldOne)
+{
+    server.Fail("/missing", 404);
+    server.Fail("/broken", 500);
+    server.CutShort("/cut", Pattern(100000), 30000);
+    server.Redirect("/to-file", "file:///etc/hostname");
+    const struct
+    {
+        std::string url;
+        std::string error;
+    } cases[] = {
+        {server.Url("/missing"), "HTTP error 404"},
+        {server.Url("/broken"), "HTTP error 500"},
+        {server.Url("/cut"), ""},
+        {server.Url("/to-file"), ""},
+        {"ftp://127.0.0.1/x", "Unsupported address"},
+        {"/etc/hostname", "Unsupported address"},
+        {"", "Unsupported address"},
+        {"file://" + (folder / "nothing").string(), ""},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool hadOldFile : {false, true})
+        {
+            const auto target = folder / "target.bin";
+            std::filesystem::remove(target);
+            if (hadOldFile)
+            {
+                ASSERT_TRUE(Platform::WriteFileAtomically(target, std::string_view("old")));
+            }
+            const auto request = HttpRequest::GetToFile(c.url, target);
+            ASSERT_TRUE(WaitDone(*request)) << c.url;
+            EXPECT_FALSE(request->Succeeded()) << c.url;
+            EXPECT_NE(std::string::npos, request->Error().find(c.error)) << c.url << ": " << request->Error();
+            EXPECT_FALSE(request->Error().empty()) << c.url;
+            if (hadOldFile)
+            {
+                EXPECT_EQ("old", Platform::ReadFileText(target).value()) << c.url;
+                EXPECT_EQ(std::vector<std::string>{"target.bin"}, folder.Entries()) << c.url;
+            }
+            else
+            {
+                EXPECT_TRUE(folder.Entries().empty()) << c.url;
+            }
+        }
+    }
+    EXPECT_EQ(2, server.Hits("/missing"));
+}
+
+TEST_F(HttpRequestTest, AbortAndDestructionEndStalledTransfersWithoutFile)
+{
+    server.Stall("/stall", 100000, 1000);
+    {
+        const auto request = HttpRequest::GetToFile(server.Url("/stall"), folder / "a.mp3");
+        while (request->BytesReceived() < 1000)
+        {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_FALSE(request->IsDone());
+        EXPECT_EQ(100000, request->TotalBytes());
+        EXPECT_FLOAT_EQ(0.01f, request->Progress());
+        request->Abort();
+        ASSERT_TRUE(WaitDone(*request, 2s));
+        EXPECT_EQ("Request aborted", request->Error());
+        EXPECT_TRUE(folder.Entries().empty());
+    }
+    {
+        const auto started = std::chrono::steady_clock::now();
+        {
+            const auto request = HttpRequest::GetToFile(server.Url("/stall"), folder / "b.mp3");
+            while (request->BytesReceived() < 1000)
+            {
+                std::this_thread::sleep_for(5ms);
+            }
+            EXPECT_FALSE(folder.Entries().empty()); // The temporary file exists while running.
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+        EXPECT_TRUE(folder.Entries().empty());
+    }
+}
+
+TEST_F(HttpRequestTest, StalledTransferTimesOutAtClientLevel)
+{
+    HttpRequest::SetSettings({.connectTimeoutSeconds = 2, .lowSpeedBytesPerSecond = 1, .lowSpeedSeconds = 1});
+    server.Stall("/stall", 5000, 0);
+    const auto request = HttpRequest::GetToFile(server.Url("/stall"), folder / "c.mp3");
+    ASSERT_TRUE(WaitDone(*request, 8s));
+    EXPECT_NE(std::string::npos, request->Error().find("Timeout")) << request->Error();
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(HttpRequestTest, ProgressMovesThroughATrickle)
+{
+    const std::string body = Pattern(4000);
+    server.Trickle("/slow", body, 500, 40ms);
+    const auto request = HttpRequest::Get(server.Url("/slow"));
+    std::set<float> seen;
+    float last = 0.0f;
+    while (!request->IsDone())
+    {
+        const float progress = request->Progress();
+        EXPECT_GE(progress, last);
+        last = progress;
+        seen.insert(progress);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(body, request->Text());
+    EXPECT_GE(seen.size(), 4u);
+}
+
+TEST_F(HttpRequestTest, FileAddressesReadLocalFiles)
+{
+    ASSERT_TRUE(Platform::WriteFileAtomically(folder / "local 曲.bin", std::string_view("local")));
+    const auto request = HttpRequest::Get("file://" + (folder / "local 曲.bin").string());
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ("local", request->Text());
+}
