@@ -1,0 +1,57 @@
+#include "platform/scene/Input.h"
+
+#include <algorithm>
+
+namespace Platform
+{
+
+Event<const InputEvent&> Input::OnPointer;
+
+namespace
+{
+
+std::vector<InputEvent> frameEvents;
+Vector3 lastPointer = Vector3::Zero();
+
+} // namespace
+
+const std::vector<InputEvent>& Input::events() { return frameEvents; }
+
+bool Input::GetBackKeyDown()
+{
+    return std::any_of(frameEvents.begin(), frameEvents.end(),
+                       [](const InputEvent& event) { return event.kind == InputKind::BackKey; });
+}
+
+bool Input::GetPointerDown()
+{
+    return std::any_of(frameEvents.begin(), frameEvents.end(),
+                       [](const InputEvent& event) { return event.kind == InputKind::PointerDown; });
+}
+
+Vector3 Input::pointerPosition() { return lastPointer; }
+
+void Input::Deliver(std::vector<InputEvent> events)
+{
+    frameEvents = std::move(events);
+    // Copy: a handler may not change this frame's list, but keep the raise
+    // safe if the next frame's delivery happens from inside one.
+    const std::vector<InputEvent> raised = frameEvents;
+    for (const InputEvent& event : raised)
+    {
+        if (event.kind == InputKind::BackKey)
+        {
+            continue;
+        }
+        lastPointer = event.position;
+        OnPointer.Raise(event);
+    }
+}
+
+void Input::Reset()
+{
+    frameEvents.clear();
+    lastPointer = Vector3::Zero();
+}
+
+} // namespace Platform

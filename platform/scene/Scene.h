@@ -1,0 +1,121 @@
+#pragma once
+// Scene: owns every scene object, the live tree and the templates.
+//
+// Scene order is the order of a depth-first walk of the root objects:
+// parents before children, siblings and roots in order, and on each object
+// its components in the order they were added. Hooks run in this order
+// (see Component.h); the frame itself is run by the Engine (Engine.h).
+//
+// Look-ups (Find, FindWithTag, FindFirst) see only live objects that are
+// active in the hierarchy and not waiting for destruction, and return the
+// first match in scene order.
+//
+// Destruction is deferred: Destroy marks the object (or component) and the
+// engine takes it apart in the last phase of the frame, parents before
+// children. Until then it stays usable; afterwards every Handle to it reads
+// as gone.
+#include "platform/routine/Routine.h"
+#include "platform/scene/GameObject.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform
+{
+
+class Scene
+{
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    // A new active live object under parent (nullptr: a new root, placed
+    // last). A parent that is a template makes the new object part of that
+    // template.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A new template root: it and what is built under it never come alive.
+    GameObject& CreateTemplate(std::string name);
+    // A live copy of original and its whole subtree (names, tags, layers,
+    // active flags, local placement, copies of every cloneable component),
+    // placed last under parent (nullptr: a new root). After the load, the
+    // copies that are active get OnCreate and OnEnabled inside this call, in
+    // scene order. A component type that cannot be copied is left out with
+    // an error log.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+
+    // Deferred destruction (see above). Destroying twice is harmless.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    // The first active live object with this name or tag.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // The first component of type T of an active live object.
+    template <typename T> T* FindFirst() const;
+
+    std::size_t rootCount() const { return roots.size(); }
+    GameObject& GetRoot(std::size_t index) const { return *roots.at(index); }
+
+    // True once the scene-load hooks have run (Engine::Load).
+    bool loaded() const { return isLoaded; }
+
+    // The scheduler of every routine hosted by this scene's components.
+    RoutineScheduler& routines() { return *scheduler; }
+
+    // Calls visit for every live object in scene order.
+    void VisitObjects(const std::function<void(GameObject&)>& visit) const;
+    // Every component of the live tree in scene order, as handles.
+    std::vector<Handle<Component>> ComponentsInOrder() const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Component;
+
+    // Engine phases.
+    void Load();
+    void RunPendingStarts();
+    void RunFrameHooks();
+    void RunLateFrameHooks();
+    void DeliverAppPause(bool paused);
+    void DeliverAppQuit();
+    void RunDeferredDestruction();
+    void DestroyEverything();
+
+    // Hook plumbing shared by load, instantiate, activation and destruction.
+    void BringAlive(Component& component);
+    void ComponentActivated(Component& component);
+    void ComponentDeactivated(Component& component);
+    void TearDown(Component& component);
+    void ActivityChanged(GameObject& object, bool wasActive);
+    void Detach(GameObject& object);
+
+    std::vector<std::shared_ptr<GameObject>> roots;
+    std::vector<std::shared_ptr<GameObject>> templates;
+    std::vector<Handle<Component>> pendingStarts;
+    std::vector<Handle<GameObject>> objectsToDestroy;
+    std::vector<Handle<Component>> componentsToDestroy;
+    std::unique_ptr<RoutineScheduler> scheduler;
+    bool isLoaded = false;
+};
+
+template <typename T> T* Scene::FindFirst() const
+{
+    T* result = nullptr;
+    VisitObjects(
+        [&result](GameObject& object)
+        {
+            if (result == nullptr && object.activeInHierarchy() && !object.isDestroying())
+            {
+                result = object.GetComponent<T>();
+            }
+        });
+    return result;
+}
+
+} // namespace Platform
