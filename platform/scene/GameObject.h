@@ -122,7 +122,6 @@ private:
 
     Component& Attach(std::shared_ptr<Component> component, Cloner clone);
     std::vector<std::shared_ptr<GameObject>>& siblings();
-    void SetActiveInHierarchyFlags();
 
     Scene* owner = nullptr;
     Transform place{*this};

@@ -1,6 +1,10 @@
 #include "platform/scene/Input.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace Platform
 {
@@ -44,7 +48,15 @@ void Input::Deliver(std::vector<InputEvent> events)
             continue;
         }
         lastPointer = event.position;
-        OnPointer.Raise(event);
+        // Handlers are game code: a throw is logged and input goes on.
+        try
+        {
+            OnPointer.Raise(event);
+        }
+        catch (const std::exception& error)
+        {
+            Log::Exception(std::string("Input::OnPointer: ") + error.what());
+        }
     }
 }
 

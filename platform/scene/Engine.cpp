@@ -1,0 +1,113 @@
+#include "platform/scene/Engine.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/MainThreadDispatcher.h"
+#include "platform/scene/Time.h"
+#include "platform/tween/TweenManager.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+Engine* runningEngine = nullptr;
+
+} // namespace
+
+Engine::Engine(std::unique_ptr<Backend> backend)
+    : machine(std::move(backend)), world(std::make_unique<Scene>()), tweenManager(std::make_unique<TweenManager>())
+{
+    if (runningEngine != nullptr)
+    {
+        Log::Error("Engine: another engine is still running; the new one takes over");
+    }
+    runningEngine = this;
+    Time::Reset();
+    Input::Reset();
+    TweenManager::SetCurrent(tweenManager.get());
+    machine->Start();
+}
+
+Engine::~Engine()
+{
+    world->DestroyEverything();
+    tweenManager->KillAll(false);
+    world.reset();
+    MainThreadDispatcher::Clear();
+    if (TweenManager::current() == tweenManager.get())
+    {
+        TweenManager::SetCurrent(nullptr);
+    }
+    if (runningEngine == this)
+    {
+        runningEngine = nullptr;
+    }
+    Input::Reset();
+    Time::Reset();
+}
+
+Engine* Engine::current() { return runningEngine; }
+
+void Engine::Load() { world->Load(); }
+
+void Engine::Step()
+{
+    if (hasQuit)
+    {
+        return;
+    }
+    Load();
+    // The phases in the order stated at Step in Engine.h.
+    Time::Advance(machine->BeginFrame(Time::targetFrameRate(), Time::vSyncCount()));
+    const std::int64_t frame = Time::frameCount();
+
+    world->RunPendingStarts();
+
+    // Physics step: no colliders yet, so no trigger contacts to deliver.
+
+    std::vector<InputEvent> events;
+    machine->PollInput(frame, events);
+    Input::Deliver(std::move(events));
+
+    world->RunFrameHooks();
+    world->routines().RunFramePhase(frame, Time::frameTime(), Time::unscaledFrameTime());
+    tweenManager->Step(frame, Time::frameTime(), Time::unscaledFrameTime());
+    world->RunLateFrameHooks();
+    world->routines().RunEndOfFramePhase(frame);
+    MainThreadDispatcher::RunPending();
+    world->RunDeferredDestruction();
+
+    machine->EndFrame();
+}
+
+void Engine::RunFrames(int count)
+{
+    for (int i = 0; i < count && !hasQuit; ++i)
+    {
+        Step();
+    }
+}
+
+void Engine::SetPaused(bool paused)
+{
+    if (paused == isPaused)
+    {
+        return;
+    }
+    isPaused = paused;
+    world->DeliverAppPause(paused);
+}
+
+void Engine::Quit()
+{
+    if (hasQuit)
+    {
+        return;
+    }
+    world->DeliverAppQuit();
+    hasQuit = true;
+}
+
+} // namespace Platform

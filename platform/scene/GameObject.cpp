@@ -1,0 +1,154 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+namespace Platform
+{
+
+GameObject::GameObject(Scene& scene, std::string name, bool isTemplate)
+    : owner(&scene), objectName(std::move(name)), templateObject(isTemplate)
+{
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const
+{
+    for (const GameObject* object = this; object != nullptr; object = object->parentObject)
+    {
+        if (!object->selfActive)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool value)
+{
+    if (selfActive == value)
+    {
+        return;
+    }
+    const bool wasActive = activeInHierarchy();
+    selfActive = value;
+    owner->ActivityChanged(*this, wasActive);
+}
+
+std::vector<std::shared_ptr<GameObject>>& GameObject::siblings()
+{
+    if (parentObject != nullptr)
+    {
+        return parentObject->children;
+    }
+    return templateObject ? owner->templates : owner->roots;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorld)
+{
+    if (newParent == parentObject)
+    {
+        return;
+    }
+    for (const GameObject* up = newParent; up != nullptr; up = up->parentObject)
+    {
+        if (up == this)
+        {
+            Log::Error("GameObject::SetParent: '" + objectName + "' cannot move below itself");
+            return;
+        }
+    }
+    if (newParent != nullptr && newParent->templateObject != templateObject)
+    {
+        Log::Error("GameObject::SetParent: '" + objectName + "' cannot move between a template and the scene");
+        return;
+    }
+    const Vector3 worldPosition = place.position();
+    const Quaternion worldRotation = place.rotation();
+    const bool wasActive = activeInHierarchy();
+
+    auto& from = siblings();
+    const auto found = std::find_if(from.begin(), from.end(), [this](const auto& item) { return item.get() == this; });
+    std::shared_ptr<GameObject> self = *found;
+    from.erase(found);
+    parentObject = newParent;
+    siblings().push_back(self);
+
+    if (keepWorld)
+    {
+        place.SetPosition(worldPosition);
+        place.SetRotation(worldRotation);
+    }
+    place.MarkChanged();
+    owner->ActivityChanged(*this, wasActive);
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const
+{
+    for (const auto& child : children)
+    {
+        if (child->objectName == childName)
+        {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+int GameObject::siblingIndex() const
+{
+    const auto& list = const_cast<GameObject*>(this)->siblings();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i].get() == this)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void GameObject::SetSiblingIndex(int index)
+{
+    auto& list = siblings();
+    const int current = siblingIndex();
+    if (current < 0)
+    {
+        return;
+    }
+    const int target = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    std::shared_ptr<GameObject> self = list[static_cast<std::size_t>(current)];
+    list.erase(list.begin() + current);
+    list.insert(list.begin() + target, self);
+}
+
+void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size()) - 1); }
+
+void GameObject::Destroy() { owner->Destroy(*this); }
+
+void GameObject::VisitTree(const std::function<void(GameObject&)>& visit)
+{
+    visit(*this);
+    // Copy: a visitor may add children.
+    const auto list = children;
+    for (const auto& child : list)
+    {
+        child->VisitTree(visit);
+    }
+}
+
+Component& GameObject::Attach(std::shared_ptr<Component> component, Cloner clone)
+{
+    component->owner = this;
+    components.push_back({component, clone});
+    if (!templateObject && owner->loaded() && !destroyQueued && activeInHierarchy())
+    {
+        owner->ComponentActivated(*component);
+    }
+    return *component;
+}
+
+} // namespace Platform

@@ -1,0 +1,475 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+namespace Platform
+{
+
+namespace
+{
+
+// Hooks are user code: a throw is logged and the frame goes on.
+template <typename Call> void Guarded(const char* hook, Component& component, Call&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const std::exception& error)
+    {
+        Log::Exception(std::string(hook) + " on '" + component.gameObject().name() + "': " + error.what());
+    }
+    catch (...)
+    {
+        Log::Exception(std::string(hook) + " on '" + component.gameObject().name() + "': unknown exception");
+    }
+}
+
+bool Doomed(const Component& component, const GameObject& object)
+{
+    (void)component;
+    return object.isDestroying();
+}
+
+// The objects of a subtree in scene order, held so that none can go away
+// while hooks run over them.
+std::vector<std::shared_ptr<GameObject>> Subtree(GameObject& root)
+{
+    std::vector<std::shared_ptr<GameObject>> result;
+    root.VisitTree([&result](GameObject& object) { result.push_back(object.shared_from_this()); });
+    return result;
+}
+
+std::vector<std::shared_ptr<Component>> ComponentsOf(const GameObject& object)
+{
+    std::vector<std::shared_ptr<Component>> result;
+    for (std::size_t i = 0; i < object.componentCount(); ++i)
+    {
+        result.push_back(object.GetComponentAt(i).shared_from_this());
+    }
+    return result;
+}
+
+std::shared_ptr<GameObject> CloneTree(Scene& scene, const GameObject& original, bool isTemplate,
+                                      const std::function<void(GameObject&, const GameObject&)>& copyParts)
+{
+    auto copy = std::make_shared<GameObject>(scene, original.name(), isTemplate);
+    copyParts(*copy, original);
+    return copy;
+}
+
+} // namespace
+
+Scene::Scene() : scheduler(std::make_unique<RoutineScheduler>()) {}
+
+Scene::~Scene()
+{
+    // Coroutine frames first: they may hold pointers into components.
+    scheduler.reset();
+    roots.clear();
+    templates.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent)
+{
+    const bool isTemplate = parent != nullptr && parent->isTemplate();
+    auto object = std::make_shared<GameObject>(*this, std::move(name), isTemplate);
+    if (parent != nullptr)
+    {
+        object->parentObject = parent;
+        parent->children.push_back(object);
+    }
+    else
+    {
+        roots.push_back(object);
+    }
+    return *object;
+}
+
+GameObject& Scene::CreateTemplate(std::string name)
+{
+    auto object = std::make_shared<GameObject>(*this, std::move(name), true);
+    templates.push_back(object);
+    return *object;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
+{
+    const bool isTemplate = parent != nullptr && parent->isTemplate();
+    std::function<void(GameObject&, const GameObject&)> copyParts;
+    copyParts = [this, isTemplate, &copyParts](GameObject& copy, const GameObject& from)
+    {
+        copy.objectTag = from.objectTag;
+        copy.objectLayer = from.objectLayer;
+        copy.selfActive = from.selfActive;
+        copy.place.CopyLocalFrom(from.place);
+        copy.place.SetHasChanged(false);
+        for (const auto& entry : from.components)
+        {
+            if (entry.clone == nullptr)
+            {
+                Log::Error("Scene::Instantiate: a component of type " +
+                           std::string(typeid(*entry.component).name()) + " on '" + from.objectName +
+                           "' cannot be copied and is left out");
+                continue;
+            }
+            auto component = entry.clone(*entry.component);
+            component->owner = &copy;
+            copy.components.push_back({component, entry.clone});
+        }
+        for (const auto& child : from.children)
+        {
+            auto childCopy = CloneTree(*this, *child, isTemplate, copyParts);
+            childCopy->parentObject = &copy;
+            copy.children.push_back(childCopy);
+        }
+    };
+    auto copy = CloneTree(*this, original, isTemplate, copyParts);
+    if (parent != nullptr)
+    {
+        copy->parentObject = parent;
+        parent->children.push_back(copy);
+    }
+    else
+    {
+        roots.push_back(copy);
+    }
+    if (!isTemplate && isLoaded && copy->activeInHierarchy())
+    {
+        ActivityChanged(*copy, false);
+    }
+    return *copy;
+}
+
+void Scene::Destroy(GameObject& object)
+{
+    if (object.destroyQueued)
+    {
+        return;
+    }
+    object.VisitTree([](GameObject& each) { each.destroyQueued = true; });
+    objectsToDestroy.push_back(object.handle());
+}
+
+void Scene::Destroy(Component& component)
+{
+    if (component.destroyQueued)
+    {
+        return;
+    }
+    component.destroyQueued = true;
+    componentsToDestroy.push_back(component.handle());
+}
+
+GameObject* Scene::Find(std::string_view name) const
+{
+    GameObject* result = nullptr;
+    VisitObjects(
+        [&](GameObject& object)
+        {
+            if (result == nullptr && object.name() == name && object.activeInHierarchy() && !object.isDestroying())
+            {
+                result = &object;
+            }
+        });
+    return result;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const
+{
+    const auto all = FindAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const
+{
+    std::vector<GameObject*> result;
+    VisitObjects(
+        [&](GameObject& object)
+        {
+            if (object.CompareTag(tag) && object.activeInHierarchy() && !object.isDestroying())
+            {
+                result.push_back(&object);
+            }
+        });
+    return result;
+}
+
+void Scene::VisitObjects(const std::function<void(GameObject&)>& visit) const
+{
+    const auto list = roots;
+    for (const auto& root : list)
+    {
+        root->VisitTree(visit);
+    }
+}
+
+std::vector<Handle<Component>> Scene::ComponentsInOrder() const
+{
+    std::vector<Handle<Component>> result;
+    VisitObjects(
+        [&result](GameObject& object)
+        {
+            for (const auto& entry : object.components)
+            {
+                result.emplace_back(entry.component.get());
+            }
+        });
+    return result;
+}
+
+void Scene::Load()
+{
+    if (isLoaded)
+    {
+        return;
+    }
+    // From here on, objects made by the hooks below follow the run-time rules.
+    isLoaded = true;
+    const auto list = roots;
+    for (const auto& root : list)
+    {
+        if (root->activeInHierarchy())
+        {
+            ActivityChanged(*root, false);
+        }
+    }
+    RunPendingStarts();
+}
+
+void Scene::ComponentActivated(Component& component)
+{
+    GameObject& object = component.gameObject();
+    if (component.destroyQueued || Doomed(component, object))
+    {
+        return;
+    }
+    if (!component.created)
+    {
+        component.created = true;
+        Guarded("OnCreate", component, [&component] { component.OnCreate(); });
+    }
+    // OnCreate may have deactivated the object.
+    if (component.enabledNow || !object.activeInHierarchy())
+    {
+        return;
+    }
+    component.enabledNow = true;
+    Guarded("OnEnabled", component, [&component] { component.OnEnabled(); });
+    if (!component.started && !component.startQueued)
+    {
+        component.startQueued = true;
+        pendingStarts.push_back(component.handle());
+    }
+}
+
+void Scene::ComponentDeactivated(Component& component)
+{
+    scheduler->StopAll(component);
+    if (!component.enabledNow)
+    {
+        return;
+    }
+    component.enabledNow = false;
+    Guarded("OnDisabled", component, [&component] { component.OnDisabled(); });
+}
+
+void Scene::ActivityChanged(GameObject& object, bool wasActive)
+{
+    if (object.isTemplate() || !isLoaded || wasActive == object.activeInHierarchy())
+    {
+        return;
+    }
+    // Each hook may change activity again, so every call re-checks it.
+    for (const auto& each : Subtree(object))
+    {
+        for (const auto& component : ComponentsOf(*each))
+        {
+            if (each->activeInHierarchy())
+            {
+                if (!component->enabledNow)
+                {
+                    ComponentActivated(*component);
+                }
+            }
+            else
+            {
+                ComponentDeactivated(*component);
+            }
+        }
+    }
+}
+
+void Scene::RunPendingStarts()
+{
+    // An OnStart may bring more components alive; they start in this phase too.
+    while (!pendingStarts.empty())
+    {
+        const auto batch = std::move(pendingStarts);
+        pendingStarts.clear();
+        for (const auto& handle : batch)
+        {
+            Component* component = handle.Get();
+            if (component == nullptr)
+            {
+                continue;
+            }
+            component->startQueued = false;
+            // One deactivated meanwhile is queued again on its next activation.
+            if (component->started || !component->enabledNow || component->destroyQueued ||
+                Doomed(*component, component->gameObject()))
+            {
+                continue;
+            }
+            component->started = true;
+            Guarded("OnStart", *component, [component] { component->OnStart(); });
+        }
+    }
+}
+
+void Scene::RunFrameHooks()
+{
+    for (const auto& handle : ComponentsInOrder())
+    {
+        Component* component = handle.Get();
+        if (component != nullptr && component->started && component->enabledNow && !component->destroyQueued &&
+            !Doomed(*component, component->gameObject()))
+        {
+            Guarded("OnFrame", *component, [component] { component->OnFrame(); });
+        }
+    }
+}
+
+void Scene::RunLateFrameHooks()
+{
+    for (const auto& handle : ComponentsInOrder())
+    {
+        Component* component = handle.Get();
+        if (component != nullptr && component->started && component->enabledNow && !component->destroyQueued &&
+            !Doomed(*component, component->gameObject()))
+        {
+            Guarded("OnLateFrame", *component, [component] { component->OnLateFrame(); });
+        }
+    }
+}
+
+void Scene::DeliverAppPause(bool paused)
+{
+    for (const auto& handle : ComponentsInOrder())
+    {
+        Component* component = handle.Get();
+        if (component != nullptr && component->created && component->enabledNow)
+        {
+            Guarded("OnAppPause", *component, [component, paused] { component->OnAppPause(paused); });
+        }
+    }
+}
+
+void Scene::DeliverAppQuit()
+{
+    for (const auto& handle : ComponentsInOrder())
+    {
+        Component* component = handle.Get();
+        if (component != nullptr && component->created && component->enabledNow)
+        {
+            Guarded("OnAppQuit", *component, [component] { component->OnAppQuit(); });
+        }
+    }
+}
+
+void Scene::TearDown(Component& component)
+{
+    scheduler->StopAll(component);
+    if (component.created)
+    {
+        component.created = false;
+        Guarded("OnDestroy", component, [&component] { component.OnDestroy(); });
+    }
+    scheduler->StopAll(component);
+}
+
+void Scene::RunDeferredDestruction()
+{
+    // OnDestroy may destroy more; keep going until nothing is queued.
+    while (!objectsToDestroy.empty() || !componentsToDestroy.empty())
+    {
+        const auto components = std::move(componentsToDestroy);
+        componentsToDestroy.clear();
+        for (const auto& handle : components)
+        {
+            Component* component = handle.Get();
+            if (component == nullptr)
+            {
+                continue;
+            }
+            std::shared_ptr<Component> keep = component->shared_from_this();
+            ComponentDeactivated(*component);
+            TearDown(*component);
+            auto& list = component->gameObject().components;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [component](const auto& entry) { return entry.component.get() == component; }),
+                       list.end());
+        }
+
+        const auto objects = std::move(objectsToDestroy);
+        objectsToDestroy.clear();
+        for (const auto& handle : objects)
+        {
+            GameObject* object = handle.Get();
+            if (object == nullptr)
+            {
+                continue;
+            }
+            const auto tree = Subtree(*object);
+            // Everything in the tree is disabled before anything is destroyed.
+            for (const auto& each : tree)
+            {
+                for (const auto& component : ComponentsOf(*each))
+                {
+                    ComponentDeactivated(*component);
+                }
+            }
+            for (const auto& each : tree)
+            {
+                for (const auto& component : ComponentsOf(*each))
+                {
+                    TearDown(*component);
+                }
+            }
+            Detach(*object);
+        }
+    }
+}
+
+void Scene::Detach(GameObject& object)
+{
+    // Hold the object until it is out of its list, then let it go.
+    std::shared_ptr<GameObject> keep = object.shared_from_this();
+    auto& list = object.siblings();
+    list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    object.parentObject = nullptr;
+}
+
+void Scene::DestroyEverything()
+{
+    // Hooks run during the teardown may make new objects; a few rounds take
+    // those apart too, and whatever is left goes without hooks.
+    for (int round = 0; round < 8 && !roots.empty(); ++round)
+    {
+        const auto list = roots;
+        for (const auto& root : list)
+        {
+            Destroy(*root);
+        }
+        RunDeferredDestruction();
+    }
+    pendingStarts.clear();
+    templates.clear();
+    roots.clear();
+}
+
+} // namespace Platform
