@@ -1,21 +1,112 @@
 #include "music/zorvane/GlobalKey.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
 namespace Zorvane::Content
 {
 
-ContentKeySettings ContentKeySettings::FromJson(std::string_view)
+namespace
 {
-    throw SettingsError("Content settings are not available yet");
+
+constexpr std::size_t SaltSize = 8;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    return -1;
 }
 
-ContentKeySettings ContentKeySettings::FromFile(const std::filesystem::path&)
+std::vector<std::uint8_t> ParseSalt(const std::string& hex)
 {
-    throw SettingsError("Content settings are not available yet");
+    if (hex.size() != SaltSize * 2)
+    {
+        throw SettingsError("Content salt must be 16 hexadecimal digits");
+    }
+    std::vector<std::uint8_t> salt;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+    {
+        const int high = HexDigit(hex[i]);
+        const int low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+        {
+            throw SettingsError("Content salt must be 16 hexadecimal digits");
+        }
+        salt.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return salt;
+}
+
+// The built-in resources folder: $TT_ASSETS, $TT_TEST_ASSETS, or "assets"
+// next to the executable.
+std::filesystem::path AssetsFolder()
+{
+    for (const char* name : {"TT_ASSETS", "TT_TEST_ASSETS"})
+    {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+        {
+            return value;
+        }
+    }
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("assets") : executable.parent_path() / "assets";
+}
+
+} // namespace
+
+ContentKeySettings ContentKeySettings::FromJson(std::string_view jsonText)
+{
+    const auto json = nlohmann::json::parse(jsonText, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+    {
+        throw SettingsError("Content settings are not a JSON object");
+    }
+    const auto phrase = json.find("contentPassPhrase");
+    if (phrase == json.end() || !phrase->is_string() || phrase->get_ref<const std::string&>().empty())
+    {
+        throw SettingsError("Content settings lack the pass phrase");
+    }
+    const auto salt = json.find("contentSalt");
+    if (salt == json.end() || !salt->is_string())
+    {
+        throw SettingsError("Content settings lack the salt");
+    }
+    ContentKeySettings settings;
+    settings.passPhrase = phrase->get<std::string>();
+    settings.salt = ParseSalt(salt->get<std::string>());
+    return settings;
+}
+
+ContentKeySettings ContentKeySettings::FromFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        throw SettingsError("Content settings cannot be read from " + path.string());
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromJson(text);
 }
 
 ContentKeySettings GlobalKey::GetSettings()
 {
-    throw SettingsError("Content settings are not available yet");
+    return ContentKeySettings::FromFile(AssetsFolder() / SettingsResource);
 }
 
 std::string GlobalKey::GetMidiKey()

@@ -1,6 +1,7 @@
 #include "music/zorvane/NoteGeneration.h"
 
-#include <stdexcept>
+#include "music/zorvane/ContentNoteGenerator.h"
+#include "music/zorvane/CryptoHelper.h"
 
 namespace Zorvane::Data
 {
@@ -11,10 +12,14 @@ void NoteGeneration::LoadFileContent(std::span<const std::uint8_t> data, Difficu
     LoadFileContent(data, difficulty, Content::GlobalKey::GetSettings(), callbackNoteData, errorLog);
 }
 
-void NoteGeneration::LoadFileContent(std::span<const std::uint8_t>, Difficulty, const Content::ContentKeySettings&,
-                                     const NotesCallback&, const ErrorCallback&)
+void NoteGeneration::LoadFileContent(std::span<const std::uint8_t> data, Difficulty difficulty,
+                                     const Content::ContentKeySettings& settings,
+                                     const NotesCallback& callbackNoteData, const ErrorCallback& errorLog)
 {
-    throw std::runtime_error("Content notes are not available yet");
+    const auto plain = Content::CryptoHelper::DeCryptContentFile(data, settings);
+    ContentNoteGenerator generator;
+    // The progress report is not needed: everything runs before this returns.
+    generator.GenerateNotes(plain, difficulty, nullptr, callbackNoteData, errorLog);
 }
 
 } // namespace Zorvane::Data

@@ -30,8 +30,8 @@ public:
                                 const NotesCallback& callbackNoteData, const ErrorCallback& errorLog);
     // The same with explicit key settings.
     static void LoadFileContent(std::span<const std::uint8_t> data, Difficulty difficulty,
-                                const Content::ContentKeySettings& settings, const NotesCallback& callbackNoteData,
-                                const ErrorCallback& errorLog);
+                                const Content::ContentKeySettings& settings,
+                                const NotesCallback& callbackNoteData, const ErrorCallback& errorLog);
 };
 
 } // namespace Zorvane::Data
