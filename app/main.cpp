@@ -1,17 +1,75 @@
+// tempotrail: runs the game on the headless engine.
+#include "gameplay/GameCoreManager.h"
+#include "gameplay/GameState.h"
+#include "gameplay/GameStateManager.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/io/DataFolder.h"
+#include "platform/io/Resources.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Time.h"
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
 
+// The state counts as settled once it has held this long.
+constexpr int kSettleFrames = 60;
+// A start-up that never settles is a failure, not a hang.
+constexpr int kMaxFrames = 60 * 60;
+
 void PrintHelp()
 {
-    std::puts("Usage: tempotrail [--help] [--version]\n"
+    std::puts("Usage: tempotrail [options]\n"
               "\n"
-              "Tempo Trail: a music-rhythm game. Runs the headless engine with the start-up scene.\n"
+              "Tempo Trail: a music-rhythm game. Runs the start-up scene on the headless engine\n"
+              "and prints each game-state change.\n"
               "\n"
-              "  --help       show this text\n"
-              "  --version    show the version");
+              "  --data-dir DIR   the persistent data folder (default: $XDG_DATA_HOME/tempotrail)\n"
+              "  --assets DIR     the built-in resources folder (default: assets next to the program)\n"
+              "  --help           show this text\n"
+              "  --version        show the version");
+}
+
+// The start-up scene: the state machine and the top-level game manager.
+void BuildScene(Platform::Scene& scene)
+{
+    auto& managers = scene.CreateObject("GameManagers");
+    managers.AddComponent<GameStateManager>();
+    managers.AddComponent<GameCoreManager>();
+}
+
+int Run()
+{
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>());
+    std::int64_t lastChangeFrame = 0;
+    const Platform::EventId printer = GameStateManager::OnStateChanged.Add(
+        [&lastChangeFrame](GameState current, GameState last)
+        {
+            std::printf("State: %s -> %s\n", GameStateName(last).c_str(), GameStateName(current).c_str());
+            std::fflush(stdout);
+            lastChangeFrame = Platform::Time::frameCount();
+        });
+    BuildScene(engine.scene());
+    engine.Load();
+    while (Platform::Time::frameCount() - lastChangeFrame < kSettleFrames)
+    {
+        if (Platform::Time::frameCount() >= kMaxFrames)
+        {
+            std::fprintf(stderr, "tempotrail: the game state did not settle\n");
+            GameStateManager::OnStateChanged.Remove(printer);
+            return 1;
+        }
+        engine.Step();
+    }
+    std::printf("Settled in %s after %lld frames\n", GameStateName(GameStateManager::CurrentState()).c_str(),
+                static_cast<long long>(Platform::Time::frameCount()));
+    engine.Quit();
+    GameStateManager::OnStateChanged.Remove(printer);
+    return 0;
 }
 
 } // namespace
@@ -20,19 +78,32 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--help") == 0)
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0)
         {
             PrintHelp();
             return 0;
         }
-        if (std::strcmp(argv[i], "--version") == 0)
+        if (std::strcmp(arg, "--version") == 0)
         {
             std::printf("tempotrail %s\n", TT_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "tempotrail: unknown option '%s'\n", argv[i]);
+        if ((std::strcmp(arg, "--data-dir") == 0 || std::strcmp(arg, "--assets") == 0) && i + 1 < argc)
+        {
+            if (std::strcmp(arg, "--data-dir") == 0)
+            {
+                Platform::DataFolder::SetPath(argv[++i]);
+            }
+            else
+            {
+                Platform::Resources::SetRoot(argv[++i]);
+            }
+            continue;
+        }
+        std::fprintf(stderr, "tempotrail: unknown option '%s'\n\n", arg);
         PrintHelp();
         return 2;
     }
-    return 0;
+    return Run();
 }
