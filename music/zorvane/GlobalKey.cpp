@@ -1,10 +1,10 @@
 #include "music/zorvane/GlobalKey.h"
 
-#include <cstdlib>
+#include "platform/io/Resources.h"
+
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
 namespace Zorvane::Content
 {
@@ -51,23 +51,6 @@ std::vector<std::uint8_t> ParseSalt(const std::string& hex)
     return salt;
 }
 
-// The built-in resources folder: $TT_ASSETS, $TT_TEST_ASSETS, or "assets"
-// next to the executable.
-std::filesystem::path AssetsFolder()
-{
-    for (const char* name : {"TT_ASSETS", "TT_TEST_ASSETS"})
-    {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-        {
-            return value;
-        }
-    }
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path("assets") : executable.parent_path() / "assets";
-}
-
 } // namespace
 
 ContentKeySettings ContentKeySettings::FromJson(std::string_view jsonText)
@@ -106,7 +89,12 @@ ContentKeySettings ContentKeySettings::FromFile(const std::filesystem::path& pat
 
 ContentKeySettings GlobalKey::GetSettings()
 {
-    return ContentKeySettings::FromFile(AssetsFolder() / SettingsResource);
+    const auto text = Platform::Resources::ReadText(SettingsResource);
+    if (!text)
+    {
+        throw SettingsError("Content settings are missing from the built-in resources");
+    }
+    return ContentKeySettings::FromJson(*text);
 }
 
 std::string GlobalKey::GetMidiKey()

@@ -1,8 +1,9 @@
 #include "ContentTestSupport.h"
 #include "music/zorvane/CryptoHelper.h"
 #include "music/zorvane/GlobalKey.h"
+#include "platform/io/Resources.h"
+#include "tests/support/LogCapture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,34 +21,17 @@ using Zorvane::Content::GlobalKey;
 using Zorvane::Content::SettingsError;
 
 // Points the built-in resources at a folder of the test's own for its
-// lifetime, then restores the previous value.
+// lifetime.
 class AssetsFolderOverride
 {
 public:
     explicit AssetsFolderOverride(const std::filesystem::path& folder)
     {
-        if (const char* value = std::getenv("TT_ASSETS"))
-        {
-            previous = value;
-        }
-        setenv("TT_ASSETS", folder.c_str(), 1);
+        Platform::Resources::SetRoot(folder);
     }
-    ~AssetsFolderOverride()
-    {
-        if (previous)
-        {
-            setenv("TT_ASSETS", previous->c_str(), 1);
-        }
-        else
-        {
-            unsetenv("TT_ASSETS");
-        }
-    }
+    ~AssetsFolderOverride() { Platform::Resources::SetRoot({}); }
     AssetsFolderOverride(const AssetsFolderOverride&) = delete;
     AssetsFolderOverride& operator=(const AssetsFolderOverride&) = delete;
-
-private:
-    std::optional<std::string> previous;
 };
 
 std::filesystem::path MakeAssets(const std::string& name, const std::optional<std::string>& settingsText)
@@ -133,6 +117,7 @@ TEST(GlobalKey, ReadsTheSettingsOfTheAssetsFolder)
 
 TEST(GlobalKey, MissingSettingsFail)
 {
+    const TestSupport::LogCapture log;
     const AssetsFolderOverride assets(MakeAssets("content_key_missing", std::nullopt));
     EXPECT_THROW(GlobalKey::GetMidiKey(), SettingsError);
     EXPECT_THROW(CryptoHelper::DeCryptContentFile(ReadFixture("content_fixture.bin")), SettingsError);
