@@ -1,0 +1,262 @@
+#include "platform/scene/Scene.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/SceneTrace.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using TestSupport::EngineTest;
+using TestSupport::Trace;
+using TestSupport::TraceComponent;
+
+namespace
+{
+
+struct Marker : Component
+{
+    int value = 0;
+};
+
+struct DerivedMarker : Marker
+{
+};
+
+// Holds a unique_ptr, so it cannot be copied.
+struct Unique : Component
+{
+    std::unique_ptr<int> data = std::make_unique<int>(1);
+};
+
+} // namespace
+
+TEST_F(EngineTest, HandlesReadAsGoneOnlyAfterTheFrameOfDestruction)
+{
+    GameObject& parent = scene().CreateObject("Parent");
+    GameObject& child = scene().CreateObject("Child", &parent);
+    auto* marker = child.AddComponent<Marker>();
+    Handle<GameObject> parentHandle = parent.handle();
+    Handle<GameObject> childHandle = child.handle();
+    Handle<Marker> markerHandle = marker->handle<Marker>();
+    Handle<Marker> empty;
+    EXPECT_FALSE(empty);
+    engine->Step();
+
+    parent.Destroy();
+    EXPECT_TRUE(parentHandle);
+    EXPECT_TRUE(childHandle->isDestroying());
+    EXPECT_EQ(scene().Find("Child"), nullptr);
+
+    engine->Step();
+    EXPECT_TRUE(parentHandle.IsGone());
+    EXPECT_EQ(childHandle.Get(), nullptr);
+    EXPECT_EQ(markerHandle.Get(), nullptr);
+    EXPECT_FALSE(markerHandle);
+    EXPECT_EQ(scene().rootCount(), 0u);
+}
+
+TEST_F(EngineTest, DestroyingAComponentKeepsItsObject)
+{
+    TraceComponent& traced = Traced("A");
+    auto* marker = traced.gameObject().AddComponent<Marker>();
+    Handle<TraceComponent> handle = traced.handle<TraceComponent>();
+    engine->Step();
+    trace.clear();
+
+    scene().Destroy(traced);
+    scene().Destroy(traced);
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"A:OnDisabled", "A:OnDestroy"}));
+    EXPECT_TRUE(handle.IsGone());
+    EXPECT_EQ(scene().Find("A")->GetComponent<Marker>(), marker);
+    EXPECT_EQ(scene().Find("A")->componentCount(), 1u);
+}
+
+TEST_F(EngineTest, DestructionHooksMayDestroyMore)
+{
+    TraceComponent& a = Traced("A");
+    Traced("B").traceFrames = false;
+    a.traceFrames = false;
+    a.onDestroy = [this](TraceComponent&) { scene().Destroy(*scene().Find("B")); };
+    engine->Step();
+    trace.clear();
+    a.gameObject().Destroy();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"A:OnDisabled", "A:OnDestroy", "B:OnDisabled", "B:OnDestroy"}));
+    EXPECT_EQ(scene().rootCount(), 0u);
+}
+
+TEST_F(EngineTest, ObjectCreatedInactiveComesAliveOnFirstActivation)
+{
+    TraceComponent& sleeper = Traced("Sleeper");
+    sleeper.gameObject().SetActive(false);
+    Traced("Awake");
+    engine->Load();
+    EXPECT_EQ(trace, (Trace{"Awake:OnCreate", "Awake:OnEnabled", "Awake:OnStart"}));
+
+    engine->RunFrames(2);
+    EXPECT_FALSE(sleeper.isCreated());
+
+    trace.clear();
+    sleeper.gameObject().SetActive(true);
+    EXPECT_EQ(trace, (Trace{"Sleeper:OnCreate", "Sleeper:OnEnabled"}));
+
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Sleeper:OnStart", "Sleeper:OnFrame", "Awake:OnFrame", "Sleeper:OnLateFrame",
+                            "Awake:OnLateFrame"}));
+
+    // Later activations bring only OnEnabled and OnDisabled.
+    trace.clear();
+    sleeper.gameObject().SetActive(false);
+    sleeper.gameObject().SetActive(true);
+    EXPECT_EQ(trace, (Trace{"Sleeper:OnDisabled", "Sleeper:OnEnabled"}));
+}
+
+TEST_F(EngineTest, DeactivatingAParentReachesTheWholeSubtree)
+{
+    TraceComponent& root = Traced("Root");
+    Traced("Child", &root.gameObject());
+    TraceComponent& off = Traced("Off", &root.gameObject());
+    off.gameObject().SetActive(false);
+    engine->Load();
+    trace.clear();
+
+    root.gameObject().SetActive(false);
+    EXPECT_EQ(trace, (Trace{"Root:OnDisabled", "Child:OnDisabled"}));
+    EXPECT_FALSE(scene().Find("Child"));
+    EXPECT_TRUE(scene().Find("Root") == nullptr);
+
+    trace.clear();
+    root.gameObject().SetActive(true);
+    EXPECT_EQ(trace, (Trace{"Root:OnEnabled", "Child:OnEnabled"}));
+    EXPECT_FALSE(off.isCreated());
+}
+
+TEST_F(EngineTest, InstantiateClonesATemplateAndRunsHooksInsideTheCall)
+{
+    GameObject& prefab = scene().CreateTemplate("Piece");
+    prefab.SetTag("Road");
+    prefab.transform().SetLocalPosition({1.0f, 2.0f, 3.0f});
+    prefab.AddComponent<TraceComponent>(&trace)->traceFrames = false;
+    prefab.AddComponent<Marker>()->value = 42;
+    GameObject& part = scene().CreateObject("Part", &prefab);
+    part.AddComponent<TraceComponent>(&trace)->traceFrames = false;
+    GameObject& hiddenPart = scene().CreateObject("Hidden", &prefab);
+    hiddenPart.AddComponent<TraceComponent>(&trace);
+    hiddenPart.SetActive(false);
+    GameObject& holder = scene().CreateObject("Holder");
+    engine->RunFrames(2);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(scene().Find("Piece"), nullptr);
+
+    GameObject& copy = scene().Instantiate(prefab, &holder);
+    EXPECT_EQ(trace, (Trace{"Piece:OnCreate", "Piece:OnEnabled", "Part:OnCreate", "Part:OnEnabled"}));
+    EXPECT_FALSE(copy.isTemplate());
+    EXPECT_EQ(copy.parent(), &holder);
+    EXPECT_EQ(copy.tag(), "Road");
+    EXPECT_EQ(copy.transform().localPosition(), (Vector3{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(copy.GetComponent<Marker>()->value, 42);
+    EXPECT_NE(copy.GetComponent<Marker>(), prefab.GetComponent<Marker>());
+    ASSERT_EQ(copy.childCount(), 2u);
+    EXPECT_FALSE(copy.GetChild(1).activeSelf());
+    EXPECT_EQ(scene().FindWithTag("Road"), &copy);
+
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Piece:OnStart", "Part:OnStart"}));
+    EXPECT_FALSE(prefab.GetComponent<TraceComponent>()->isCreated());
+}
+
+TEST_F(EngineTest, InstantiateLeavesOutComponentsThatCannotBeCopied)
+{
+    TestSupport::LogCapture log;
+    GameObject& prefab = scene().CreateTemplate("Prefab");
+    prefab.AddComponent<Unique>();
+    prefab.AddComponent<Marker>();
+    GameObject& copy = scene().Instantiate(prefab);
+    EXPECT_EQ(copy.componentCount(), 1u);
+    EXPECT_NE(copy.GetComponent<Marker>(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be copied"));
+}
+
+TEST_F(EngineTest, LookupsFollowSceneOrderAndSkipInactive)
+{
+    GameObject& a = scene().CreateObject("A");
+    GameObject& b = scene().CreateObject("B", &a);
+    GameObject& c = scene().CreateObject("C");
+    auto* onB = b.AddComponent<DerivedMarker>();
+    auto* onC = c.AddComponent<Marker>();
+    b.SetTag("GameCamera");
+    c.SetTag("GameCamera");
+
+    EXPECT_EQ(scene().FindFirst<Marker>(), onB);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), onB);
+    EXPECT_EQ(b.GetComponentInParent<Marker>(), onB);
+    EXPECT_EQ(scene().FindWithTag("GameCamera"), &b);
+    EXPECT_EQ(scene().FindAllWithTag("GameCamera").size(), 2u);
+    EXPECT_EQ(scene().Find("B"), &b);
+    EXPECT_EQ(a.FindChild("B"), &b);
+
+    a.SetActive(false);
+    EXPECT_EQ(scene().FindFirst<Marker>(), onC);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(true), onB);
+    EXPECT_EQ(scene().FindWithTag("GameCamera"), &c);
+    EXPECT_EQ(scene().Find("B"), nullptr);
+}
+
+TEST_F(EngineTest, SiblingOrderAndReparenting)
+{
+    TestSupport::LogCapture log;
+    GameObject& parent = scene().CreateObject("Parent");
+    GameObject& first = scene().CreateObject("First", &parent);
+    GameObject& second = scene().CreateObject("Second", &parent);
+    GameObject& third = scene().CreateObject("Third", &parent);
+
+    third.SetAsFirstSibling();
+    EXPECT_EQ(&parent.GetChild(0), &third);
+    EXPECT_EQ(first.siblingIndex(), 1);
+    first.SetSiblingIndex(99);
+    EXPECT_EQ(first.siblingIndex(), 2);
+    EXPECT_EQ(second.siblingIndex(), 1);
+
+    // Refused: a cycle, and a move into a template.
+    parent.SetParent(&second);
+    EXPECT_EQ(parent.parent(), nullptr);
+    second.SetParent(&scene().CreateTemplate("T"));
+    EXPECT_EQ(second.parent(), &parent);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "below itself"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "template"));
+
+    parent.transform().SetPosition({10.0f, 0.0f, 0.0f});
+    second.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    second.SetParent(nullptr);
+    EXPECT_EQ(second.transform().position(), (Vector3{11.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(scene().rootCount(), 2u);
+    EXPECT_EQ(second.siblingIndex(), 1);
+    EXPECT_EQ(parent.childCount(), 2u);
+}
+
+TEST_F(EngineTest, MovingUnderAnInactiveParentDisables)
+{
+    TraceComponent& mover = Traced("Mover");
+    GameObject& off = scene().CreateObject("Off");
+    off.SetActive(false);
+    engine->Load();
+    trace.clear();
+    mover.gameObject().SetParent(&off);
+    mover.gameObject().SetParent(nullptr);
+    EXPECT_EQ(trace, (Trace{"Mover:OnDisabled", "Mover:OnEnabled"}));
+}
+
+TEST_F(EngineTest, ThrowingHookIsLoggedAndTheFrameGoesOn)
+{
+    TestSupport::LogCapture log;
+    TraceComponent& bad = Traced("Bad");
+    Traced("Good");
+    bad.onFrame = [](TraceComponent&) { throw std::runtime_error("boom"); };
+    engine->Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "boom"));
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "Good:OnFrame"), trace.end());
+}
