@@ -74,7 +74,8 @@ class Binder
 public:
     explicit Binder(const Graph& graph) : graph(graph)
     {
-        budget = static_cast<std::int64_t>(graph.inputSize) * 64 + (1 << 20);
+        budget = static_cast<std::int64_t>(graph.inputSize) * Limits::bindBytesPerInputByte +
+                 Limits::bindBytesFloor;
     }
 
     void BindRoot(const TypeInfo& type, void* root)
@@ -276,6 +277,7 @@ private:
         // a class member, which counts.
         for (std::int64_t i = 0; i < count; ++i)
         {
+            Spend(static_cast<std::int64_t>(element.byteSize));
             Bind(element, array->values[static_cast<std::size_t>(i)], type.append(out), depth,
                  Where{name, "_items"});
         }

@@ -102,8 +102,13 @@ struct Limits
     // Records nested inside records while reading, and objects nested
     // inside objects while binding (also what stops reference cycles).
     static constexpr int maxDepth = 64;
-    // Elements of one array, null runs included.
-    static constexpr std::int64_t maxArrayLength = 1 << 20;
+    // Elements of all arrays of a file together, null runs included.
+    static constexpr std::int64_t maxArrayElements = 1 << 20;
+    // What binding may build, in bytes of C++ objects and string text: this
+    // many per byte of input, plus a floor. It stops shared references from
+    // expanding a small file into a huge result.
+    static constexpr std::int64_t bindBytesPerInputByte = 64;
+    static constexpr std::int64_t bindBytesFloor = 4 << 20;
 };
 
 // The library that holds the system types, as a standard writer names it in

@@ -262,6 +262,7 @@ private:
     // Reads an array's elements; records may stand for runs of nulls.
     void ReadElements(Object& array, std::int64_t length, int depth)
     {
+        Reserve(length, array.offset);
         if (array.elementType.binaryType == BinaryType::Primitive)
         {
             const std::size_t size = PrimitiveSize(array.elementType.primitive);
@@ -298,11 +299,21 @@ private:
 
     std::int64_t CheckLength(std::int64_t length, std::size_t at) const
     {
-        if (length < 0 || length > Limits::maxArrayLength)
+        if (length < 0 || length > Limits::maxArrayElements)
         {
             in.Fail("array length " + std::to_string(length) + " out of range", at);
         }
         return length;
+    }
+
+    // Null runs make long arrays from few bytes, so all arrays share one bound.
+    void Reserve(std::int64_t length, std::size_t at)
+    {
+        elementsLeft -= length;
+        if (elementsLeft < 0)
+        {
+            in.Fail("arrays hold more than " + std::to_string(Limits::maxArrayElements) + " elements", at);
+        }
     }
 
     // Reads a record that defines an object and returns the object's id.
@@ -477,8 +488,9 @@ private:
     ByteReader in;
     const AllowList& allowed;
     Graph graph;
-    std::unordered_map<std::int32_t, std::string> libraries;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> layouts;
+    std::map<std::int32_t, std::string> libraries;
+    std::map<std::int32_t, std::shared_ptr<const ClassLayout>> layouts;
+    std::int64_t elementsLeft = Limits::maxArrayElements;
 };
 
 } // namespace

@@ -9,12 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Platform::Nrbf
@@ -92,7 +92,7 @@ struct Object
 struct Graph
 {
     std::int32_t rootId = 0;
-    std::unordered_map<std::int32_t, Object> objects;
+    std::map<std::int32_t, Object> objects;
     // How many bytes were read, for the binder's work budget.
     std::size_t inputSize = 0;
 };

@@ -66,6 +66,8 @@ struct TypeInfo
     };
 
     Kind kind = Kind::Class;
+    // The size of the C++ object, which bounds what reading may build.
+    std::size_t byteSize = 0;
     // Primitive: its type; Enum: the underlying type.
     PrimitiveType primitive = PrimitiveType::Null;
     // Class and Enum: the .NET full type name and the library (assembly) name.
@@ -233,6 +235,7 @@ template <typename T> TypeInfo Describe()
     {
         info = Record<T>::Describe();
     }
+    info.byteSize = sizeof(T);
     return info;
 }
 

@@ -452,6 +452,18 @@ TEST(NrbfCodec, RefusesMalformedStreams)
         {"rectangular array beyond the limit",
          Stream().Tag(RecordType::BinaryArray).I32(1).U8(2).I32(2).I32(1 << 15).I32(1 << 15).End(),
          "array length 1073741824 out of range"},
+        {"arrays beyond the limit together",
+         Stream()
+             .Tag(RecordType::ArraySingleObject)
+             .I32(1)
+             .I32(600000)
+             .Tag(RecordType::ObjectNullMultiple)
+             .I32(600000)
+             .Tag(RecordType::ArraySingleObject)
+             .I32(3)
+             .I32(600000)
+             .End(),
+         "arrays hold more than 1048576 elements"},
         {"null run overflowing its array",
          Stream()
              .Tag(RecordType::ArraySingleObject)
