@@ -2,8 +2,6 @@
 
 #include "platform/io/Resources.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace Zorvane::Content
@@ -74,17 +72,6 @@ ContentKeySettings ContentKeySettings::FromJson(std::string_view jsonText)
     settings.passPhrase = phrase->get<std::string>();
     settings.salt = ParseSalt(salt->get<std::string>());
     return settings;
-}
-
-ContentKeySettings ContentKeySettings::FromFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        throw SettingsError("Content settings cannot be read from " + path.string());
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromJson(text);
 }
 
 ContentKeySettings GlobalKey::GetSettings()

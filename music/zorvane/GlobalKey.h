@@ -5,7 +5,6 @@
 //
 //   { "contentPassPhrase": "<text>", "contentSalt": "<16 hex digits>" }
 #include <cstdint>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,10 +26,9 @@ struct ContentKeySettings
     // Exactly 8 bytes.
     std::vector<std::uint8_t> salt;
 
-    // Parse the settings from JSON text or a file; throw SettingsError when
-    // the phrase is missing or empty or the salt is not 8 bytes of hex.
+    // Parses the settings from JSON text; throws SettingsError when the
+    // phrase is missing or empty or the salt is not 8 bytes of hex.
     static ContentKeySettings FromJson(std::string_view jsonText);
-    static ContentKeySettings FromFile(const std::filesystem::path& path);
 };
 
 class GlobalKey
