@@ -5,7 +5,10 @@
 namespace Platform
 {
 
-void HeadlessBackend::AddInput(std::int64_t frame, InputEvent event) { script[frame].push_back(event); }
+void HeadlessBackend::AddInput(std::int64_t frame, InputEvent event)
+{
+    script[frame].push_back(event);
+}
 
 void HeadlessBackend::AddPointerDown(std::int64_t frame, Vector3 position, int pointerId)
 {
@@ -22,9 +25,15 @@ void HeadlessBackend::AddPointerUp(std::int64_t frame, Vector3 position, int poi
     AddInput(frame, {InputKind::PointerUp, position, pointerId});
 }
 
-void HeadlessBackend::AddBackKey(std::int64_t frame) { AddInput(frame, {InputKind::BackKey, Vector3::Zero(), 0}); }
+void HeadlessBackend::AddBackKey(std::int64_t frame)
+{
+    AddInput(frame, {InputKind::BackKey, Vector3::Zero(), 0});
+}
 
-void HeadlessBackend::Start() { Random::InitState(randomSeed); }
+void HeadlessBackend::Start()
+{
+    Random::InitState(randomSeed);
+}
 
 float HeadlessBackend::BeginFrame(int targetFrameRate, int vSyncCount)
 {

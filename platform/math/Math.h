@@ -47,7 +47,10 @@ struct Vector3
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
 };
 
-inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline constexpr Vector3 operator*(float s, Vector3 v)
+{
+    return v * s;
+}
 
 struct Quaternion
 {

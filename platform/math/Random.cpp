@@ -51,7 +51,8 @@ int Random::Range(int minInclusive, int maxExclusive)
     {
         return minInclusive;
     }
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     const std::uint64_t draw = (static_cast<std::uint64_t>(NextBits()) * span) >> 32;
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(draw));
 }

@@ -48,7 +48,10 @@ namespace
 
 std::uint64_t waitStamps = 0;
 
-RoutineState& StateOf(std::coroutine_handle<Routine::promise_type> routine) { return *routine.promise().state; }
+RoutineState& StateOf(std::coroutine_handle<Routine::promise_type> routine)
+{
+    return *routine.promise().state;
+}
 
 void BeginWait(std::coroutine_handle<Routine::promise_type> routine, WaitKind kind)
 {
@@ -85,7 +88,9 @@ void Routine::promise_type::unhandled_exception()
     }
 }
 
-Routine::Routine(Routine&& other) noexcept : coroutine(std::exchange(other.coroutine, {})) {}
+Routine::Routine(Routine&& other) noexcept : coroutine(std::exchange(other.coroutine, {}))
+{
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept
 {
@@ -325,8 +330,9 @@ void RoutineScheduler::Compact()
     {
         return;
     }
-    routines.erase(std::remove_if(routines.begin(), routines.end(), [](const auto& state) { return state->over; }),
-                   routines.end());
+    routines.erase(
+        std::remove_if(routines.begin(), routines.end(), [](const auto& state) { return state->over; }),
+        routines.end());
 }
 
 } // namespace Platform

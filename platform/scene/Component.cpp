@@ -6,9 +6,15 @@
 namespace Platform
 {
 
-Transform& Component::transform() const { return owner->transform(); }
+Transform& Component::transform() const
+{
+    return owner->transform();
+}
 
-Scene& Component::scene() const { return owner->scene(); }
+Scene& Component::scene() const
+{
+    return owner->scene();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine)
 {

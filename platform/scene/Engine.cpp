@@ -17,7 +17,8 @@ Engine* runningEngine = nullptr;
 } // namespace
 
 Engine::Engine(std::unique_ptr<Backend> backend)
-    : machine(std::move(backend)), world(std::make_unique<Scene>()), tweenManager(std::make_unique<TweenManager>())
+    : machine(std::move(backend)), world(std::make_unique<Scene>()),
+      tweenManager(std::make_unique<TweenManager>())
 {
     if (runningEngine != nullptr)
     {
@@ -48,9 +49,15 @@ Engine::~Engine()
     Time::Reset();
 }
 
-Engine* Engine::current() { return runningEngine; }
+Engine* Engine::current()
+{
+    return runningEngine;
+}
 
-void Engine::Load() { world->Load(); }
+void Engine::Load()
+{
+    world->Load();
+}
 
 void Engine::Step()
 {

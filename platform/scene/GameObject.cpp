@@ -63,7 +63,8 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld)
     }
     if (newParent != nullptr && newParent->templateObject != templateObject)
     {
-        Log::Error("GameObject::SetParent: '" + objectName + "' cannot move between a template and the scene");
+        Log::Error("GameObject::SetParent: '" + objectName +
+                   "' cannot move between a template and the scene");
         return;
     }
     const Vector3 worldPosition = place.position();
@@ -71,7 +72,8 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld)
     const bool wasActive = activeInHierarchy();
 
     auto& from = siblings();
-    const auto found = std::find_if(from.begin(), from.end(), [this](const auto& item) { return item.get() == this; });
+    const auto found =
+        std::find_if(from.begin(), from.end(), [this](const auto& item) { return item.get() == this; });
     std::shared_ptr<GameObject> self = *found;
     from.erase(found);
     parentObject = newParent;
@@ -125,9 +127,15 @@ void GameObject::SetSiblingIndex(int index)
     list.insert(list.begin() + target, self);
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size()) - 1); }
+void GameObject::SetAsLastSibling()
+{
+    SetSiblingIndex(static_cast<int>(siblings().size()) - 1);
+}
 
-void GameObject::Destroy() { owner->Destroy(*this); }
+void GameObject::Destroy()
+{
+    owner->Destroy(*this);
+}
 
 void GameObject::VisitTree(const std::function<void(GameObject&)>& visit)
 {

@@ -143,7 +143,9 @@ template <typename T, typename... Args> T* GameObject::AddComponent(Args&&... ar
     if constexpr (std::is_copy_constructible_v<T>)
     {
         clone = [](const Component& original) -> std::shared_ptr<Component>
-        { return std::make_shared<T>(static_cast<const T&>(original)); };
+        {
+            return std::make_shared<T>(static_cast<const T&>(original));
+        };
     }
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T* result = component.get();

@@ -19,7 +19,10 @@ Vector3 lastPointer = Vector3::Zero();
 
 } // namespace
 
-const std::vector<InputEvent>& Input::events() { return frameEvents; }
+const std::vector<InputEvent>& Input::events()
+{
+    return frameEvents;
+}
 
 bool Input::GetBackKeyDown()
 {
@@ -33,7 +36,10 @@ bool Input::GetPointerDown()
                        [](const InputEvent& event) { return event.kind == InputKind::PointerDown; });
 }
 
-Vector3 Input::pointerPosition() { return lastPointer; }
+Vector3 Input::pointerPosition()
+{
+    return lastPointer;
+}
 
 void Input::Deliver(std::vector<InputEvent> events)
 {

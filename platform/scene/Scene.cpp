@@ -64,7 +64,9 @@ std::shared_ptr<GameObject> CloneTree(Scene& scene, const GameObject& original, 
 
 } // namespace
 
-Scene::Scene() : scheduler(std::make_unique<RoutineScheduler>()) {}
+Scene::Scene() : scheduler(std::make_unique<RoutineScheduler>())
+{
+}
 
 Scene::~Scene()
 {
@@ -171,7 +173,8 @@ GameObject* Scene::Find(std::string_view name) const
     VisitObjects(
         [&](GameObject& object)
         {
-            if (result == nullptr && object.name() == name && object.activeInHierarchy() && !object.isDestroying())
+            if (result == nullptr && object.name() == name && object.activeInHierarchy() &&
+                !object.isDestroying())
             {
                 result = &object;
             }
@@ -336,8 +339,8 @@ void Scene::RunFrameHooks()
     for (const auto& handle : ComponentsInOrder())
     {
         Component* component = handle.Get();
-        if (component != nullptr && component->started && component->enabledNow && !component->destroyQueued &&
-            !Doomed(*component, component->gameObject()))
+        if (component != nullptr && component->started && component->enabledNow &&
+            !component->destroyQueued && !Doomed(*component, component->gameObject()))
         {
             Guarded("OnFrame", *component, [component] { component->OnFrame(); });
         }
@@ -349,8 +352,8 @@ void Scene::RunLateFrameHooks()
     for (const auto& handle : ComponentsInOrder())
     {
         Component* component = handle.Get();
-        if (component != nullptr && component->started && component->enabledNow && !component->destroyQueued &&
-            !Doomed(*component, component->gameObject()))
+        if (component != nullptr && component->started && component->enabledNow &&
+            !component->destroyQueued && !Doomed(*component, component->gameObject()))
         {
             Guarded("OnLateFrame", *component, [component] { component->OnLateFrame(); });
         }
@@ -411,7 +414,8 @@ void Scene::RunDeferredDestruction()
             TearDown(*component);
             auto& list = component->gameObject().components;
             list.erase(std::remove_if(list.begin(), list.end(),
-                                      [component](const auto& entry) { return entry.component.get() == component; }),
+                                      [component](const auto& entry)
+                                      { return entry.component.get() == component; }),
                        list.end());
         }
 

@@ -28,20 +28,59 @@ constexpr float kSmoothing = 0.2f;
 
 } // namespace
 
-float Time::frameTime() { return clock.frameTime; }
-float Time::unscaledFrameTime() { return clock.unscaledFrameTime; }
-float Time::smoothFrameTime() { return clock.smoothFrameTime; }
-double Time::timeSinceStart() { return clock.timeSinceStart; }
-double Time::unscaledTimeSinceStart() { return clock.unscaledTimeSinceStart; }
-std::int64_t Time::frameCount() { return clock.frameCount; }
-float Time::timeScale() { return clock.timeScale; }
-void Time::SetTimeScale(float value) { clock.timeScale = std::max(0.0f, value); }
-int Time::targetFrameRate() { return clock.targetFrameRate; }
-void Time::SetTargetFrameRate(int value) { clock.targetFrameRate = value; }
-int Time::vSyncCount() { return clock.vSyncCount; }
-void Time::SetVSyncCount(int value) { clock.vSyncCount = std::max(0, value); }
+float Time::frameTime()
+{
+    return clock.frameTime;
+}
+float Time::unscaledFrameTime()
+{
+    return clock.unscaledFrameTime;
+}
+float Time::smoothFrameTime()
+{
+    return clock.smoothFrameTime;
+}
+double Time::timeSinceStart()
+{
+    return clock.timeSinceStart;
+}
+double Time::unscaledTimeSinceStart()
+{
+    return clock.unscaledTimeSinceStart;
+}
+std::int64_t Time::frameCount()
+{
+    return clock.frameCount;
+}
+float Time::timeScale()
+{
+    return clock.timeScale;
+}
+void Time::SetTimeScale(float value)
+{
+    clock.timeScale = std::max(0.0f, value);
+}
+int Time::targetFrameRate()
+{
+    return clock.targetFrameRate;
+}
+void Time::SetTargetFrameRate(int value)
+{
+    clock.targetFrameRate = value;
+}
+int Time::vSyncCount()
+{
+    return clock.vSyncCount;
+}
+void Time::SetVSyncCount(int value)
+{
+    clock.vSyncCount = std::max(0, value);
+}
 
-void Time::Reset() { clock = Clock{}; }
+void Time::Reset()
+{
+    clock = Clock{};
+}
 
 void Time::Advance(float unscaledSeconds)
 {
@@ -51,9 +90,10 @@ void Time::Advance(float unscaledSeconds)
     clock.timeSinceStart += clock.frameTime;
     clock.unscaledTimeSinceStart += clock.unscaledFrameTime;
     // The first frame seeds the average so it does not ramp up from 0.
-    clock.smoothFrameTime = clock.frameCount == 1
-                                ? clock.frameTime
-                                : clock.smoothFrameTime + (clock.frameTime - clock.smoothFrameTime) * kSmoothing;
+    clock.smoothFrameTime =
+        clock.frameCount == 1
+            ? clock.frameTime
+            : clock.smoothFrameTime + (clock.frameTime - clock.smoothFrameTime) * kSmoothing;
 }
 
 } // namespace Platform

@@ -12,7 +12,10 @@ namespace
 // not produce infinities.
 Vector3 Reciprocal(Vector3 v)
 {
-    auto inverse = [](float value) { return value == 0.0f ? 0.0f : 1.0f / value; };
+    auto inverse = [](float value)
+    {
+        return value == 0.0f ? 0.0f : 1.0f / value;
+    };
     return {inverse(v.x), inverse(v.y), inverse(v.z)};
 }
 

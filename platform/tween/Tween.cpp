@@ -65,7 +65,10 @@ void Call(const std::function<void()>& callback)
     }
 }
 
-int LoopCount(const TweenState& state) { return state.loops == -1 ? 1 : std::max(1, state.loops); }
+int LoopCount(const TweenState& state)
+{
+    return state.loops == -1 ? 1 : std::max(1, state.loops);
+}
 
 void Begin(TweenState& state)
 {
@@ -379,9 +382,15 @@ Tween& Tween::OnComplete(std::function<void()> callback)
     return *this;
 }
 
-bool Tween::IsActive() const { return state && !state->Over(); }
+bool Tween::IsActive() const
+{
+    return state && !state->Over();
+}
 
-bool Tween::IsPlaying() const { return IsActive() && state->started; }
+bool Tween::IsPlaying() const
+{
+    return IsActive() && state->started;
+}
 
 void Tween::Kill(bool complete)
 {
@@ -471,10 +480,11 @@ TweenManager* Manager()
     return manager;
 }
 
-// A value tween: the start is read when the delay is over, and the change
-// over one loop comes from the start (end - start for plain tweens).
+// A value tween: the start is read when the delay is over, and the end of
+// the first loop comes from the start (a fixed end for plain tweens). The
+// end of a loop is set from the end itself, so it is exact.
 template <typename T>
-Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::function<T(T)> changeFrom,
+Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::function<T(T)> endFrom,
                 float duration)
 {
     TweenManager* manager = Manager();
@@ -485,26 +495,42 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
     struct Track
     {
         T start{};
+        T end{};
         T change{};
     };
     auto track = std::make_shared<Track>();
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
-    state->begin = [track, getter, changeFrom]
+    state->begin = [track, getter, endFrom]
     {
         track->start = getter();
-        track->change = changeFrom(track->start);
+        track->end = endFrom(track->start);
+        track->change = track->end - track->start;
     };
     state->apply = [track, setter](float k, int loop)
-    { setter(track->start + track->change * (static_cast<float>(loop) + k)); };
+    {
+        const float steps = static_cast<float>(loop);
+        if (k >= 1.0f)
+        {
+            setter(loop == 0 ? track->end : track->end + track->change * steps);
+        }
+        else if (k <= 0.0f)
+        {
+            setter(loop == 0 ? track->start : track->start + track->change * steps);
+        }
+        else
+        {
+            setter(track->start + track->change * (steps + k));
+        }
+    };
     return manager->Add(std::move(state));
 }
 
 template <typename T>
 Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration)
 {
-    return MakeValue<T>(std::move(getter), std::move(setter), [endValue](T start) { return endValue - start; },
-                        duration);
+    return MakeValue<T>(
+        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration);
 }
 
 // The change of each angle that takes the short way round.
@@ -528,7 +554,8 @@ Vector3 ShortWay(Vector3 from, Vector3 to)
 
 } // namespace
 
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration)
+Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+                 float duration)
 {
     return MakeTo<float>(std::move(getter), std::move(setter), endValue, duration);
 }
@@ -539,7 +566,8 @@ Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> s
     return MakeTo<Vector3>(std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration)
+Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
+                 float duration)
 {
     return MakeTo<Color>(std::move(getter), std::move(setter), endValue, duration);
 }
@@ -548,19 +576,24 @@ Tween Tweens::Float(float from, float to, float duration, std::function<void(flo
 {
     if (!onValue)
     {
-        onValue = [](float) {};
+        onValue = [](float) {
+        };
     }
     return MakeTo<float>([from] { return from; }, std::move(onValue), to, duration);
 }
 
-Tween Tweens::Fade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha, float duration)
+Tween Tweens::Fade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
+                   float duration)
 {
     if (!getter || !setter)
     {
         return {};
     }
     // Only alpha moves; the other channels are read again at every step.
-    auto alphaGetter = [getter] { return getter().a; };
+    auto alphaGetter = [getter]
+    {
+        return getter().a;
+    };
     auto alphaSetter = [getter, setter](float alpha)
     {
         Color color = getter();
@@ -594,7 +627,8 @@ Tween Tweens::Move(Transform& transform, Vector3 endValue, float duration)
 Tween Tweens::MoveLocal(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, endValue, duration)
+    return To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, endValue,
+              duration)
         .SetTarget(transform);
 }
 
@@ -609,16 +643,17 @@ Tween Tweens::Rotate(Transform& transform, Vector3 endEuler, float duration)
 {
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->eulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); },
-                              [endEuler](Vector3 start) { return ShortWay(start, endEuler); }, duration)
+                              [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); },
+                              duration)
         .SetTarget(transform);
 }
 
 Tween Tweens::RotateLocal(Transform& transform, Vector3 endEuler, float duration)
 {
     Transform* t = &transform;
-    return MakeValue<Vector3>([t] { return t->localEulerAngles(); },
-                              [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-                              [endEuler](Vector3 start) { return ShortWay(start, endEuler); }, duration)
+    return MakeValue<Vector3>(
+               [t] { return t->localEulerAngles(); }, [t](Vector3 v) { t->SetLocalEulerAngles(v); },
+               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration)
         .SetTarget(transform);
 }
 
@@ -627,7 +662,7 @@ Tween Tweens::RotateLocalBy(Transform& transform, Vector3 deltaEuler, float dura
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->localEulerAngles(); },
                               [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-                              [deltaEuler](Vector3) { return deltaEuler; }, duration)
+                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration)
         .SetTarget(transform);
 }
 
@@ -653,7 +688,8 @@ Tween Tweens::Shake(Transform& transform, float duration, float strength, int vi
     state->begin = [path, t, duration, strength, vibrato, randomness, fadeOut]
     {
         path->home = t->localPosition();
-        const int segments = std::max(1, static_cast<int>(std::ceil(std::max(0, vibrato) * std::max(0.0f, duration))));
+        const int segments =
+            std::max(1, static_cast<int>(std::ceil(std::max(0, vibrato) * std::max(0.0f, duration))));
         path->points.assign(1, Vector3::Zero());
         Vector3 direction = Random::OnUnitCircle();
         for (int i = 1; i < segments; ++i)

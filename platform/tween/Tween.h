@@ -114,6 +114,7 @@ public:
     // Advance by the unscaled frame time.
     Tween& SetUnscaled(bool unscaled = true);
     Tween& SetId(std::string id);
+    Tween& SetId(const char* id) { return SetId(std::string(id)); }
     Tween& SetId(const void* id);
     // Bind to a scene object: dropped when it is destroyed, matched by Kill.
     Tween& SetTarget(GameObject& target);

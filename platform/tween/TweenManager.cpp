@@ -18,8 +18,14 @@ TweenManager* currentManager = nullptr;
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
-TweenManager* TweenManager::current() { return currentManager; }
-void TweenManager::SetCurrent(TweenManager* manager) { currentManager = manager; }
+TweenManager* TweenManager::current()
+{
+    return currentManager;
+}
+void TweenManager::SetCurrent(TweenManager* manager)
+{
+    currentManager = manager;
+}
 
 Tween TweenManager::Add(std::shared_ptr<TweenState> state)
 {
@@ -126,7 +132,8 @@ int TweenManager::KillAll(bool complete)
 
 int TweenManager::activeCount() const
 {
-    return static_cast<int>(std::count_if(running.begin(), running.end(), [](const auto& state)
+    return static_cast<int>(std::count_if(running.begin(), running.end(),
+                                          [](const auto& state)
                                           { return !state->Over() && !state->inSequence; }));
 }
 

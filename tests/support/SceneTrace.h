@@ -5,9 +5,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

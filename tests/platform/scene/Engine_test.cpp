@@ -1,6 +1,5 @@
-#include "platform/scene/Engine.h"
-
 #include "platform/math/Random.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/MainThreadDispatcher.h"
 #include "platform/tween/Tween.h"
@@ -12,6 +11,8 @@ using namespace Platform;
 using TestSupport::EngineTest;
 using TestSupport::Trace;
 using TestSupport::TraceComponent;
+
+using FrameLoop = EngineTest;
 
 namespace
 {
@@ -29,7 +30,7 @@ Routine NoteEachPhase(TraceComponent* host)
 
 } // namespace
 
-TEST_F(EngineTest, FrameRunsItsPhasesInOrder)
+TEST_F(FrameLoop, FrameRunsItsPhasesInOrder)
 {
     TraceComponent& a = Traced("A");
     Traced("B", &a.gameObject());
@@ -55,7 +56,8 @@ TEST_F(EngineTest, FrameRunsItsPhasesInOrder)
     };
 
     engine->Load();
-    EXPECT_EQ(trace, (Trace{"A:OnCreate", "A:OnEnabled", "B:OnCreate", "B:OnEnabled", "A:OnStart", "B:OnStart"}));
+    EXPECT_EQ(trace,
+              (Trace{"A:OnCreate", "A:OnEnabled", "B:OnCreate", "B:OnEnabled", "A:OnStart", "B:OnStart"}));
 
     trace.clear();
     engine->Step();
@@ -72,12 +74,12 @@ TEST_F(EngineTest, FrameRunsItsPhasesInOrder)
     // The new object's OnStart comes before its first OnFrame.
     trace.clear();
     engine->Step();
-    EXPECT_EQ(trace, (Trace{"C:OnStart", "A:OnFrame", "C:OnFrame", "A:routine", "A:OnLateFrame", "C:OnLateFrame",
-                            "A:end-of-frame routine"}));
+    EXPECT_EQ(trace, (Trace{"C:OnStart", "A:OnFrame", "C:OnFrame", "A:routine", "A:OnLateFrame",
+                            "C:OnLateFrame", "A:end-of-frame routine"}));
     Input::OnPointer.Remove(pointer);
 }
 
-TEST_F(EngineTest, PauseAndQuitReachEveryActiveComponent)
+TEST_F(FrameLoop, PauseAndQuitReachEveryActiveComponent)
 {
     Traced("A");
     Traced("Hidden").gameObject().SetActive(false);
@@ -90,8 +92,8 @@ TEST_F(EngineTest, PauseAndQuitReachEveryActiveComponent)
     engine->SetPaused(false);
     engine->Quit();
     engine->Quit();
-    EXPECT_EQ(trace, (Trace{"A:OnAppPause(true)", "B:OnAppPause(true)", "A:OnAppPause(false)", "B:OnAppPause(false)",
-                            "A:OnAppQuit", "B:OnAppQuit"}));
+    EXPECT_EQ(trace, (Trace{"A:OnAppPause(true)", "B:OnAppPause(true)", "A:OnAppPause(false)",
+                            "B:OnAppPause(false)", "A:OnAppQuit", "B:OnAppQuit"}));
 
     // After quitting no frame runs.
     trace.clear();
@@ -101,7 +103,7 @@ TEST_F(EngineTest, PauseAndQuitReachEveryActiveComponent)
     EXPECT_EQ(Time::frameCount(), 0);
 }
 
-TEST_F(EngineTest, ShutdownDestroysTheLiveScene)
+TEST_F(FrameLoop, ShutdownDestroysTheLiveScene)
 {
     Traced("A");
     Traced("Later").gameObject().SetActive(false);
@@ -112,7 +114,7 @@ TEST_F(EngineTest, ShutdownDestroysTheLiveScene)
     EXPECT_EQ(trace, (Trace{"A:OnDisabled", "A:OnDestroy"}));
 }
 
-TEST_F(EngineTest, HeadlessClockAdvancesByOneSixtiethScaledByTimeScale)
+TEST_F(FrameLoop, HeadlessClockAdvancesByOneSixtiethScaledByTimeScale)
 {
     engine->Load();
     EXPECT_EQ(Time::frameCount(), 0);
@@ -142,7 +144,7 @@ TEST_F(EngineTest, HeadlessClockAdvancesByOneSixtiethScaledByTimeScale)
     EXPECT_EQ(Time::vSyncCount(), 0);
 }
 
-TEST_F(EngineTest, NewEngineStartsFromTheDefaultClock)
+TEST_F(FrameLoop, NewEngineStartsFromTheDefaultClock)
 {
     Time::SetTimeScale(0.25f);
     engine->RunFrames(2);
@@ -167,7 +169,8 @@ protected:
         std::string line = std::to_string(Time::frameCount()) + ":" + std::to_string(Random::Range(0, 1000));
         for (const InputEvent& event : Input::events())
         {
-            line += " " + std::to_string(static_cast<int>(event.kind)) + "@" + std::to_string(event.position.x);
+            line +=
+                " " + std::to_string(static_cast<int>(event.kind)) + "@" + std::to_string(event.position.x);
         }
         trace->push_back(line);
     }

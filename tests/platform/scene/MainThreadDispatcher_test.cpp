@@ -1,17 +1,17 @@
 #include "platform/scene/MainThreadDispatcher.h"
-
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneTrace.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace Platform;
 using TestSupport::EngineTest;
 
-TEST_F(EngineTest, DispatcherRunsActionsFromOtherThreadsOnTheMainThread)
+using DispatcherQueue = EngineTest;
+
+TEST_F(DispatcherQueue, DispatcherRunsActionsFromOtherThreadsOnTheMainThread)
 {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> offMain{0};
@@ -47,7 +47,7 @@ TEST_F(EngineTest, DispatcherRunsActionsFromOtherThreadsOnTheMainThread)
     EXPECT_EQ(MainThreadDispatcher::pendingCount(), 0u);
 }
 
-TEST_F(EngineTest, DispatcherKeepsOrderAndDefersActionsQueuedWhileRunning)
+TEST_F(DispatcherQueue, DispatcherKeepsOrderAndDefersActionsQueuedWhileRunning)
 {
     TestSupport::LogCapture log;
     std::vector<std::string> order;

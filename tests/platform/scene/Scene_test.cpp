@@ -1,5 +1,4 @@
 #include "platform/scene/Scene.h"
-
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneTrace.h"
 
@@ -9,6 +8,8 @@ using namespace Platform;
 using TestSupport::EngineTest;
 using TestSupport::Trace;
 using TestSupport::TraceComponent;
+
+using SceneTree = EngineTest;
 
 namespace
 {
@@ -30,7 +31,7 @@ struct Unique : Component
 
 } // namespace
 
-TEST_F(EngineTest, HandlesReadAsGoneOnlyAfterTheFrameOfDestruction)
+TEST_F(SceneTree, HandlesReadAsGoneOnlyAfterTheFrameOfDestruction)
 {
     GameObject& parent = scene().CreateObject("Parent");
     GameObject& child = scene().CreateObject("Child", &parent);
@@ -55,7 +56,7 @@ TEST_F(EngineTest, HandlesReadAsGoneOnlyAfterTheFrameOfDestruction)
     EXPECT_EQ(scene().rootCount(), 0u);
 }
 
-TEST_F(EngineTest, DestroyingAComponentKeepsItsObject)
+TEST_F(SceneTree, DestroyingAComponentKeepsItsObject)
 {
     TraceComponent& traced = Traced("A");
     auto* marker = traced.gameObject().AddComponent<Marker>();
@@ -72,12 +73,15 @@ TEST_F(EngineTest, DestroyingAComponentKeepsItsObject)
     EXPECT_EQ(scene().Find("A")->componentCount(), 1u);
 }
 
-TEST_F(EngineTest, DestructionHooksMayDestroyMore)
+TEST_F(SceneTree, DestructionHooksMayDestroyMore)
 {
     TraceComponent& a = Traced("A");
     Traced("B").traceFrames = false;
     a.traceFrames = false;
-    a.onDestroy = [this](TraceComponent&) { scene().Destroy(*scene().Find("B")); };
+    a.onDestroy = [this](TraceComponent&)
+    {
+        scene().Destroy(*scene().Find("B"));
+    };
     engine->Step();
     trace.clear();
     a.gameObject().Destroy();
@@ -86,7 +90,7 @@ TEST_F(EngineTest, DestructionHooksMayDestroyMore)
     EXPECT_EQ(scene().rootCount(), 0u);
 }
 
-TEST_F(EngineTest, ObjectCreatedInactiveComesAliveOnFirstActivation)
+TEST_F(SceneTree, ObjectCreatedInactiveComesAliveOnFirstActivation)
 {
     TraceComponent& sleeper = Traced("Sleeper");
     sleeper.gameObject().SetActive(false);
@@ -113,7 +117,7 @@ TEST_F(EngineTest, ObjectCreatedInactiveComesAliveOnFirstActivation)
     EXPECT_EQ(trace, (Trace{"Sleeper:OnDisabled", "Sleeper:OnEnabled"}));
 }
 
-TEST_F(EngineTest, DeactivatingAParentReachesTheWholeSubtree)
+TEST_F(SceneTree, DeactivatingAParentReachesTheWholeSubtree)
 {
     TraceComponent& root = Traced("Root");
     Traced("Child", &root.gameObject());
@@ -133,7 +137,7 @@ TEST_F(EngineTest, DeactivatingAParentReachesTheWholeSubtree)
     EXPECT_FALSE(off.isCreated());
 }
 
-TEST_F(EngineTest, InstantiateClonesATemplateAndRunsHooksInsideTheCall)
+TEST_F(SceneTree, InstantiateClonesATemplateAndRunsHooksInsideTheCall)
 {
     GameObject& prefab = scene().CreateTemplate("Piece");
     prefab.SetTag("Road");
@@ -168,7 +172,7 @@ TEST_F(EngineTest, InstantiateClonesATemplateAndRunsHooksInsideTheCall)
     EXPECT_FALSE(prefab.GetComponent<TraceComponent>()->isCreated());
 }
 
-TEST_F(EngineTest, InstantiateLeavesOutComponentsThatCannotBeCopied)
+TEST_F(SceneTree, InstantiateLeavesOutComponentsThatCannotBeCopied)
 {
     TestSupport::LogCapture log;
     GameObject& prefab = scene().CreateTemplate("Prefab");
@@ -180,7 +184,7 @@ TEST_F(EngineTest, InstantiateLeavesOutComponentsThatCannotBeCopied)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be copied"));
 }
 
-TEST_F(EngineTest, LookupsFollowSceneOrderAndSkipInactive)
+TEST_F(SceneTree, LookupsFollowSceneOrderAndSkipInactive)
 {
     GameObject& a = scene().CreateObject("A");
     GameObject& b = scene().CreateObject("B", &a);
@@ -206,7 +210,7 @@ TEST_F(EngineTest, LookupsFollowSceneOrderAndSkipInactive)
     EXPECT_EQ(scene().Find("B"), nullptr);
 }
 
-TEST_F(EngineTest, SiblingOrderAndReparenting)
+TEST_F(SceneTree, SiblingOrderAndReparenting)
 {
     TestSupport::LogCapture log;
     GameObject& parent = scene().CreateObject("Parent");
@@ -238,7 +242,7 @@ TEST_F(EngineTest, SiblingOrderAndReparenting)
     EXPECT_EQ(parent.childCount(), 2u);
 }
 
-TEST_F(EngineTest, MovingUnderAnInactiveParentDisables)
+TEST_F(SceneTree, MovingUnderAnInactiveParentDisables)
 {
     TraceComponent& mover = Traced("Mover");
     GameObject& off = scene().CreateObject("Off");
@@ -250,12 +254,15 @@ TEST_F(EngineTest, MovingUnderAnInactiveParentDisables)
     EXPECT_EQ(trace, (Trace{"Mover:OnDisabled", "Mover:OnEnabled"}));
 }
 
-TEST_F(EngineTest, ThrowingHookIsLoggedAndTheFrameGoesOn)
+TEST_F(SceneTree, ThrowingHookIsLoggedAndTheFrameGoesOn)
 {
     TestSupport::LogCapture log;
     TraceComponent& bad = Traced("Bad");
     Traced("Good");
-    bad.onFrame = [](TraceComponent&) { throw std::runtime_error("boom"); };
+    bad.onFrame = [](TraceComponent&)
+    {
+        throw std::runtime_error("boom");
+    };
     engine->Step();
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "boom"));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "Good:OnFrame"), trace.end());

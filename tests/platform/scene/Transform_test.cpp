@@ -1,6 +1,5 @@
-#include "platform/scene/Transform.h"
-
 #include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +29,41 @@ TEST(Transform, WorldPlacementComposesScaleRotationAndTranslation)
         Vector3 expectedWorld;
     };
     const std::vector<Case> cases = {
-        {"translation", {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f},
+        {"translation",
+         {1.0f, 2.0f, 3.0f},
+         {0.0f, 0.0f, 0.0f},
+         {1.0f, 1.0f, 1.0f},
+         {1.0f, 0.0f, 0.0f},
          {2.0f, 2.0f, 3.0f}},
-        {"scale", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {2.0f, 3.0f, 4.0f}, {1.0f, 1.0f, 1.0f},
+        {"scale",
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, 0.0f},
+         {2.0f, 3.0f, 4.0f},
+         {1.0f, 1.0f, 1.0f},
          {2.0f, 3.0f, 4.0f}},
-        {"z turn", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 90.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f},
+        {"z turn",
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, 90.0f},
+         {1.0f, 1.0f, 1.0f},
+         {1.0f, 0.0f, 0.0f},
          {0.0f, 1.0f, 0.0f}},
-        {"y turn", {0.0f, 0.0f, 0.0f}, {0.0f, 90.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f},
+        {"y turn",
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, 90.0f, 0.0f},
+         {1.0f, 1.0f, 1.0f},
+         {1.0f, 0.0f, 0.0f},
          {0.0f, 0.0f, -1.0f}},
-        {"x turn", {0.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f},
+        {"x turn",
+         {0.0f, 0.0f, 0.0f},
+         {90.0f, 0.0f, 0.0f},
+         {1.0f, 1.0f, 1.0f},
+         {0.0f, 1.0f, 0.0f},
          {0.0f, 0.0f, 1.0f}},
-        {"all three", {5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 90.0f}, {2.0f, 2.0f, 2.0f}, {1.0f, 0.0f, 0.0f},
+        {"all three",
+         {5.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, 90.0f},
+         {2.0f, 2.0f, 2.0f},
+         {1.0f, 0.0f, 0.0f},
          {5.0f, 2.0f, 0.0f}},
     };
     for (const Case& c : cases)
@@ -58,16 +81,17 @@ TEST(Transform, WorldPlacementComposesScaleRotationAndTranslation)
         // Setting the world position back gives the same local position.
         child.transform().SetPosition(c.expectedWorld);
         ExpectNear(child.transform().localPosition(), c.childLocal);
-        ExpectNear(child.transform().InverseTransformPoint(child.transform().TransformPoint({1.0f, 2.0f, 3.0f})),
-                   {1.0f, 2.0f, 3.0f});
+        ExpectNear(
+            child.transform().InverseTransformPoint(child.transform().TransformPoint({1.0f, 2.0f, 3.0f})),
+            {1.0f, 2.0f, 3.0f});
     }
 }
 
 TEST(Transform, EulerAnglesReadBackInTheirRange)
 {
     const std::vector<std::pair<Vector3, Vector3>> cases = {
-        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},         {{10.0f, 20.0f, 30.0f}, {10.0f, 20.0f, 30.0f}},
-        {{0.0f, 0.0f, -90.0f}, {0.0f, 0.0f, 270.0f}},     {{0.0f, 0.0f, 360.0f}, {0.0f, 0.0f, 0.0f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},           {{10.0f, 20.0f, 30.0f}, {10.0f, 20.0f, 30.0f}},
+        {{0.0f, 0.0f, -90.0f}, {0.0f, 0.0f, 270.0f}},       {{0.0f, 0.0f, 360.0f}, {0.0f, 0.0f, 0.0f}},
         {{-30.0f, 200.0f, 45.0f}, {330.0f, 200.0f, 45.0f}}, {{0.0f, 450.0f, 0.0f}, {0.0f, 90.0f, 0.0f}},
     };
     for (const auto& [in, expected] : cases)
@@ -75,7 +99,10 @@ TEST(Transform, EulerAnglesReadBackInTheirRange)
         SCOPED_TRACE(::testing::Message() << in.x << "," << in.y << "," << in.z);
         Vector3 out = Quaternion::Euler(in).eulerAngles();
         // 360 and 0 are the same angle.
-        auto fold = [](float a) { return a > 359.99f ? a - 360.0f : a; };
+        auto fold = [](float a)
+        {
+            return a > 359.99f ? a - 360.0f : a;
+        };
         ExpectNear({fold(out.x), fold(out.y), fold(out.z)}, expected);
     }
 }
