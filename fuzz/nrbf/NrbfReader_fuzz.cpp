@@ -24,5 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catch (const Platform::Nrbf::Error&)
     {
     }
+    try
+    {
+        Platform::Nrbf::Read<NrbfTest::Unusual>(bytes);
+    }
+    catch (const Platform::Nrbf::Error&)
+    {
+    }
     return 0;
 }

@@ -82,6 +82,17 @@ struct Texts
     bool operator==(const Texts&) const = default;
 };
 
+struct Unusual
+{
+    std::vector<std::vector<std::int32_t>> grid;
+    std::vector<Shade> shades;
+    std::optional<std::vector<Entry>> maybe;
+    std::optional<std::vector<Entry>> missing;
+    std::vector<std::optional<Entry>> sparse;
+    std::vector<double> values;
+    bool operator==(const Unusual&) const = default;
+};
+
 // The values NrbfFixtures.cs gives its Everything.
 inline Everything MakeEverything()
 {
@@ -108,6 +119,21 @@ inline Everything MakeEverything()
     e.numbers = {5, -6, 7};
     e.words = {"alpha", std::nullopt, ""};
     return e;
+}
+
+// The values NrbfFixtures.cs gives its Unusual.
+inline Unusual MakeUnusual()
+{
+    Unusual u;
+    u.grid = {{1, 2}, {}, {3}};
+    u.shades = {Shade::Neon, Shade::Dark, Shade::Neon};
+    u.maybe = std::vector<Entry>{{"x", 9, Shade::Light}};
+    u.sparse = {std::nullopt, Entry{"a", 1, Shade::Neon}};
+    u.sparse.resize(260);
+    u.sparse.push_back(Entry{});
+    u.sparse.resize(270);
+    u.values = {0.25, -8.0};
+    return u;
 }
 
 } // namespace NrbfTest
@@ -188,5 +214,20 @@ template <> struct Platform::Nrbf::Record<NrbfTest::Texts>
             .Member("accented", &Texts::accented)
             .Member("first", &Texts::first)
             .Member("second", &Texts::second);
+    }
+};
+
+template <> struct Platform::Nrbf::Record<NrbfTest::Unusual>
+{
+    static TypeInfo Describe()
+    {
+        using NrbfTest::Unusual;
+        return Class<Unusual>("Unusual", NrbfTest::library)
+            .Member("grid", &Unusual::grid)
+            .Member("shades", &Unusual::shades)
+            .Member("maybe", &Unusual::maybe)
+            .Member("missing", &Unusual::missing)
+            .Member("sparse", &Unusual::sparse)
+            .Member("values", &Unusual::values);
     }
 };

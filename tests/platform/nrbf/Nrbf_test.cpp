@@ -37,17 +37,6 @@ struct Defaults
     std::string required = "unset";
 };
 
-struct Unusual
-{
-    std::vector<std::vector<std::int32_t>> grid;
-    std::vector<Shade> shades;
-    std::optional<std::vector<Entry>> maybe;
-    std::optional<std::vector<Entry>> missing;
-    std::vector<std::optional<Entry>> sparse;
-    std::vector<double> values;
-    bool operator==(const Unusual&) const = default;
-};
-
 } // namespace
 
 template <> struct Platform::Nrbf::Record<Pair>
@@ -71,20 +60,6 @@ template <> struct Platform::Nrbf::Record<Defaults>
             .Member("kept", &Defaults::kept)
             .Member("name", &Defaults::name)
             .Member("required", &Defaults::required);
-    }
-};
-
-template <> struct Platform::Nrbf::Record<Unusual>
-{
-    static TypeInfo Describe()
-    {
-        return Class<Unusual>("Unusual", library)
-            .Member("grid", &Unusual::grid)
-            .Member("shades", &Unusual::shades)
-            .Member("maybe", &Unusual::maybe)
-            .Member("missing", &Unusual::missing)
-            .Member("sparse", &Unusual::sparse)
-            .Member("values", &Unusual::values);
     }
 };
 
@@ -270,6 +245,9 @@ TEST(NrbfCodec, ReadsWhatTheStandardWriterWrote)
     EXPECT_EQ(texts.accented, "caf\u00e9 \u266b");
     EXPECT_EQ(texts.first, "same instance");
     EXPECT_EQ(texts.second, "same instance");
+
+    // Lists of lists, of enums and of doubles; a null list; runs of nulls.
+    EXPECT_EQ(Nrbf::Read<Unusual>(Fixture("unusual.bin")), MakeUnusual());
 }
 
 TEST(NrbfCodec, WritesTheLayoutTheStandardReaderRead)
@@ -299,15 +277,7 @@ TEST(NrbfCodec, RoundTripsEveryMemberType)
     EXPECT_EQ(Nrbf::Read<Everything>(Nrbf::Write(extremes)), extremes);
     EXPECT_EQ(Nrbf::Read<Everything>(Nrbf::Write(Everything{})), Everything{});
 
-    Unusual unusual;
-    unusual.grid = {{1, 2}, {}, {3}};
-    unusual.shades = {Shade::Neon, Shade::Dark, Shade::Neon};
-    unusual.maybe = std::vector<Entry>{{"x", 9, Shade::Light}};
-    unusual.sparse = {std::nullopt, Entry{"a", 1, Shade::Neon}};
-    unusual.sparse.resize(260);
-    unusual.sparse.push_back(Entry{});
-    unusual.sparse.resize(270);
-    unusual.values = {0.25, -8.0};
+    const Unusual unusual = MakeUnusual();
     EXPECT_EQ(Nrbf::Read<Unusual>(Nrbf::Write(unusual)), unusual);
 }
 
@@ -333,6 +303,14 @@ TEST(NrbfCodec, MatchesMembersByName)
     EXPECT_EQ(read.kept, 77);
     EXPECT_EQ(read.name, "n");
     EXPECT_EQ(read.required, "r");
+
+    // A member declared as object carries its primitive's type with it.
+    Stream typed;
+    typed.Class(1, "Defaults", {Of("kept", BinaryType::Object, "")})
+        .Tag(RecordType::MemberPrimitiveTyped)
+        .U8(8)
+        .I32(-4);
+    EXPECT_EQ(Nrbf::Read<Defaults>(typed.End()).kept, -4);
 }
 
 TEST(NrbfCodec, ResolvesReferencesAfterTheLastRecord)
@@ -381,6 +359,11 @@ TEST(NrbfCodec, EveryPrefixOfAFileIsRefused)
          [](const Bytes& b)
          {
              Nrbf::Read<Texts>(b);
+         }},
+        {"unusual.bin", Fixture("unusual.bin"),
+         [](const Bytes& b)
+         {
+             Nrbf::Read<Unusual>(b);
          }},
     };
     for (const Case& c : cases)
