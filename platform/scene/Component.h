@@ -71,6 +71,8 @@ public:
     bool isActiveAndEnabled() const { return enabledNow; }
     bool isCreated() const { return created; }
     bool isStarted() const { return started; }
+    // True from Scene::Destroy of this component until it is gone.
+    bool isDestroying() const { return destroyQueued; }
 
     // Components of the same object, or of it and its children (see GameObject).
     template <typename T> T* GetComponent() const;

@@ -67,6 +67,7 @@ public:
 
     // Application pause and resume: OnAppPause(paused) to every live, active
     // component in scene order. Setting the state it already has does nothing.
+    // Frames keep running while paused; what a pause means is the game's call.
     void SetPaused(bool paused);
     bool paused() const { return isPaused; }
     // OnAppQuit to every live, active component in scene order, once; then

@@ -29,10 +29,10 @@ template <typename Call> void Guarded(const char* hook, Component& component, Ca
     }
 }
 
+// True once the component or its object waits for destruction.
 bool Doomed(const Component& component, const GameObject& object)
 {
-    (void)component;
-    return object.isDestroying();
+    return component.isDestroying() || object.isDestroying();
 }
 
 // The objects of a subtree in scene order, held so that none can go away
@@ -247,7 +247,7 @@ void Scene::Load()
 void Scene::ComponentActivated(Component& component)
 {
     GameObject& object = component.gameObject();
-    if (component.destroyQueued || Doomed(component, object))
+    if (Doomed(component, object))
     {
         return;
     }
@@ -323,8 +323,7 @@ void Scene::RunPendingStarts()
             }
             component->startQueued = false;
             // One deactivated meanwhile is queued again on its next activation.
-            if (component->started || !component->enabledNow || component->destroyQueued ||
-                Doomed(*component, component->gameObject()))
+            if (component->started || !component->enabledNow || Doomed(*component, component->gameObject()))
             {
                 continue;
             }
@@ -336,51 +335,39 @@ void Scene::RunPendingStarts()
 
 void Scene::RunFrameHooks()
 {
-    for (const auto& handle : ComponentsInOrder())
-    {
-        Component* component = handle.Get();
-        if (component != nullptr && component->started && component->enabledNow &&
-            !component->destroyQueued && !Doomed(*component, component->gameObject()))
-        {
-            Guarded("OnFrame", *component, [component] { component->OnFrame(); });
-        }
-    }
+    RunHook("OnFrame", true, [](Component& component) { component.OnFrame(); });
 }
 
 void Scene::RunLateFrameHooks()
 {
-    for (const auto& handle : ComponentsInOrder())
-    {
-        Component* component = handle.Get();
-        if (component != nullptr && component->started && component->enabledNow &&
-            !component->destroyQueued && !Doomed(*component, component->gameObject()))
-        {
-            Guarded("OnLateFrame", *component, [component] { component->OnLateFrame(); });
-        }
-    }
+    RunHook("OnLateFrame", true, [](Component& component) { component.OnLateFrame(); });
 }
 
 void Scene::DeliverAppPause(bool paused)
 {
-    for (const auto& handle : ComponentsInOrder())
-    {
-        Component* component = handle.Get();
-        if (component != nullptr && component->created && component->enabledNow)
-        {
-            Guarded("OnAppPause", *component, [component, paused] { component->OnAppPause(paused); });
-        }
-    }
+    RunHook("OnAppPause", false, [paused](Component& component) { component.OnAppPause(paused); });
 }
 
 void Scene::DeliverAppQuit()
 {
+    RunHook("OnAppQuit", false, [](Component& component) { component.OnAppQuit(); });
+}
+
+void Scene::RunHook(const char* hook, bool frameHook, const std::function<void(Component&)>& call)
+{
     for (const auto& handle : ComponentsInOrder())
     {
         Component* component = handle.Get();
-        if (component != nullptr && component->created && component->enabledNow)
+        if (component == nullptr || !component->created || !component->enabledNow)
         {
-            Guarded("OnAppQuit", *component, [component] { component->OnAppQuit(); });
+            continue;
         }
+        // Frame hooks wait for OnStart and stop once destruction is asked for.
+        if (frameHook && (!component->started || Doomed(*component, component->gameObject())))
+        {
+            continue;
+        }
+        Guarded(hook, *component, [&call, component] { call(*component); });
     }
 }
 

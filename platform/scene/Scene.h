@@ -11,9 +11,12 @@
 // first match in scene order.
 //
 // Destruction is deferred: Destroy marks the object (or component) and the
-// engine takes it apart in the last phase of the frame, parents before
-// children. Until then it stays usable; afterwards every Handle to it reads
-// as gone.
+// engine takes it apart in the last phase of the frame. Every active
+// component of the doomed tree gets OnDisabled, then every one that had
+// OnCreate gets OnDestroy, each in scene order; objects that OnDestroy
+// destroys go in the same phase. From Destroy on, the object gets no more
+// OnStart, OnFrame or OnLateFrame and look-ups skip it, but it stays usable;
+// afterwards every Handle to it reads as gone.
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 
@@ -86,6 +89,8 @@ private:
     void DeliverAppQuit();
     void RunDeferredDestruction();
     void DestroyEverything();
+    // Calls a hook on every live, active component in scene order.
+    void RunHook(const char* hook, bool frameHook, const std::function<void(Component&)>& call);
 
     // Hook plumbing shared by load, instantiate, activation and destruction.
     void BringAlive(Component& component);

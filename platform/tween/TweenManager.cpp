@@ -73,23 +73,7 @@ bool TweenManager::Matches(const TweenState& state, const TweenKey& key)
 
 int TweenManager::Kill(const TweenKey& key, bool complete)
 {
-    int count = 0;
-    const auto list = running;
-    for (const auto& state : list)
-    {
-        if (state->Over() || state->inSequence || !Matches(*state, key))
-        {
-            continue;
-        }
-        if (complete)
-        {
-            TweenComplete(*state);
-        }
-        state->killed = !state->completed;
-        ++count;
-    }
-    Compact();
-    return count;
+    return KillWhere([&key](const TweenState& state) { return Matches(state, key); }, complete);
 }
 
 int TweenManager::Complete(const TweenKey& key)
@@ -111,11 +95,17 @@ int TweenManager::Complete(const TweenKey& key)
 
 int TweenManager::KillAll(bool complete)
 {
+    return KillWhere([](const TweenState&) { return true; }, complete);
+}
+
+int TweenManager::KillWhere(const std::function<bool(const TweenState&)>& match, bool complete)
+{
     int count = 0;
+    // In the order the tweens were made; completion callbacks may make more.
     const auto list = running;
     for (const auto& state : list)
     {
-        if (state->Over() || state->inSequence)
+        if (state->Over() || state->inSequence || !match(*state))
         {
             continue;
         }

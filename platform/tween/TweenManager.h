@@ -5,6 +5,7 @@
 #include "platform/tween/Tween.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     static bool Matches(const TweenState& state, const TweenKey& key);
 
 private:
+    int KillWhere(const std::function<bool(const TweenState&)>& match, bool complete);
     void Compact();
 
     std::vector<std::shared_ptr<TweenState>> running;
