@@ -33,9 +33,42 @@ std::string UrlScheme(std::string_view url)
     return scheme;
 }
 
+namespace
+{
+
+constexpr char Hex[] = "0123456789ABCDEF";
+
+void AppendEscaped(std::string& out, unsigned char byte)
+{
+    out += '%';
+    out += Hex[byte >> 4];
+    out += Hex[byte & 0x0f];
+}
+
+} // namespace
+
+std::string FileUrl(std::string_view absolutePath)
+{
+    std::string url = "file://";
+    for (const char c : absolutePath)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain)
+        {
+            url += c;
+        }
+        else
+        {
+            AppendEscaped(url, byte);
+        }
+    }
+    return url;
+}
+
 std::string EscapeUrl(std::string_view url)
 {
-    static constexpr char Hex[] = "0123456789ABCDEF";
     static constexpr std::string_view Unsafe = "\"<>\\^`{|}";
     std::string escaped;
     escaped.reserve(url.size());
@@ -44,9 +77,7 @@ std::string EscapeUrl(std::string_view url)
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7f || Unsafe.find(c) != std::string_view::npos)
         {
-            escaped += '%';
-            escaped += Hex[byte >> 4];
-            escaped += Hex[byte & 0x0f];
+            AppendEscaped(escaped, byte);
         }
         else
         {

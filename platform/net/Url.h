@@ -11,6 +11,11 @@ namespace Platform
 // (a plain path, an empty text, a malformed address).
 std::string UrlScheme(std::string_view url);
 
+// The file address of an absolute path: "file://" and the path with every
+// byte but letters, digits, "-", ".", "_", "~" and "/" written as %XX, so
+// names holding "#", "?", "%" or spaces read back as the same file.
+std::string FileUrl(std::string_view absolutePath);
+
 // The address with every byte that may not stand in an address written as
 // %XX: spaces, control bytes and bytes beyond ASCII (the UTF-8 of a song's
 // file name). Existing %XX escapes and all other characters stay as they are.

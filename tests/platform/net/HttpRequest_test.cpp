@@ -1,5 +1,6 @@
 #include "platform/io/FileSystem.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -192,4 +193,14 @@ TEST_F(HttpRequestTest, FileAddressesReadLocalFiles)
     ASSERT_TRUE(WaitDone(*request));
     EXPECT_TRUE(request->Succeeded()) << request->Error();
     EXPECT_EQ("local", request->Text());
+}
+
+TEST_F(HttpRequestTest, FileUrlReadsNamesWithUrlCharacters)
+{
+    const auto path = folder / "Song #1 ?100% 曲.mp3";
+    ASSERT_TRUE(Platform::WriteFileAtomically(path, std::string_view("odd")));
+    const auto request = HttpRequest::Get(Platform::FileUrl(path.string()));
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ("odd", request->Text());
 }

@@ -41,3 +41,9 @@ TEST(Url, EscapeKeepsEscapesAndEncodesSpacesAndUtf8)
         EXPECT_EQ(c.escaped, Platform::EscapeUrl(c.url)) << c.url;
     }
 }
+
+TEST(Url, FileUrlEscapesEverythingButPlainNameCharacters)
+{
+    EXPECT_EQ("file:///data/My%20Song%20%231%3F%25.mp3", Platform::FileUrl("/data/My Song #1?%.mp3"));
+    EXPECT_EQ("file:///d/%E6%9B%B2-a_b.c~", Platform::FileUrl("/d/曲-a_b.c~"));
+}

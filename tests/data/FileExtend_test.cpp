@@ -1,0 +1,683 @@
+#include "data/FileExtend.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/io/DataFolder.h"
+#include "platform/io/Resources.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/Network.h"
+#include "platform/scene/Engine.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestHttpServer.h"
+
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+using Platform::LogLevel;
+using TestSupport::LogCapture;
+using TestSupport::TempFolder;
+using TestSupport::TestHttpServer;
+using Bytes = FileExtend::Bytes;
+using AudioClipPtr = FileExtend::AudioClipPtr;
+
+namespace
+{
+
+struct SaveRecord
+{
+    std::string name;
+    std::vector<std::int32_t> values;
+};
+
+} // namespace
+
+template <> struct Platform::Nrbf::Record<SaveRecord>
+{
+    static TypeInfo Describe()
+    {
+        return Class<SaveRecord>("SaveRecord", "Tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null")
+            .Member("name", &SaveRecord::name)
+            .Member("values", &SaveRecord::values);
+    }
+};
+
+namespace
+{
+
+struct StageList
+{
+    std::string version = "none";
+    int count = -1;
+    std::vector<std::string> ids;
+    template <class Fields> void BindFields(Fields& fields)
+    {
+        fields("version", version);
+        fields("count", count);
+        fields("ids", ids);
+    }
+};
+
+class Host : public Platform::Component
+{
+};
+
+// One reported outcome of a loader.
+template <typename T> struct Outcome
+{
+    bool called = false;
+    int calls = 0;
+    T value{};
+    FileStatus status = FileStatus::Download;
+
+    FileExtend::Result<T> Callback()
+    {
+        return [this](T given, FileStatus givenStatus)
+        {
+            called = true;
+            ++calls;
+            value = std::move(given);
+            status = givenStatus;
+        };
+    }
+};
+
+// A mono 16-bit PCM WAV file of the given frames at 8 kHz.
+std::string WavBytes(std::uint32_t frames)
+{
+    auto put32 = [](std::string& out, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
+        }
+    };
+    auto put16 = [](std::string& out, std::uint16_t v)
+    {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>(v >> 8);
+    };
+    std::string wav = "RIFF";
+    put32(wav, 36 + frames * 2);
+    wav += "WAVEfmt ";
+    put32(wav, 16);
+    put16(wav, 1);
+    put16(wav, 1);
+    put32(wav, 8000);
+    put32(wav, 16000);
+    put16(wav, 2);
+    put16(wav, 16);
+    wav += "data";
+    put32(wav, frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+    {
+        put16(wav, static_cast<std::uint16_t>((i % 50) * 300));
+    }
+    return wav;
+}
+
+class FileExtendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedSettings = Platform::HttpRequest::Settings();
+        Platform::DataFolder::SetPath(folder.Path());
+        engine = std::make_unique<Platform::Engine>(std::make_unique<Platform::HeadlessBackend>());
+        auto& object = engine->scene().CreateObject("Files");
+        object.AddComponent<FileExtend>();
+        host = object.AddComponent<Host>();
+        engine->Load();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        Platform::DataFolder::SetPath({});
+        Platform::Network::SetReachabilityProvider({});
+        Platform::HttpRequest::SetSettings(savedSettings);
+    }
+
+    // Steps frames of 1/60 s, each also lasting about that long in real time
+    // so that transfers move (stall cases may step faster), until done()
+    // holds or the frame limit passes. Returns the frames stepped.
+    int RunUntil(const std::function<bool()>& done, int maxFrames = 900, int sleepMilliseconds = 16)
+    {
+        int frames = 0;
+        while (!done() && frames < maxFrames)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMilliseconds));
+            engine->Step();
+            ++frames;
+        }
+        return frames;
+    }
+
+    std::string Cache(const std::string& name) const { return (folder / name).string(); }
+
+    void WriteCache(const std::string& name, std::string_view content)
+    {
+        ASSERT_TRUE(Platform::WriteFileAtomically(folder / name, content));
+    }
+
+    // Keeps the loaders' expected logs out of the test output.
+    LogCapture quiet;
+    TempFolder folder;
+    TestHttpServer server;
+    std::unique_ptr<Platform::Engine> engine;
+    Host* host = nullptr;
+    Platform::HttpSettings savedSettings;
+};
+
+} // namespace
+
+TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
+{
+    WriteCache("stage1.mp3", "cached");
+    Outcome<std::string> outcome;
+    host->StartRoutine(FileExtend::DODownload(outcome.Callback(), "", "stage1.mp3", 5));
+    EXPECT_TRUE(outcome.called);
+    EXPECT_EQ(FileStatus::Success, outcome.status);
+    EXPECT_EQ(Cache("stage1.mp3"), outcome.value);
+}
+
+TEST_F(FileExtendTest, DownloadStoresFileAndRaisesProgress)
+{
+    const std::string body(20000, 'm');
+    server.Trickle("/song.mp3", body, 4000, std::chrono::milliseconds(40));
+    std::vector<float> progress;
+    const auto id = FileExtend::OnProcessChanged.Add([&](float value) { progress.push_back(value); });
+    Outcome<std::string> outcome;
+    LogCapture capture;
+    host->StartRoutine(FileExtend::DODownload(outcome.Callback(), server.Url("/song.mp3"), "曲 Song.mp3", 1));
+    RunUntil([&] { return outcome.called; });
+    FileExtend::OnProcessChanged.Remove(id);
+
+    EXPECT_EQ(FileStatus::Success, outcome.status);
+    EXPECT_EQ(Cache("曲 Song.mp3"), outcome.value);
+    EXPECT_EQ(body, Platform::ReadFileText(outcome.value).value());
+    EXPECT_EQ(std::vector<std::string>{"曲 Song.mp3"}, folder.Entries());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GT(progress.back(), 0.0f);
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Info, "[FileHelper] DODownloadFile->url: " + server.Url("/song.mp3")));
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "Successfully downloaded and saved to " + outcome.value));
+}
+
+TEST_F(FileExtendTest, StallTimerCountsOnlyFramesWithoutProgress)
+{
+    server.Stall("/stalled.mp3", 10000, 500);
+    // Moves every 250 ms, well inside the 1 s stall limit, for 2.5 s in all.
+    server.Trickle("/slow.mp3", std::string(5000, 's'), 500, std::chrono::milliseconds(250));
+    const struct
+    {
+        const char* path;
+        FileStatus status;
+        bool fileLeft;
+    } cases[] = {
+        {"/stalled.mp3", FileStatus::TimeOut, false},
+        {"/slow.mp3", FileStatus::Success, true},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture capture;
+        Outcome<std::string> outcome;
+        const std::string name = std::string(c.path + 1);
+        host->StartRoutine(FileExtend::DODownload(outcome.Callback(), server.Url(c.path), name, 1));
+        const int frames = RunUntil([&] { return outcome.called; });
+        EXPECT_EQ(c.status, outcome.status) << c.path;
+        EXPECT_EQ(1, outcome.calls);
+        EXPECT_EQ(c.fileLeft, std::filesystem::exists(folder / name)) << c.path;
+        if (c.status == FileStatus::TimeOut)
+        {
+            EXPECT_EQ("", outcome.value);
+            EXPECT_GE(frames, 60);
+            EXPECT_TRUE(
+                capture.Contains(LogLevel::Error, "[FileHelper] DODownloadFile -> TimeOut: " + Cache(name)));
+        }
+        else
+        {
+            EXPECT_GT(frames, 120);
+        }
+    }
+    // No temporary file stays behind.
+    EXPECT_EQ(std::vector<std::string>{"slow.mp3"}, folder.Entries());
+}
+
+TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
+{
+    server.Fail("/missing.mp3", 404);
+    server.Fail("/broken.mp3", 500);
+    server.CutShort("/cut.mp3", std::string(50000, 'c'), 10000);
+    const struct
+    {
+        std::string url;
+        const char* errorLog;
+    } cases[] = {
+        {server.Url("/missing.mp3"), "request error: HTTP error 404"},
+        {server.Url("/broken.mp3"), "request error: HTTP error 500"},
+        {server.Url("/cut.mp3"), "request error: "},
+        {"ftp://127.0.0.1/x.mp3", "request error: Unsupported address"},
+        {"", "DODownloadFile: url is Null or empty"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture capture;
+        Outcome<std::string> download;
+        host->StartRoutine(FileExtend::DODownload(download.Callback(), c.url, "song.mp3", 5));
+        RunUntil([&] { return download.called; });
+        EXPECT_EQ(FileStatus::Fail, download.status) << c.url;
+        EXPECT_EQ("", download.value);
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, c.errorLog)) << c.url;
+        EXPECT_TRUE(folder.Entries().empty()) << c.url;
+
+        Outcome<Bytes> get;
+        host->StartRoutine(FileExtend::DOGet<Bytes>(get.Callback(), c.url, "song.mp3", 5, true));
+        RunUntil([&] { return get.called; });
+        EXPECT_EQ(FileStatus::Fail, get.status) << c.url;
+        EXPECT_EQ(1, get.calls);
+        EXPECT_TRUE(folder.Entries().empty()) << c.url;
+    }
+}
+
+TEST_F(FileExtendTest, InterruptedDownloadIsNotTakenForCached)
+{
+    server.Stall("/song.mp3", 10000, 2000);
+    Outcome<std::string> first;
+    const auto running =
+        host->StartRoutine(FileExtend::DODownload(first.Callback(), server.Url("/song.mp3"), "song.mp3", 30));
+    RunUntil([] { return false; }, 20);
+    host->StopRoutine(running);
+    EXPECT_FALSE(first.called);
+    EXPECT_TRUE(folder.Entries().empty());
+
+    // A stall time-out the same: nothing is cached.
+    Outcome<Bytes> timedOut;
+    host->StartRoutine(
+        FileExtend::DOGet<Bytes>(timedOut.Callback(), server.Url("/song.mp3"), "song.mp3", 5, true));
+    RunUntil([&] { return timedOut.called; }, 900, 2);
+    EXPECT_EQ(FileStatus::TimeOut, timedOut.status);
+    EXPECT_TRUE(folder.Entries().empty());
+
+    server.Serve("/song.mp3", "whole song");
+    Outcome<Bytes> second;
+    host->StartRoutine(
+        FileExtend::DOGet<Bytes>(second.Callback(), server.Url("/song.mp3"), "song.mp3", 5, true));
+    RunUntil([&] { return second.called; });
+    EXPECT_EQ(FileStatus::Success, second.status);
+    EXPECT_EQ("whole song", std::string(second.value.begin(), second.value.end()));
+    EXPECT_EQ(3, server.Hits("/song.mp3"));
+}
+
+TEST_F(FileExtendTest, CachedCopyWinsWithoutNetwork)
+{
+    Platform::Network::SetReachabilityProvider([] { return Platform::NetworkReachability::None; });
+    WriteCache("stage2", "cached notes");
+    server.Serve("/notes", "network notes");
+    EXPECT_FALSE(FileExtend::IsConnected());
+
+    Outcome<Bytes> get;
+    host->StartRoutine(FileExtend::DOGet<Bytes>(get.Callback(), server.Url("/notes"), "stage2", 5, true));
+    RunUntil([&] { return get.called; });
+    EXPECT_EQ(FileStatus::Success, get.status);
+    EXPECT_EQ("cached notes", std::string(get.value.begin(), get.value.end()));
+
+    LogCapture capture;
+    Outcome<Bytes> bytes;
+    host->StartRoutine(FileExtend::DOLoadBytes(bytes.Callback(), server.Url("/notes"), "stage2", true));
+    RunUntil([&] { return bytes.called; });
+    EXPECT_EQ(FileStatus::Success, bytes.status);
+    EXPECT_EQ("cached notes", std::string(bytes.value.begin(), bytes.value.end()));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Info, "[FileHelper] DOLoadBytes: Change file://" + Cache("stage2")));
+    EXPECT_EQ(0, server.Hits("/notes"));
+}
+
+TEST_F(FileExtendTest, BytesFromAddressAndFallbacks)
+{
+    server.Serve("/full", "payload");
+    server.Serve("/empty", "");
+    server.Fail("/gone", 404);
+    WriteCache("fallback", "from fallback");
+    const struct
+    {
+        std::string url;
+        const char* fileName;
+        FileStatus status;
+        const char* value;
+    } cases[] = {
+        {server.Url("/full"), "nothing-cached", FileStatus::Success, "payload"},
+        {server.Url("/empty"), "nothing-cached", FileStatus::NotFound, ""},
+        // A request error falls back to the data folder's file of the same name.
+        {server.Url("/gone"), "nothing-cached", FileStatus::Fail, ""},
+        {"", "fallback", FileStatus::Fail, ""},
+    };
+    for (const auto& c : cases)
+    {
+        Outcome<Bytes> outcome;
+        host->StartRoutine(FileExtend::DOLoadBytes(outcome.Callback(), c.url, c.fileName, true));
+        RunUntil([&] { return outcome.called; });
+        EXPECT_EQ(c.status, outcome.status) << c.url;
+        EXPECT_EQ(c.value, std::string(outcome.value.begin(), outcome.value.end())) << c.url;
+    }
+}
+
+TEST_F(FileExtendTest, DeleteIfErrorRemovesOnlyTheGamesOwnCacheFile)
+{
+    // A player's own empty file, loaded by its path: reported, never deleted.
+    TempFolder music;
+    const auto ownSong = music / "My Song #1.mp3";
+    ASSERT_TRUE(Platform::WriteFileAtomically(ownSong, std::string_view("")));
+    Outcome<Bytes> own;
+    host->StartRoutine(FileExtend::DOLoadBytes(own.Callback(), ownSong.string(), "My Song #1.mp3", true));
+    RunUntil([&] { return own.called; });
+    EXPECT_EQ(FileStatus::NotFound, own.status);
+    EXPECT_TRUE(std::filesystem::exists(ownSong));
+
+    // A cached copy that does not decode is deleted, so the next attempt downloads.
+    WriteCache("stage3.mp3", "not audio at all");
+    server.Serve("/stage3.mp3", WavBytes(8000));
+    Outcome<AudioClipPtr> broken;
+    host->StartRoutine(
+        FileExtend::DOGet<AudioClipPtr>(broken.Callback(), server.Url("/stage3.mp3"), "stage3.mp3", 5, true));
+    RunUntil([&] { return broken.called; });
+    EXPECT_EQ(FileStatus::Fail, broken.status);
+    EXPECT_EQ(nullptr, broken.value);
+    EXPECT_FALSE(std::filesystem::exists(folder / "stage3.mp3"));
+    EXPECT_EQ(0, server.Hits("/stage3.mp3"));
+
+    Outcome<AudioClipPtr> fresh;
+    host->StartRoutine(
+        FileExtend::DOGet<AudioClipPtr>(fresh.Callback(), server.Url("/stage3.mp3"), "stage3.mp3", 5, true));
+    const int frames = RunUntil([&] { return fresh.called; });
+    EXPECT_EQ(FileStatus::Success, fresh.status);
+    ASSERT_NE(nullptr, fresh.value);
+    EXPECT_EQ(8000, fresh.value->samples);
+    EXPECT_GE(frames, 30); // The half-second settle after decoding.
+    EXPECT_EQ(1, server.Hits("/stage3.mp3"));
+}
+
+TEST_F(FileExtendTest, AudioClipStallsTimeOutAndPlainPathsLoad)
+{
+    server.Stall("/stall.mp3", 100000, 100);
+    Outcome<AudioClipPtr> stalled;
+    host->StartRoutine(
+        FileExtend::DOLoadAudioClip(stalled.Callback(), server.Url("/stall.mp3"), "x.mp3", true));
+    const int frames = RunUntil([&] { return stalled.called; }, 900, 2);
+    EXPECT_GE(frames, 300);
+    EXPECT_EQ(FileStatus::TimeOut, stalled.status);
+
+    TempFolder music;
+    const auto ownSong = music / "Chanson été.wav";
+    ASSERT_TRUE(Platform::WriteFileAtomically(ownSong, WavBytes(4000)));
+    Outcome<AudioClipPtr> own;
+    host->StartRoutine(
+        FileExtend::DOLoadAudioClip(own.Callback(), ownSong.string(), "Chanson_ete.mp3", true));
+    RunUntil([&] { return own.called; });
+    EXPECT_EQ(FileStatus::Success, own.status);
+    ASSERT_NE(nullptr, own.value);
+    EXPECT_EQ(4000, own.value->samples);
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(FileExtendTest, LoadFileReportsEmptyAndMissingFilesAsFail)
+{
+    const struct
+    {
+        const char* name;
+        bool exists;
+        bool deleteIfError;
+        bool keptAfter;
+    } cases[] = {
+        {"empty-kept", true, false, true},
+        {"empty-deleted", true, true, false},
+        {"missing", false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.exists)
+        {
+            WriteCache(c.name, "");
+        }
+        LogCapture capture;
+        Outcome<Bytes> bytes;
+        host->StartRoutine(FileExtend::DoLoadFile<Bytes>(bytes.Callback(), c.name, c.deleteIfError, 5.0f));
+        RunUntil([&] { return bytes.called; });
+        // A finished request with an error is a failure, never a time-out.
+        EXPECT_EQ(FileStatus::Fail, bytes.status) << c.name;
+        EXPECT_EQ(c.keptAfter, std::filesystem::exists(folder / c.name)) << c.name;
+        EXPECT_EQ(
+            c.exists && c.deleteIfError,
+            capture.Contains(LogLevel::Error, "[FileHelper] DoLoadFileWWW Error Delete " + Cache(c.name)));
+    }
+
+    WriteCache("notes.txt", "text body");
+    Outcome<std::string> text;
+    host->StartRoutine(FileExtend::DoLoadFile<std::string>(text.Callback(), "notes.txt", true, 5.0f));
+    RunUntil([&] { return text.called; });
+    EXPECT_EQ(FileStatus::Success, text.status);
+    EXPECT_EQ("text body", text.value);
+}
+
+TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
+{
+    server.Serve("/stages.json", R"({"count": 3, "ids": ["a", "b"], "unknown": {"x": 1}})");
+    server.Serve("/bad.json", R"({"count": 3,)");
+    server.Serve("/wrong.json", R"({"count": "three"})");
+    server.Serve("/empty.json", "");
+    server.Fail("/missing.json", 404);
+    const struct
+    {
+        const char* path;
+        FileStatus status;
+        bool analytics;
+    } cases[] = {
+        {"/stages.json", FileStatus::Success, false}, {"/bad.json", FileStatus::Exception, true},
+        {"/wrong.json", FileStatus::Exception, true}, {"/empty.json", FileStatus::Fail, false},
+        {"/missing.json", FileStatus::Fail, false},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture capture;
+        bool called = false;
+        bool analyticsBeforeResult = false;
+        std::optional<StageList> record;
+        FileStatus status = FileStatus::Download;
+        host->StartRoutine(FileExtend::DODownloadJson<StageList>(
+            [&](std::optional<StageList> given, FileStatus givenStatus)
+            {
+                called = true;
+                analyticsBeforeResult = capture.Contains(LogLevel::Info, "[AnalyticsManager] DODownloadJson");
+                record = std::move(given);
+                status = givenStatus;
+            },
+            server.Url(c.path)));
+        RunUntil([&] { return called; });
+        EXPECT_EQ(c.status, status) << c.path;
+        EXPECT_EQ(c.analytics, analyticsBeforeResult) << c.path;
+        EXPECT_EQ(c.status == FileStatus::Success, record.has_value()) << c.path;
+        if (c.analytics)
+        {
+            EXPECT_TRUE(capture.Contains(LogLevel::Error, "[FileHelper] DODownloadJson: ")) << c.path;
+            // The address as analytics sees it: its last three parts.
+            EXPECT_TRUE(capture.Contains(LogLevel::Info, std::string("url: /127.0.0.1:"))) << c.path;
+        }
+    }
+
+    bool called = false;
+    std::optional<StageList> record;
+    host->StartRoutine(FileExtend::DODownloadJson<StageList>(
+        [&](std::optional<StageList> given, FileStatus)
+        {
+            called = true;
+            record = std::move(given);
+        },
+        server.Url("/stages.json")));
+    RunUntil([&] { return called; });
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ("none", record->version);
+    EXPECT_EQ(3, record->count);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), record->ids);
+}
+
+TEST_F(FileExtendTest, UnsafeNamesNeverLeaveTheCacheFolder)
+{
+    server.Serve("/x", "payload");
+    TempFolder outside;
+    std::filesystem::create_directory_symlink(outside.Path(), folder / "link");
+    const std::string absolute = (outside / "x").string();
+    for (const std::string& name :
+         {std::string("../x"), absolute, std::string("a/b"), std::string(""), std::string(".."),
+          std::string("."), std::string("a\\b"), std::string("link/x"), std::string("x\0y", 3)})
+    {
+        LogCapture capture;
+        EXPECT_EQ("", FileExtend::FileNameToPath(name)) << name;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "[FileHelper] Refused file name")) << name;
+
+        Outcome<std::string> download;
+        host->StartRoutine(FileExtend::DODownload(download.Callback(), server.Url("/x"), name, 5));
+        RunUntil([&] { return download.called; });
+        EXPECT_EQ(FileStatus::Fail, download.status) << name;
+        // The save file adds ".gd", which makes "", "." and ".." plain names.
+        const bool separated = name.find_first_of(std::string("/\\\0", 3)) != std::string::npos;
+        EXPECT_EQ(!separated, FileExtend::SaveData(name, SaveRecord{})) << name;
+    }
+    EXPECT_TRUE(outside.Entries().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "x"));
+    EXPECT_EQ(0, server.Hits("/x"));
+    EXPECT_EQ(Cache("Ünïcødé 曲.mid"), FileExtend::FileNameToPath("Ünïcødé 曲.mid"));
+}
+
+TEST_F(FileExtendTest, SaveDataReplacesWholeFileAtomically)
+{
+    const SaveRecord large{"large", std::vector<std::int32_t>(5000, 7)};
+    const SaveRecord small{"small", {1, 2, 3}};
+    LogCapture capture;
+    ASSERT_TRUE(FileExtend::SaveData("GameData", large));
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "[SaveData] Done: GameData\n" + Cache("GameData.gd")));
+    ASSERT_TRUE(FileExtend::SaveData("GameData", small));
+    EXPECT_EQ(Platform::Nrbf::Write(small).size(), std::filesystem::file_size(folder / "GameData.gd"));
+    const auto loaded = FileExtend::LoadData<SaveRecord>("GameData");
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ("small", loaded->name);
+    EXPECT_EQ(small.values, loaded->values);
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "[LoadData] Done: GameData"));
+    EXPECT_EQ(std::vector<std::string>{"GameData.gd"}, folder.Entries());
+}
+
+TEST_F(FileExtendTest, FailedSaveReportsAndKeepsPreviousFile)
+{
+    ASSERT_TRUE(FileExtend::SaveData("GameData", SaveRecord{"kept", {1}}));
+    std::filesystem::create_directory(folder / "Blocked.gd");
+    LogCapture capture;
+    EXPECT_FALSE(FileExtend::SaveData("Blocked", SaveRecord{"lost", {}}));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "[SaveData] Exception: Blocked "));
+    EXPECT_EQ("kept", FileExtend::LoadData<SaveRecord>("GameData").value().name);
+}
+
+TEST_F(FileExtendTest, LoadDataOfMissingOrCorruptFileGivesNone)
+{
+    const Bytes valid = Platform::Nrbf::Write(SaveRecord{"whole", {1, 2, 3}});
+    const struct
+    {
+        const char* name;
+        std::string content;
+        LogLevel level;
+        const char* message;
+    } cases[] = {
+        {"Missing", "", LogLevel::Warning, "[LoadData] Error Missing NOT found"},
+        {"Garbage", "this is not a record", LogLevel::Error, "[LoadData]: Exception: Garbage "},
+        {"Empty", "", LogLevel::Error, "[LoadData]: Exception: Empty "},
+        {"Truncated", std::string(valid.begin(), valid.begin() + valid.size() / 2), LogLevel::Error,
+         "[LoadData]: Exception: Truncated "},
+    };
+    for (const auto& c : cases)
+    {
+        if (std::string(c.name) != "Missing")
+        {
+            WriteCache(std::string(c.name) + ".gd", c.content);
+        }
+        LogCapture capture;
+        EXPECT_FALSE(FileExtend::LoadData<SaveRecord>(c.name).has_value()) << c.name;
+        EXPECT_TRUE(capture.Contains(c.level, c.message)) << c.name;
+    }
+}
+
+TEST_F(FileExtendTest, LoadResReadsBuiltInResources)
+{
+    TempFolder assets;
+    ASSERT_TRUE(Platform::WriteFileAtomically(assets / "tracks" / "intro.wav", WavBytes(800)));
+    ASSERT_TRUE(Platform::WriteFileAtomically(assets / "texts" / "hello.txt", std::string_view("hi")));
+    Platform::Resources::SetRoot(assets.Path());
+
+    Outcome<AudioClipPtr> clip;
+    host->StartRoutine(FileExtend::DOLoadRes<AudioClipPtr>(clip.Callback(), "tracks/intro"));
+    RunUntil([&] { return clip.called; });
+    EXPECT_EQ(FileStatus::Success, clip.status);
+    ASSERT_NE(nullptr, clip.value);
+    EXPECT_EQ(800, clip.value->samples);
+
+    Outcome<std::string> text;
+    host->StartRoutine(FileExtend::DOLoadRes<std::string>(text.Callback(), "texts/hello"));
+    EXPECT_EQ(FileStatus::Success, text.status);
+    EXPECT_EQ("hi", text.value);
+
+    Outcome<std::string> missing;
+    host->StartRoutine(FileExtend::DOLoadRes<std::string>(missing.Callback(), "texts/none"));
+    EXPECT_EQ(FileStatus::NotFound, missing.status);
+    Platform::Resources::SetRoot({});
+}
+
+TEST(FileExtendHelpers, HideUrlKeepsTheLastThreeParts)
+{
+    const struct
+    {
+        const char* url;
+        const char* hidden;
+    } cases[] = {
+        {"a/b/c/d.mp3", "b/c/d.mp3"},
+        {"a/b", ""},
+        {"a/b/c", "a/b/c"},
+        {"https://cdn.example.com/songs/x.mp3", "cdn.example.com/songs/x.mp3"},
+        {"", ""},
+        {"a//b", "a//b"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.hidden, FileExtend::HideUrl(c.url)) << c.url;
+    }
+}
+
+TEST(FileExtendHelpers, NetworkAnswersFollowReachability)
+{
+    const struct
+    {
+        Platform::NetworkReachability reachability;
+        bool connected;
+        const char* type;
+    } cases[] = {
+        {Platform::NetworkReachability::None, false, "Unknow"},
+        {Platform::NetworkReachability::CarrierData, true, "Mobile"},
+        {Platform::NetworkReachability::LocalNetwork, true, "Wifi"},
+    };
+    for (const auto& c : cases)
+    {
+        Platform::Network::SetReachabilityProvider([&c] { return c.reachability; });
+        EXPECT_EQ(c.connected, FileExtend::IsConnected());
+        EXPECT_EQ(c.connected, FileExtend::isConnected);
+        EXPECT_EQ(static_cast<int>(c.reachability), FileExtend::network);
+        EXPECT_EQ(c.type, FileExtend::NetworkType());
+    }
+    Platform::Network::SetReachabilityProvider({});
+
+    for (const auto& [url, web] :
+         std::vector<std::pair<std::string, bool>>{{"https://cdn.example.com/a.mp3", true},
+                                                   {"HTTP://cdn.example.com/a.mp3", true},
+                                                   {"/sdcard/Music/http-remix.mp3", false},
+                                                   {"file:///data/http/a.mp3", false},
+                                                   {"my http song.mp3", false}})
+    {
+        EXPECT_EQ(web, FileExtend::IsWebAddress(url)) << url;
+    }
+}
