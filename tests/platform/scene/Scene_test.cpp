@@ -267,3 +267,31 @@ TEST_F(SceneTree, ThrowingHookIsLoggedAndTheFrameGoesOn)
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "boom"));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "Good:OnFrame"), trace.end());
 }
+
+TEST_F(SceneTree, PendingOnStartWaitsForActivityAndCoversObjectsMadeByOnStart)
+{
+    engine->Load();
+    TraceComponent& spawner = Traced("Spawner");
+    spawner.traceFrames = false;
+    spawner.onStart = [this](TraceComponent&)
+    {
+        Traced("Spawned").traceFrames = false;
+    };
+    TraceComponent& late = Traced("Late");
+    late.traceFrames = false;
+    late.gameObject().SetActive(false);
+    trace.clear();
+
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Spawner:OnStart", "Spawned:OnCreate", "Spawned:OnEnabled", "Spawned:OnStart"}));
+
+    // Turned off before its OnStart: it starts on the frame after it is back.
+    trace.clear();
+    late.gameObject().SetActive(true);
+    late.gameObject().SetActive(false);
+    engine->Step();
+    EXPECT_FALSE(late.isStarted());
+    late.gameObject().SetActive(true);
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Late:OnEnabled", "Late:OnDisabled", "Late:OnEnabled", "Late:OnStart"}));
+}
