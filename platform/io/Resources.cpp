@@ -30,11 +30,21 @@ std::filesystem::path FromEnvironment(const char* name)
     return (value == nullptr || *value == '\0') ? std::filesystem::path() : std::filesystem::path(value);
 }
 
+// The installed layout keeps assets beside the executable; a build tree
+// falls back to the source folder it was built from.
 std::filesystem::path NextToExecutable()
 {
     std::error_code code;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", code);
-    return code ? std::filesystem::path("assets") : executable.parent_path() / "assets";
+    const std::filesystem::path beside =
+        code ? std::filesystem::path("assets") : executable.parent_path() / "assets";
+#ifdef TT_SOURCE_ASSETS
+    if (!std::filesystem::is_directory(beside, code))
+    {
+        return TT_SOURCE_ASSETS;
+    }
+#endif
+    return beside;
 }
 
 // Only plain relative paths made of ordinary names reach the file system.

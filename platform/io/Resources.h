@@ -3,8 +3,9 @@
 // relative path with "/" separators ("tracks/abc.mid", "sounds/click").
 //
 // The assets folder is, in this order: the one given to SetRoot (start-up
-// option), $TT_ASSETS, $TT_TEST_ASSETS (set for every test), or "assets" next
-// to the executable.
+// option), $TT_ASSETS, $TT_TEST_ASSETS (set for every test), "assets" next
+// to the executable, or else the source tree's assets folder the build was
+// made from.
 //
 // A path names either a file exactly or, without extension, the one file in
 // that folder whose name before its extension matches ("sounds/click" finds

@@ -9,6 +9,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -680,4 +681,38 @@ TEST(FileExtendHelpers, NetworkAnswersFollowReachability)
     {
         EXPECT_EQ(web, FileExtend::IsWebAddress(url)) << url;
     }
+}
+
+TEST_F(FileExtendTest, SynchronousSaveJsonAndDelete)
+{
+    const auto nested = (folder / "sub" / "shot.png").string();
+    std::vector<FileStatus> statuses;
+    LogCapture capture;
+    FileExtend::Save([&](FileStatus status) { statuses.push_back(status); }, nested, Bytes{1, 2, 3});
+    std::string shown = nested;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "Saved Data to: " + shown));
+    EXPECT_EQ(3u, std::filesystem::file_size(nested));
+
+    // A folder in the way: a file-system error, reported as NotFound.
+    FileExtend::Save([&](FileStatus status) { statuses.push_back(status); }, (folder / "sub").string(),
+                     Bytes{1});
+    FileExtend::Save(nullptr, (folder / "sub").string(), Bytes{1});
+    EXPECT_EQ((std::vector<FileStatus>{FileStatus::Success, FileStatus::NotFound}), statuses);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Failed To Save Data to: "));
+
+    StageList list;
+    list.ids = {"x"};
+    FileExtend::SaveItemJson(list, Cache("list.json"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "File created: " + Cache("list.json")));
+    const std::string text = Platform::ReadFileText(folder / "list.json").value();
+    EXPECT_NE(std::string::npos, text.find("\n    \"count\": -1"));
+    EXPECT_EQ("x", Platform::Json::ReadRecord<StageList>(text).ids.at(0));
+    EXPECT_THROW(FileExtend::SaveItemJson(list, (folder / "sub").string()), std::runtime_error);
+
+    FileExtend::Delete(Cache("list.json"));
+    FileExtend::Delete((folder / "sub").string());
+    FileExtend::Delete(Cache("never-there"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "list.json"));
+    EXPECT_TRUE(std::filesystem::exists(nested));
 }
