@@ -12,6 +12,11 @@
 //   a described enum E                                   enum (value__ of its underlying type)
 //   std::vector<X>                                       System.Collections.Generic.List`1 of X
 //   std::optional<std::vector<X>>                        nullable list
+//   std::vector<std::optional<C>>                        list that may hold nulls
+//
+// Reading copies: two members that refer to one object in the file read as
+// two equal C++ values. std::vector<bool> is refused (its elements have no
+// address); use a list of a described class or of std::uint8_t instead.
 //
 // Example:
 //   template <>

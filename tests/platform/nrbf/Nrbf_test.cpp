@@ -279,6 +279,10 @@ TEST(NrbfCodec, RoundTripsEveryMemberType)
 
     const Unusual unusual = MakeUnusual();
     EXPECT_EQ(Nrbf::Read<Unusual>(Nrbf::Write(unusual)), unusual);
+
+    // Strings whose length prefix takes one, two and three bytes.
+    const Texts texts = Nrbf::Read<Texts>(Fixture("texts.bin"));
+    EXPECT_EQ(Nrbf::Read<Texts>(Nrbf::Write(texts)), texts);
 }
 
 TEST(NrbfCodec, NullAndEmptyStringsStayApart)
