@@ -166,9 +166,9 @@ bool Preferences::Save()
         [](Store& store)
         {
             nlohmann::json document = nlohmann::json::object();
-            for (const auto& [key, value] : store.values)
+            for (const auto& entry : store.values)
             {
-                std::visit([&](const auto& held) { document[key] = held; }, value);
+                std::visit([&](const auto& held) { document[entry.first] = held; }, entry.second);
             }
             std::string error;
             // Invalid UTF-8 in a key or text is replaced rather than failing the whole save.
