@@ -1,6 +1,8 @@
 #include "music/MidiUtils.h"
 
+#include "data/FileExtend.h"
 #include "music/MidiHelper.h"
+#include "music/midora/MidiFileWriter.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -311,4 +313,39 @@ Midora::MidiFile MidiUtils::ConvertToMidiFile(const std::vector<NoteData>& data,
     tracks.push_back(ConvertToMidiTrack(data, _ticksPerQn, _microsPerQn));
     // The header says format 0 although it lists two tracks; the reader accepts it.
     return Midora::MidiFile(Midora::MidiFormat::Single, std::move(tracks), _ticksPerQn);
+}
+
+void MidiUtils::ConvertToFileMidi(const std::vector<NoteData>& data, const std::string& fileName,
+                                  const std::function<void(std::string, FileStatus)>& result,
+                                  std::uint16_t _ticksPerQn, std::uint32_t _microsPerQn)
+{
+    const std::string path = FileExtend::FileNameToPath(fileName);
+    bool done = false;
+    if (!path.empty())
+    {
+        try
+        {
+            Midora::MemoryStream stream;
+            std::string failure;
+            if (Midora::MidiFileWriter::WriteSMF(ConvertToMidiFile(data, _ticksPerQn, _microsPerQn), stream,
+                                                 {}, &failure))
+            {
+                FileExtend::Save([&](FileStatus status) { done = status == FileStatus::Success; }, path,
+                                 stream.Bytes());
+            }
+            else
+            {
+                Platform::Log::Error("Create file " + fileName + ": " + failure);
+            }
+        }
+        catch (const std::exception& e)
+        {
+            Platform::Log::Error("Create file " + fileName + ": " + e.what());
+        }
+    }
+    Platform::Log::Info("Create file " + fileName + " success " + (done ? "True" : "False") + "\n" + path);
+    if (result)
+    {
+        result(done ? path : std::string(), done ? FileStatus::Success : FileStatus::Fail);
+    }
 }

@@ -18,12 +18,15 @@
 // first note is START; a note whose class equals its predecessor's becomes the
 // class's middle type, otherwise its start type, and the predecessor moves one
 // place on (start to middle, middle to end) unless it is START.
+#include "data/FileStatus.h"
 #include "music/NoteData.h"
 #include "music/midora/MidiFile.h"
 #include "music/zorvane/NoteData.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class MidiUtils
@@ -66,4 +69,11 @@ public:
     // clocks) and the note track.
     static Midora::MidiFile ConvertToMidiFile(const std::vector<NoteData>& data, std::uint16_t _ticksPerQn,
                                               std::uint32_t _microsPerQn);
+    // Stores the created file as fileName in the persistent data folder,
+    // replacing any earlier file whole (it is written atomically), and answers
+    // result(path, Success) or, on any failure, result("", Fail), once. Logs
+    // "Create file " + fileName + " success True" (or False) + "\n" + path.
+    static void ConvertToFileMidi(const std::vector<NoteData>& data, const std::string& fileName,
+                                  const std::function<void(std::string, FileStatus)>& result,
+                                  std::uint16_t _ticksPerQn, std::uint32_t _microsPerQn);
 };

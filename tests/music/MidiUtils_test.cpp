@@ -1,10 +1,17 @@
 #include "music/MidiUtils.h"
 #include "music/midora/MidiFileReader.h"
 #include "music/midora/MidiFileWriter.h"
+#include "platform/io/DataFolder.h"
+#include "platform/io/FileSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MidiBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 using namespace Midora;
@@ -285,4 +292,51 @@ TEST(MidiUtilsCreatedFile, LongSongReadsBackWithoutDrift)
         const float atTime = static_cast<const NoteOnEvent&>(*messages[i]).atTime;
         ASSERT_LE(std::abs(atTime - notes[i].atTime), tick) << "note " << i << " at " << notes[i].atTime;
     }
+}
+
+TEST(MidiUtilsCreatedFile, StoredInTheDataFolder)
+{
+    TestSupport::TempFolder folder;
+    Platform::DataFolder::SetPath(folder.Path());
+    TestSupport::LogCapture log;
+    std::vector<NoteData> notes = NotesAt({3.0f, 3.5f});
+    notes[0].noteKey = 13;
+    notes[1].noteKey = 13;
+    MemoryStream golden;
+    ASSERT_TRUE(MidiFileWriter::WriteSMF(MidiUtils::ConvertToMidiFile(notes, 480, 500000), golden));
+
+    // A longer earlier file leaves none of its bytes behind.
+    ASSERT_TRUE(Platform::WriteFileAtomically(folder.Path() / "own.mid", std::string(500, 'x')));
+    struct Answer
+    {
+        std::string path;
+        FileStatus status;
+    };
+    std::vector<Answer> answers;
+    const auto result = [&](std::string path, FileStatus status)
+    {
+        answers.push_back({std::move(path), status});
+    };
+    MidiUtils::ConvertToFileMidi(notes, "own.mid", result, 480, 500000);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status, FileStatus::Success);
+    EXPECT_EQ(answers[0].path, (folder.Path() / "own.mid").string());
+    std::ifstream in(folder.Path() / "own.mid", std::ios::binary);
+    const std::vector<std::uint8_t> stored((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored, golden.Bytes());
+    EXPECT_TRUE(
+        log.Contains(Platform::LogLevel::Info, "Create file own.mid success True\n" + answers[0].path));
+
+    // A name that would leave the folder, and a file no tempo can time, fail once.
+    answers.clear();
+    MidiUtils::ConvertToFileMidi(notes, "../own.mid", result, 480, 500000);
+    MidiUtils::ConvertToFileMidi(notes, "zero.mid", result, 0, 500000);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].status, FileStatus::Fail);
+    EXPECT_EQ(answers[0].path, "");
+    EXPECT_EQ(answers[1].status, FileStatus::Fail);
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Info, "Create file ../own.mid success False"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "zero.mid"));
+    Platform::DataFolder::SetPath({});
 }
