@@ -75,17 +75,18 @@ struct Loaded
     Platform::Bytes bytes;
     FileStatus status = FileStatus::Fail;
     bool answered = false;
-
-    FileExtend::Result<Platform::Bytes> Callback()
-    {
-        return [this](Platform::Bytes value, FileStatus result)
-        {
-            bytes = std::move(value);
-            status = result;
-            answered = true;
-        };
-    }
 };
+
+// The file routine may outlive a stopped loader, so its callback shares the record.
+FileExtend::Result<Platform::Bytes> Into(std::shared_ptr<Loaded> loaded)
+{
+    return [loaded = std::move(loaded)](Platform::Bytes value, FileStatus result)
+    {
+        loaded->bytes = std::move(value);
+        loaded->status = result;
+        loaded->answered = true;
+    };
+}
 
 void AnswerNone(const MidiHelper::NotesCallback& callback, FileStatus status)
 {
@@ -109,7 +110,7 @@ Platform::Routine LoadNotes(MidiHelper::NotesCallback actionOnLoad, FileRoutine 
         co_return;
     }
     auto loaded = std::make_shared<Loaded>();
-    co_await MidiHelper::Instance()->StartRoutine(load(loaded->Callback()));
+    co_await MidiHelper::Instance()->StartRoutine(load(Into(loaded)));
     if (!loaded->answered || loaded->status != FileStatus::Success)
     {
         // A file routine stopped before it answered leaves nothing to read.

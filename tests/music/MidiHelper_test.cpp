@@ -429,3 +429,22 @@ TEST_F(MidiHelperLoaders, WithoutAHelperTheLoadFails)
     EXPECT_EQ(result.calls, 1);
     EXPECT_EQ(result.status, FileStatus::Fail);
 }
+
+TEST_F(MidiHelperLoaders, AStoppedLoaderNeverAnswers)
+{
+    TestSupport::TestHttpServer server;
+    server.Stall("/slow", 1000, 10);
+    Result result;
+    const Platform::RoutineHandle loader = host->StartRoutine(
+        MidiHelper::DoLoadMidiOnline(Into(result), server.Url("/slow"), "slow", MidiType::Default));
+    Frames(2);
+    host->StopRoutine(loader);
+    // The download goes on on the helper until its stall limit of 5 s.
+    for (int frame = 0; frame < 360; ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frames(1);
+    }
+    EXPECT_EQ(result.calls, 0);
+    EXPECT_EQ(MidiHelper::Instance()->scene().routines().runningCount(), 0u);
+}
