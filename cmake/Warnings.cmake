@@ -6,6 +6,13 @@ function(tt_target_defaults target)
   endif()
 endfunction()
 
+# A libFuzzer build instruments every library a fuzz target links, not only
+# the target's own source, so coverage guides the search through the readers.
+if(TT_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(TT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

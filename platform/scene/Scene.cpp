@@ -114,8 +114,9 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
         {
             if (entry.clone == nullptr)
             {
-                Log::Error("Scene::Instantiate: a component of type " +
-                           std::string(typeid(*entry.component).name()) + " on '" + from.objectName +
+                const Component& original = *entry.component;
+                Log::Error("Scene::Instantiate: a component of type " + std::string(typeid(original).name()) +
+                           " on '" + from.objectName +
                            "' cannot be copied and is left out");
                 continue;
             }
