@@ -1,18 +1,23 @@
 #include "music/MidiHelper.h"
 
+#include "data/DataManager.h"
 #include "data/FileExtend.h"
+#include "foundation/DebugMode.h"
 #include "music/MidiUtils.h"
 #include "music/midora/MidiFileReader.h"
 #include "music/zorvane/NoteGeneration.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 MidiHelper* MidiHelper::instance = nullptr;
+std::vector<MidiData> MidiHelper::midiLevelDatas;
 
 namespace
 {
@@ -325,4 +330,193 @@ Platform::Routine MidiHelper::DoLoadMidiLocal(NotesCallback actionOnLoad, std::s
         [urlMidi, fileName](FileExtend::Result<Platform::Bytes> result)
         { return FileExtend::DOLoad<Platform::Bytes>(std::move(result), urlMidi, fileName, 5, true); },
         midiType, fileName);
+}
+
+namespace
+{
+
+// The shortest text that reads back as the same float.
+std::string Text(float value)
+{
+    char buffer[32] = {};
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// The combo weight of a class: 6.4 for X1, halving per class.
+float ComboWeight(NoteType groupType)
+{
+    const int k = static_cast<std::int32_t>(groupType) / 3;
+    return 6.4f / static_cast<float>(1 << std::clamp(k, 0, 20));
+}
+
+// Scores one stage's notes; throws when they cannot be scored.
+MidiData CaculateMidiDifficult(const StageData& stage, std::vector<NoteData> notes)
+{
+    const MidiHelper& weights = Current();
+    MidiData data;
+    data.index = stage.index;
+    data.id = stage.id;
+    if (notes.empty())
+    {
+        throw std::runtime_error(stage.id + " has no notes");
+    }
+    data.totalNote = static_cast<float>(notes.size());
+    data.totalTime = notes.back().atTime;
+    // A song that ends at 0 has no note rate.
+    if (!(data.totalTime > 0.0f))
+    {
+        throw std::runtime_error(stage.id + " ends at " + Text(data.totalTime));
+    }
+    data.minDeltaTime = MidiUtils::GetMinDeltaTime(notes);
+    const float gapPoint = std::clamp(0.5f - data.minDeltaTime, 0.05f, 0.5f) * 20.0f;
+    const float p = gapPoint * gapPoint;
+    data.minDeltaTimePoint = p;
+    data.noteComboDatas = MidiUtils::GetComboData(notes).value_or(std::vector<NoteComboData>{});
+    data.noteDatas = std::move(notes);
+
+    const float n = data.totalNote;
+    const float perLength = data.avgNotePerLength();
+    float points = p * weights.pointMindelta + p * n * weights.pointTotalNotes + p * data.totalTime +
+                   p * p * perLength * perLength * weights.pointAVGNotePerLength;
+    std::string comboLines;
+    for (const NoteComboData& group : data.noteComboDatas)
+    {
+        const float w = ComboWeight(group.noteType);
+        const auto runs = static_cast<float>(group.combos.size());
+        points += p * weights.pointTotalCombos + w * p * runs * runs * weights.comboPointScale;
+        for (const std::vector<int>& run : group.combos)
+        {
+            points += w * p * static_cast<float>(run.size()) * weights.comboPointScale;
+        }
+        std::string runTexts;
+        for (const std::string& text : group.comboDataStrings)
+        {
+            runTexts += " " + text;
+        }
+        comboLines += group.name + ": " + std::to_string(group.combos.size()) + runTexts + "\n";
+    }
+    data.totalPoint = points * weights.totalPointScale;
+    data.log = stage.id + "\nPoints: " + Text(data.totalPoint) + "\nNotes: " + Text(n) +
+               "\nMinDelta: " + Text(data.minDeltaTime) + " Point: " + Text(p) + "\n" + comboLines +
+               "Duration: " + Text(data.totalTime) + "\nNotePerLength: " + Text(perLength);
+    return data;
+}
+
+std::string LevelTable(const std::vector<MidiData>& records)
+{
+    std::string table = "Index\tLevel\tDeltaTime\tDeltaPoint\tPoint\tTime\tNotes\tavgNote\tId";
+    for (const MidiData& r : records)
+    {
+        table += "\n" + std::to_string(r.index) + "\t" + std::to_string(r.level) + "\t" +
+                 Text(r.minDeltaTime) + "\t" + Text(r.minDeltaTimePoint) + "\t" + Text(r.totalPoint) + "\t" +
+                 Text(r.totalTime) + "\t" + Text(r.totalNote) + "\t" + Text(r.avgNotePerLength()) + "\t" +
+                 r.id;
+    }
+    return table;
+}
+
+struct StageNotes
+{
+    std::optional<std::vector<NoteData>> notes;
+    FileStatus status = FileStatus::Fail;
+};
+
+bool HasTrackData(const StageData& stage)
+{
+    return stage.trackDatas.has_value() && !stage.trackDatas->empty();
+}
+
+Platform::Routine Analyse(std::shared_ptr<StageDatas> stageDatas)
+{
+    MidiHelper::midiLevelDatas.clear();
+    // The records are published once ranked, so a reorder meanwhile finds no ranking.
+    std::vector<MidiData> records;
+    // The walk keeps its own copy of the list; the loads take frames.
+    const std::vector<std::shared_ptr<StageData>> stages = stageDatas->list;
+    for (const std::shared_ptr<StageData>& stage : stages)
+    {
+        if (stage == nullptr || stage->id.empty())
+        {
+            continue;
+        }
+        auto loaded = std::make_shared<StageNotes>();
+        MidiHelper::NotesCallback onLoad =
+            [loaded](std::optional<std::vector<NoteData>> notes, FileStatus status)
+        {
+            loaded->notes = std::move(notes);
+            loaded->status = status;
+        };
+        Platform::Routine load =
+            HasTrackData(*stage)
+                ? MidiHelper::DoLoadMidiOnline(std::move(onLoad), stage->trackDatas->front().urlMid,
+                                               stage->id, stage->midiType)
+                : MidiHelper::DoLoadMidiResource(std::move(onLoad), stage->id, stage->midiType);
+        co_await MidiHelper::Instance()->StartRoutine(std::move(load));
+        try
+        {
+            if (!loaded->notes.has_value())
+            {
+                throw std::runtime_error(stage->id + " loaded no notes: " + FileStatusName(loaded->status));
+            }
+            records.push_back(CaculateMidiDifficult(*stage, std::move(*loaded->notes)));
+            Platform::Log::Info(records.back().log);
+        }
+        catch (const std::exception& e)
+        {
+            Platform::Log::Error(std::string("CaculateMidiDifficult: ") + e.what());
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const MidiData& a, const MidiData& b) { return a.totalPoint < b.totalPoint; });
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        records[i].level = static_cast<int>(i);
+    }
+    MidiHelper::midiLevelDatas = std::move(records);
+    const std::string table = LevelTable(MidiHelper::midiLevelDatas);
+    DebugMode::Log(table);
+    Platform::Log::Info(table);
+}
+
+} // namespace
+
+Platform::RoutineHandle MidiHelper::AnalysicMidi(std::shared_ptr<StageDatas> stageDatas)
+{
+    // The tool runs in a started game: it needs the loaded catalogue and the helper.
+    if (stageDatas == nullptr || instance == nullptr)
+    {
+        Platform::Log::Error("Play to start Analysic!");
+        return {};
+    }
+    return instance->StartRoutine(Analyse(std::move(stageDatas)));
+}
+
+void MidiHelper::ReoderStageByMidiLevel(int skip)
+{
+    const std::shared_ptr<StageDatas> stageDatas = DataManager::StageDatas();
+    if (midiLevelDatas.empty())
+    {
+        Platform::Log::Error("midiLevelDatas NUL or EMPTY -> Play to start Analysic before");
+        return;
+    }
+    if (stageDatas == nullptr)
+    {
+        Platform::Log::Error("Play to start Analysic!");
+        return;
+    }
+    for (const std::shared_ptr<StageData>& stage : stageDatas->list)
+    {
+        if (stage == nullptr || stage->index <= skip)
+        {
+            continue;
+        }
+        const auto record = std::find_if(midiLevelDatas.begin(), midiLevelDatas.end(),
+                                         [&](const MidiData& r) { return r.id == stage->id; });
+        // A stage added after the analysis, or one whose notes failed, has no rank.
+        if (record != midiLevelDatas.end())
+        {
+            stage->index = record->level;
+        }
+    }
 }

@@ -1,3 +1,4 @@
+#include "data/DataManager.h"
 #include "data/FileExtend.h"
 #include "music/MidiHelper.h"
 #include "music/MidiUtils.h"
@@ -13,10 +14,13 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -447,4 +451,335 @@ TEST_F(MidiHelperLoaders, AStoppedLoaderNeverAnswers)
     }
     EXPECT_EQ(result.calls, 0);
     EXPECT_EQ(MidiHelper::Instance()->scene().routines().runningCount(), 0u);
+}
+
+namespace
+{
+
+// The difficulty tool over a catalogue of stages whose notes come from the
+// temporary resources folder or the loopback server.
+class MidiDifficulty : public MidiHelperLoaders
+{
+protected:
+    MidiDifficulty() { MidiHelper::midiLevelDatas.clear(); }
+
+    ~MidiDifficulty() override
+    {
+        MidiHelper::midiLevelDatas.clear();
+        DataManager::SetStageDatas(nullptr);
+    }
+
+    static std::shared_ptr<StageData> Stage(int index, std::string id, MidiType type = MidiType::Default,
+                                            std::optional<std::vector<TrackData>> tracks = std::nullopt)
+    {
+        auto stage = std::make_shared<StageData>();
+        stage->index = index;
+        stage->id = std::move(id);
+        stage->midiType = type;
+        stage->trackDatas = std::move(tracks);
+        return stage;
+    }
+
+    static std::shared_ptr<StageDatas> Catalogue(std::vector<std::shared_ptr<StageData>> stages)
+    {
+        auto catalogue = std::make_shared<StageDatas>();
+        catalogue->list = std::move(stages);
+        return catalogue;
+    }
+
+    // A file whose note track has NoteOns at these seconds (960 ticks a second).
+    static Bytes SongAt(const std::vector<double>& seconds)
+    {
+        std::vector<std::uint32_t> ticks;
+        for (const double s : seconds)
+        {
+            ticks.push_back(static_cast<std::uint32_t>(std::lround(s * 960.0)));
+        }
+        return SongWithNotesAt(ticks);
+    }
+
+    void Resource(const std::string& fileName, const Bytes& bytes)
+    {
+        Write(resources.Path() / "tracks" / fileName, bytes);
+    }
+
+    void Analyse(const std::shared_ptr<StageDatas>& catalogue)
+    {
+        const Platform::RoutineHandle analysis = MidiHelper::AnalysicMidi(catalogue);
+        for (int frame = 0; analysis.IsRunning() && frame < 600; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frames(1);
+        }
+        ASSERT_FALSE(analysis.IsRunning());
+    }
+
+    static const MidiData* Record(const std::string& id)
+    {
+        for (const MidiData& r : MidiHelper::midiLevelDatas)
+        {
+            if (r.id == id)
+            {
+                return &r;
+            }
+        }
+        return nullptr;
+    }
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(MidiDifficulty, PointsOfAKnownSong)
+{
+    // Gaps 3, 1, 0.25, 0.25, 0.25, 0.5, 0.5, 1: the unit is 0.25, so the
+    // types are START, X4, X1S, X1, X1E, X2S, X2E, X4S, with the closed runs
+    // 2-3-4 (X1) and 5-6 (X2).
+    Resource("known.mid", SongAt({3.0, 4.0, 4.25, 4.5, 4.75, 5.25, 5.75, 6.75}));
+    TestSupport::LogCapture log;
+    Analyse(Catalogue({Stage(0, "known")}));
+    ASSERT_EQ(MidiHelper::midiLevelDatas.size(), 1u);
+    const MidiData& r = MidiHelper::midiLevelDatas[0];
+    EXPECT_EQ(r.totalNote, 8.0f);
+    EXPECT_EQ(r.totalTime, 6.75f);
+    EXPECT_EQ(r.minDeltaTime, 0.25f);
+    // (clamp(0.5 - 0.25, 0.05, 0.5) x 20)^2 = 5^2.
+    EXPECT_EQ(r.minDeltaTimePoint, 25.0f);
+    EXPECT_EQ(r.noteDatas.size(), 8u);
+    ASSERT_EQ(r.noteComboDatas.size(), 2u);
+    EXPECT_EQ(r.noteComboDatas[0].comboDataStrings, (std::vector<std::string>{"2-3-4"}));
+    EXPECT_EQ(r.noteComboDatas[1].comboDataStrings, (std::vector<std::string>{"5-6"}));
+
+    const double p = 25.0;
+    const double base = p * 50 + p * 8 * 10 + p * 6.75 + p * p * std::pow(8 / 6.75, 2) * 20;
+    // Each class: p x 10 + w x p x runs^2 x 0.05 + w x p x (sum of run lengths) x 0.05.
+    const double x1 = p * 10 + 6.4 * p * 1 * 0.05 + 6.4 * p * 3 * 0.05;
+    const double x2 = p * 10 + 3.2 * p * 1 * 0.05 + 3.2 * p * 2 * 0.05;
+    EXPECT_NEAR(r.totalPoint, 0.1 * (base + x1 + x2), 0.01);
+    EXPECT_NEAR(r.avgNotePerLength(), 8 / 6.75, 1e-6);
+
+    for (const char* line : {"Points: ", "Notes: 8", "MinDelta: 0.25 Point: 25", "X1: 1 2-3-4", "X2: 1 5-6",
+                             "Duration: 6.75", "NotePerLength: 1.185"})
+    {
+        EXPECT_NE(r.log.find(line), std::string::npos) << line;
+        EXPECT_TRUE(log.Contains(LogLevel::Info, line)) << line;
+    }
+}
+
+TEST_F(MidiDifficulty, ComboWeightPerClass)
+{
+    // Only the length term and the combo terms count, so each stage's points
+    // are p x (T + 10 + w x (1 + 2) x 0.05) for its one closed run of two notes.
+    helper->pointMindelta = 0.0f;
+    helper->pointTotalNotes = 0.0f;
+    helper->pointAVGNotePerLength = 0.0f;
+    helper->totalPointScale = 1.0f;
+    struct Case
+    {
+        const char* id;
+        std::vector<double> seconds;
+        const char* name;
+        double weight;
+    };
+    // The smallest gap, 0.125 s, is the unit; the run's gaps are 1, 2, 4, 8 and 16 units.
+    const std::vector<Case> cases = {
+        {"x1", {3.0, 3.25, 3.375, 3.5, 3.75}, "X1", 6.4},
+        {"x2", {3.0, 3.125, 3.375, 3.625, 3.75}, "X2", 3.2},
+        {"x4", {3.0, 3.125, 3.625, 4.125, 4.25}, "X4", 1.6},
+        {"x8", {3.0, 3.125, 4.125, 5.125, 5.25}, "X8", 0.8},
+        {"x16", {3.0, 3.125, 5.125, 7.125, 7.25}, "X16", 0.4},
+    };
+    std::vector<std::shared_ptr<StageData>> stages;
+    for (const Case& c : cases)
+    {
+        Resource(std::string(c.id) + ".mid", SongAt(c.seconds));
+        stages.push_back(Stage(static_cast<int>(stages.size()), c.id));
+    }
+    Analyse(Catalogue(stages));
+    for (const Case& c : cases)
+    {
+        const MidiData* r = Record(c.id);
+        ASSERT_NE(r, nullptr) << c.id;
+        ASSERT_EQ(r->noteComboDatas.size(), 1u) << c.id;
+        EXPECT_EQ(r->noteComboDatas[0].name, c.name) << c.id;
+        EXPECT_EQ(r->noteComboDatas[0].comboDataStrings, (std::vector<std::string>{"2-3"})) << c.id;
+        const double p = 56.25;
+        EXPECT_NEAR(r->totalPoint, p * (c.seconds.back() + 10 + c.weight * 3 * 0.05), 1e-3) << c.id;
+    }
+}
+
+TEST_F(MidiDifficulty, RanksEveryLoadableStageByPoints)
+{
+    TestSupport::TestHttpServer server;
+    server.Serve("/online.mid",
+                 []
+                 {
+                     const Bytes song = SongAt({3.0, 3.125, 3.25, 3.375, 3.5});
+                     return std::string(song.begin(), song.end());
+                 }());
+    Resource("easy.mid", SongAt({3.0, 4.0, 5.0}));
+    Resource("medium.mid", SongAt({3.0, 3.5, 4.0, 4.5, 5.0}));
+    Resource("hard.mid", SongAt({3.0, 3.25, 3.5, 3.75, 4.0}));
+    // Content needs the deployment's key settings among the resources.
+    const char* assets = std::getenv("TT_TEST_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    std::filesystem::copy(std::filesystem::path(assets) / "settings", resources.Path() / "settings");
+    Resource("content.bin", ContentWithNotesAt({4, 6}));
+    // A stage with track data must not read a resource of its name.
+    Resource("online.mid", SongAt({3.0}));
+    const std::vector<TrackData> online = {{"", server.Url("/online.mid")}};
+    const auto catalogue = Catalogue({
+        Stage(0, "hard"),
+        Stage(1, "online", MidiType::Default, online),
+        Stage(2, ""),
+        // An empty list of track data reads the built-in resource.
+        Stage(3, "medium", MidiType::Default, std::vector<TrackData>{}),
+        Stage(4, "missing"),
+        Stage(5, "content", MidiType::SuperHard),
+        Stage(6, "easy"),
+    });
+
+    TestSupport::LogCapture log;
+    Analyse(catalogue);
+    EXPECT_EQ(server.Hits("/online.mid"), 1);
+    EXPECT_TRUE(std::filesystem::exists(Cached("online")));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "CaculateMidiDifficult: missing loaded no notes: NotFound"));
+
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < MidiHelper::midiLevelDatas.size(); ++i)
+    {
+        const MidiData& r = MidiHelper::midiLevelDatas[i];
+        ids.push_back(r.id);
+        EXPECT_EQ(r.level, static_cast<int>(i)) << r.id;
+        if (i > 0)
+        {
+            EXPECT_LE(MidiHelper::midiLevelDatas[i - 1].totalPoint, r.totalPoint) << r.id;
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"content", "easy", "medium", "hard", "online"}));
+    EXPECT_EQ(Record("online")->index, 1);
+    EXPECT_EQ(Record("online")->totalNote, 5.0f);
+
+    // The table goes to the in-app log, which writes the platform log, and to the platform log.
+    std::vector<std::string> tables;
+    for (const TestSupport::LogEntry& e : log.Entries())
+    {
+        if (e.message.rfind("Index\tLevel\t", 0) == 0)
+        {
+            EXPECT_EQ(e.level, LogLevel::Info);
+            tables.push_back(e.message);
+        }
+    }
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0], tables[1]);
+    const std::vector<std::string> lines = Lines(tables[0]);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Index\tLevel\tDeltaTime\tDeltaPoint\tPoint\tTime\tNotes\tavgNote\tId");
+    EXPECT_EQ(lines[1].rfind("5\t0\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "\tcontent");
+    EXPECT_EQ(lines[5].rfind("1\t4\t0.125\t56.25\t", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[5].substr(lines[5].size() - 7), "\tonline");
+}
+
+TEST_F(MidiDifficulty, ReorderGivesStagesAfterTheSkippedOnesTheirLevel)
+{
+    struct Case
+    {
+        int skip;
+        std::vector<int> indexes;
+    };
+    // Stages at 0, 1, 2, 3 with levels 3, 2, 1, 0; "new" has no record.
+    const std::vector<Case> cases = {
+        {-1, {3, 2, 1, 0, 4}},
+        {0, {0, 2, 1, 0, 4}},
+        {2, {0, 1, 2, 0, 4}},
+        {4, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        MidiHelper::midiLevelDatas.clear();
+        const std::vector<std::string> ids = {"a", "b", "c", "d"};
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            MidiData r;
+            r.id = ids[i];
+            r.index = static_cast<int>(i);
+            r.level = static_cast<int>(ids.size() - 1 - i);
+            MidiHelper::midiLevelDatas.push_back(r);
+        }
+        const auto catalogue =
+            Catalogue({Stage(0, "a"), Stage(1, "b"), Stage(2, "c"), Stage(3, "d"), Stage(4, "new")});
+        DataManager::SetStageDatas(catalogue);
+        MidiHelper::ReoderStageByMidiLevel(c.skip);
+        std::vector<int> indexes;
+        for (const auto& stage : catalogue->list)
+        {
+            indexes.push_back(stage->index);
+        }
+        EXPECT_EQ(indexes, c.indexes) << c.skip;
+    }
+}
+
+TEST_F(MidiDifficulty, RefusesWithoutCatalogueInstanceOrRanking)
+{
+    TestSupport::LogCapture log;
+    const auto catalogue = Catalogue({Stage(0, "a")});
+    DataManager::SetStageDatas(catalogue);
+    MidiHelper::ReoderStageByMidiLevel(-1);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "midiLevelDatas NUL or EMPTY -> Play to start Analysic before"));
+    EXPECT_EQ(catalogue->list[0]->index, 0);
+
+    log.Clear();
+    EXPECT_FALSE(MidiHelper::AnalysicMidi(nullptr).IsRunning());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Play to start Analysic!"));
+
+    // A ranking but no loaded catalogue: nothing to reorder.
+    MidiHelper::midiLevelDatas.push_back(MidiData{});
+    DataManager::SetStageDatas(nullptr);
+    log.Clear();
+    MidiHelper::ReoderStageByMidiLevel(-1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Play to start Analysic!"));
+
+    // An analysis drops the old ranking at once; until it ends there is none.
+    TestSupport::TestHttpServer server;
+    server.Stall("/slow", 1000, 10);
+    DataManager::SetStageDatas(catalogue);
+    const Platform::RoutineHandle analysis = MidiHelper::AnalysicMidi(
+        Catalogue({Stage(0, "slow", MidiType::Default, std::vector<TrackData>{{"", server.Url("/slow")}})}));
+    EXPECT_TRUE(analysis.IsRunning());
+    EXPECT_TRUE(MidiHelper::midiLevelDatas.empty());
+    log.Clear();
+    MidiHelper::ReoderStageByMidiLevel(-1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "midiLevelDatas NUL or EMPTY"));
+    helper->StopAllRoutines();
+
+    scene().Destroy(*helper);
+    Frames(1);
+    log.Clear();
+    EXPECT_FALSE(MidiHelper::AnalysicMidi(catalogue).IsRunning());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Play to start Analysic!"));
+}
+
+TEST_F(MidiDifficulty, ASongThatEndsAtZeroIsNotRanked)
+{
+    // Thresholds of 0 keep a lone note at 0 s, which has no note rate.
+    helper->gameBeginTime = 0.0f;
+    helper->minDeltaTimeToSkip = 0.0f;
+    Resource("zero.mid", SongAt({0.0}));
+    TestSupport::LogCapture log;
+    Analyse(Catalogue({Stage(0, "zero")}));
+    EXPECT_TRUE(MidiHelper::midiLevelDatas.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "CaculateMidiDifficult: zero ends at 0"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Index\tLevel\tDeltaTime"));
 }
