@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libsndfile1-dev libmpg123-dev
+  libpng-dev libjpeg62-turbo-dev
   libcpp-httplib-dev
 )
 
