@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/core/Log.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/net/HttpRequest.h"
@@ -26,6 +27,8 @@ using Platform::AudioDecoder;
 using Platform::AudioDecodeResult;
 using Platform::AudioFormat;
 using Platform::HttpRequest;
+using Platform::ImageDecoder;
+using Platform::ImageDecodeResult;
 using Platform::Log;
 using Platform::Routine;
 using Platform::Time;
@@ -40,6 +43,8 @@ namespace
 
 using Bytes = FileExtend::Bytes;
 using AudioClipPtr = FileExtend::AudioClipPtr;
+using TexturePtr = FileExtend::TexturePtr;
+using SpritePtr = FileExtend::SpritePtr;
 template <typename T> using Result = FileExtend::Result<T>;
 
 // What a step yields: wait for the next frame.
@@ -202,15 +207,21 @@ std::string ClipName(const std::string& fileName)
     return std::filesystem::path(fileName).stem().string();
 }
 
-// Songs take a while to decode, so decoding runs off the main thread while
-// frames go on. Abandoning the routine waits for the decoder to finish.
-std::future<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string name, AudioFormat format)
+// Songs and pictures take a while to decode, so decoding runs off the main
+// thread while frames go on. Abandoning the routine waits for the decoder to
+// finish.
+template <typename Work> auto OffMainThread(Work work)
 {
-    return std::async(std::launch::async, [bytes = std::move(bytes), name = std::move(name), format]
-                      { return AudioDecoder::Decode(bytes, name, format); });
+    return std::async(std::launch::async, std::move(work));
 }
 
-bool IsReady(const std::future<AudioDecodeResult>& decoding)
+std::future<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string name, AudioFormat format)
+{
+    return OffMainThread([bytes = std::move(bytes), name = std::move(name), format]
+                         { return AudioDecoder::Decode(bytes, name, format); });
+}
+
+template <typename T> bool IsReady(const std::future<T>& decoding)
 {
     return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -582,6 +593,92 @@ Steps TextSteps(std::function<void(std::string, FileStatus)> result, std::string
     }
 }
 
+// A downloaded texture is named after the last part of its address, without
+// query or extension.
+std::string TextureName(const std::string& url)
+{
+    return std::filesystem::path(url.substr(0, url.find_first_of("?#"))).stem().string();
+}
+
+Steps LoadTextureSteps(Result<TexturePtr> result, std::string url)
+{
+    auto request = HttpRequest::Get(RequestAddress(url));
+    StallTimer timer(5.0f);
+    while (!request->IsDone())
+    {
+        if (timer.Stalled(*request))
+        {
+            Log::Error("[FileHelper] DOLoadTexture: " + url + " TimeOut");
+            request.reset();
+            Report(result, TexturePtr{}, FileStatus::TimeOut);
+            co_return;
+        }
+        FileExtend::OnProcessChanged.Raise(request->Progress());
+        co_yield WaitFrame{};
+    }
+    if (!request->Succeeded())
+    {
+        Log::Error(request->Error());
+        Report(result, TexturePtr{}, FileStatus::Fail);
+        co_return;
+    }
+    auto decoding = OffMainThread([bytes = request->Body(), name = TextureName(url)]
+                                  { return ImageDecoder::Decode(bytes, name); });
+    request.reset();
+    while (!IsReady(decoding))
+    {
+        co_yield WaitFrame{};
+    }
+    ImageDecodeResult decoded = decoding.get();
+    // A body that is not a whole picture is a failed load, not a texture.
+    if (!decoded.Ok())
+    {
+        Log::Error("[FileHelper] DOLoadTexture: " + decoded.error + "\n" + url);
+        Report(result, TexturePtr{}, FileStatus::Fail);
+        co_return;
+    }
+    Log::Info("[FileHelper] DOLoadTexture:  " + url);
+    Report(result, std::move(decoded.texture), FileStatus::Success);
+}
+
+Steps LoadSpriteSteps(std::string url, std::function<void(SpritePtr)> result)
+{
+    SpritePtr sprite;
+    try
+    {
+        TexturePtr texture;
+        FileStatus status = FileStatus::Download;
+        Steps load = LoadTextureSteps(
+            [&texture, &status](TexturePtr given, FileStatus givenStatus)
+            {
+                texture = std::move(given);
+                status = givenStatus;
+            },
+            url);
+        while (load.Next())
+        {
+            co_yield WaitFrame{};
+        }
+        if (status == FileStatus::Success && texture)
+        {
+            const Platform::Sprite::Rect whole{0.0f, 0.0f, static_cast<float>(texture->width),
+                                               static_cast<float>(texture->height)};
+            sprite = Platform::Sprite::Create(std::move(texture), whole, {0.0f, 0.0f});
+        }
+    }
+    catch (const std::exception& error)
+    {
+        Log::Error(std::string("DoLoadSprite: ") + error.what());
+        sprite.reset();
+    }
+    // Called outside the guard, so an exception of the caller's own handler
+    // is not taken for a failed load and answered a second time.
+    if (result)
+    {
+        result(std::move(sprite));
+    }
+}
+
 std::string LocalDateTime()
 {
     const std::time_t now = std::time(nullptr);
@@ -634,6 +731,16 @@ template <typename T>
 Routine FileExtend::DoLoadFile(Result<T> result, std::string fileName, bool deleteIfError, float timeOut)
 {
     return RunSteps(LoadFileSteps<T>(std::move(result), std::move(fileName), deleteIfError, timeOut));
+}
+
+Routine FileExtend::DOLoadTexture(Result<TexturePtr> result, std::string url, std::string, int)
+{
+    return RunSteps(LoadTextureSteps(std::move(result), std::move(url)));
+}
+
+Routine FileExtend::DOLoadSprite(std::string url, std::function<void(SpritePtr)> result)
+{
+    return RunSteps(LoadSpriteSteps(std::move(url), std::move(result)));
 }
 
 Routine FileExtend::DownloadText(std::function<void(std::string, FileStatus)> result, std::string url)

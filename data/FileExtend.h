@@ -37,11 +37,11 @@
 // byte count, for bodies of unknown length) is the same as on the previous
 // frame, restart from 0 whenever it moves, and give up once they reach their
 // limit. A slow transfer that keeps moving never times out.
-//
-// DOLoadTexture and DOLoadSprite are not here: the engine has no texture type.
 #include "data/FileStatus.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Event.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/JsonRecord.h"
 #include "platform/nrbf/Nrbf.h"
@@ -58,6 +58,8 @@ class FileExtend : public Platform::Component
 public:
     using Bytes = Platform::Bytes;
     using AudioClipPtr = std::shared_ptr<Platform::AudioClip>;
+    using TexturePtr = std::shared_ptr<const Platform::Texture>;
+    using SpritePtr = std::shared_ptr<const Platform::Sprite>;
     template <typename T> using Result = std::function<void(T, FileStatus)>;
     using ProcessChangedDelegate = Platform::Event<float>::Handler;
 
@@ -67,7 +69,8 @@ public:
     static bool isConnected;
     // The platform's reachability: 0 none, 1 carrier data, 2 local network.
     static int network;
-    // Progress, 0 to 1, of every running download and audio load, mixed together.
+    // Progress, 0 to 1, of every running download, audio load and texture
+    // load, mixed together.
     static Platform::Event<float> OnProcessChanged;
 
     // --- Asynchronous loaders -------------------------------------------
@@ -126,6 +129,19 @@ public:
     template <Platform::Json::Record T>
     static Platform::Routine DODownloadJson(std::function<void(std::optional<T>, FileStatus)> result,
                                             std::string url);
+
+    // A texture decoded from the PNG or JPEG picture at url (an http(s) or
+    // file address, or a plain path); 5 s stall limit; raises
+    // OnProcessChanged. A request error, or a body that is not a picture
+    // (corrupt, truncated or too large), gives Fail with the error text
+    // logged; a stall gives TimeOut. fileName and timeOut are not used.
+    static Platform::Routine DOLoadTexture(Result<TexturePtr> result, std::string url, std::string fileName,
+                                           int timeOut);
+
+    // DOLoadTexture(url), then a sprite of the whole texture (rectangle 0, 0,
+    // width, height) with its pivot at (0, 0). Every other outcome calls
+    // result(none); an exception on the way is logged and gives none too.
+    static Platform::Routine DOLoadSprite(std::string url, std::function<void(SpritePtr)> result);
 
     // --- Synchronous operations -----------------------------------------
 
