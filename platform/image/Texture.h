@@ -20,10 +20,11 @@ class Texture
 {
 public:
     // The size bounds: no side above MaxSide pixels and no more than
-    // MaxPixels pixels (256 MB of RGBA) in all. Decoders refuse larger
-    // pictures before allocating anything.
+    // MaxPixels pixels (64 MB of RGBA, a 4096 x 4096 picture) in all; the
+    // game's pictures are screen-sized. Decoders refuse larger pictures
+    // before allocating anything.
     static constexpr int MaxSide = 16384;
-    static constexpr std::int64_t MaxPixels = 64LL * 1024LL * 1024LL;
+    static constexpr std::int64_t MaxPixels = 16LL * 1024LL * 1024LL;
 
     // True when a texture of this size is allowed: both sides from 1 to
     // MaxSide and at most MaxPixels in all.

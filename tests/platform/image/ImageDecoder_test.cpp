@@ -212,7 +212,7 @@ TEST(ImageDecoder, GarbageAndOversizedPicturesGiveErrors)
         {"jpeg marker then garbage", {0xff, 0xd8, 0xff, 0x00, 0x13, 0x37, 0x42}, "JPEG: "},
         {"png too wide", PngClaiming(Platform::Texture::MaxSide + 1, 1),
          "PNG: picture of 16385x1 is outside"},
-        {"png too many pixels", PngClaiming(8193, 8193), "PNG: picture of 8193x8193 is outside"},
+        {"png too many pixels", PngClaiming(4097, 4096), "PNG: picture of 4097x4096 is outside"},
         {"png beyond libpng's bound", PngClaiming(0x7fffffff, 0x7fffffff), "PNG: "},
         {"jpeg too large", JpegClaiming(20000, 20000), "JPEG: picture of 20000x20000 is outside"},
         {"jpeg beyond libjpeg's bound", JpegClaiming(65535, 65535), "JPEG: "},

@@ -16,8 +16,10 @@ TEST(Texture, SizeBounds)
     };
     const std::vector<Case> cases = {
         {1, 1, true},
-        {Texture::MaxSide, 4096, true},
-        {8192, 8192, true},
+        {Texture::MaxSide, 1024, true},
+        {4096, 4096, true},
+        {4097, 4096, false},
+        {Texture::MaxSide, 1025, false},
         {0, 5, false},
         {5, 0, false},
         {-1, 5, false},
