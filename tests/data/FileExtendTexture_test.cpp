@@ -3,6 +3,7 @@
 #include "platform/io/DataFolder.h"
 #include "platform/net/Url.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/FileExtendFixture.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -27,31 +28,12 @@ using TexturePtr = FileExtend::TexturePtr;
 namespace
 {
 
-class Host : public Platform::Component
-{
-};
-
 std::string AsText(const ImageBytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
 
-struct TextureOutcome
-{
-    int calls = 0;
-    TexturePtr texture;
-    FileStatus status = FileStatus::Download;
-
-    FileExtend::Result<TexturePtr> Callback()
-    {
-        return [this](TexturePtr given, FileStatus givenStatus)
-        {
-            ++calls;
-            texture = std::move(given);
-            status = givenStatus;
-        };
-    }
-};
+using TextureOutcome = TestSupport::Outcome<TexturePtr>;
 
 struct SpriteOutcome
 {
@@ -68,44 +50,11 @@ struct SpriteOutcome
     }
 };
 
-class FileExtendTextureTest : public ::testing::Test
+class FileExtendTextureTest : public TestSupport::FileExtendFixture
 {
 protected:
-    void SetUp() override
-    {
-        Platform::DataFolder::SetPath(folder.Path());
-        engine = std::make_unique<Platform::Engine>(std::make_unique<Platform::HeadlessBackend>());
-        auto& object = engine->scene().CreateObject("Files");
-        object.AddComponent<FileExtend>();
-        host = object.AddComponent<Host>();
-        engine->Load();
-    }
-
-    void TearDown() override
-    {
-        engine.reset();
-        Platform::DataFolder::SetPath({});
-    }
-
-    // Steps frames of 1/60 s, sleeping between them so that transfers move,
-    // until done() holds or the frame limit passes. Returns the frames stepped.
-    int RunUntil(const std::function<bool()>& done, int maxFrames = 900, int sleepMilliseconds = 16)
-    {
-        int frames = 0;
-        while (!done() && frames < maxFrames)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMilliseconds));
-            engine->Step();
-            ++frames;
-        }
-        return frames;
-    }
-
     LogCapture capture;
-    TempFolder folder;
     TestHttpServer server;
-    std::unique_ptr<Platform::Engine> engine;
-    Host* host = nullptr;
 };
 
 } // namespace
@@ -143,19 +92,19 @@ TEST_F(FileExtendTextureTest, LoadsPicturesFromServerFilesAndPaths)
 
         EXPECT_EQ(1, outcome.calls) << c.url;
         ASSERT_EQ(FileStatus::Success, outcome.status) << c.url;
-        ASSERT_NE(nullptr, outcome.texture) << c.url;
-        EXPECT_EQ(c.width, outcome.texture->width) << c.url;
-        EXPECT_EQ(c.height, outcome.texture->height) << c.url;
-        EXPECT_EQ(c.name, outcome.texture->name) << c.url;
+        ASSERT_NE(nullptr, outcome.value) << c.url;
+        EXPECT_EQ(c.width, outcome.value->width) << c.url;
+        EXPECT_EQ(c.height, outcome.value->height) << c.url;
+        EXPECT_EQ(c.name, outcome.value->name) << c.url;
         EXPECT_TRUE(capture.Contains(LogLevel::Info, "[FileHelper] DOLoadTexture:  " + c.url)) << c.url;
         // PNG pixels arrive unchanged; the flat JPEG colour nearly so.
         if (c.width == 7)
         {
-            EXPECT_EQ(PatternPixels(7, 5, 4), outcome.texture->Pixels()) << c.url;
+            EXPECT_EQ(PatternPixels(7, 5, 4), outcome.value->Pixels()) << c.url;
         }
         else
         {
-            const auto& pixels = outcome.texture->Pixels();
+            const auto& pixels = outcome.value->Pixels();
             EXPECT_NEAR(10, pixels[0], 3);
             EXPECT_NEAR(200, pixels[1], 3);
             EXPECT_NEAR(30, pixels[2], 3);
@@ -203,7 +152,7 @@ TEST_F(FileExtendTextureTest, FailuresReportFailWithTheirError)
         RunUntil([&] { return outcome.calls > 0; });
         EXPECT_EQ(1, outcome.calls) << c.url;
         EXPECT_EQ(FileStatus::Fail, outcome.status) << c.url;
-        EXPECT_EQ(nullptr, outcome.texture) << c.url;
+        EXPECT_EQ(nullptr, outcome.value) << c.url;
         EXPECT_TRUE(capture.Contains(LogLevel::Error, c.errorLog)) << c.url;
         EXPECT_FALSE(capture.Contains(LogLevel::Info, "[FileHelper] DOLoadTexture:  ")) << c.url;
     }
@@ -217,7 +166,7 @@ TEST_F(FileExtendTextureTest, StalledPictureTimesOutAfterFiveSeconds)
     const int frames = RunUntil([&] { return outcome.calls > 0; }, 900, 2);
     EXPECT_EQ(1, outcome.calls);
     EXPECT_EQ(FileStatus::TimeOut, outcome.status);
-    EXPECT_EQ(nullptr, outcome.texture);
+    EXPECT_EQ(nullptr, outcome.value);
     // 5 s of 1/60 s frames once the first bytes stopped moving; the 60 s
     // argument is ignored.
     EXPECT_GE(frames, 300);

@@ -5,6 +5,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Network.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/FileExtendFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHttpServer.h"
@@ -17,6 +18,7 @@
 
 using Platform::LogLevel;
 using TestSupport::LogCapture;
+using TestSupport::Outcome;
 using TestSupport::TempFolder;
 using TestSupport::TestHttpServer;
 using Bytes = FileExtend::Bytes;
@@ -59,30 +61,6 @@ struct StageList
     }
 };
 
-class Host : public Platform::Component
-{
-};
-
-// One reported outcome of a loader.
-template <typename T> struct Outcome
-{
-    bool called = false;
-    int calls = 0;
-    T value{};
-    FileStatus status = FileStatus::Download;
-
-    FileExtend::Result<T> Callback()
-    {
-        return [this](T given, FileStatus givenStatus)
-        {
-            called = true;
-            ++calls;
-            value = std::move(given);
-            status = givenStatus;
-        };
-    }
-};
-
 // A mono 16-bit PCM WAV file of the given frames at 8 kHz.
 std::string WavBytes(std::uint32_t frames)
 {
@@ -117,41 +95,20 @@ std::string WavBytes(std::uint32_t frames)
     return wav;
 }
 
-class FileExtendTest : public ::testing::Test
+class FileExtendTest : public TestSupport::FileExtendFixture
 {
 protected:
     void SetUp() override
     {
         savedSettings = Platform::HttpRequest::Settings();
-        Platform::DataFolder::SetPath(folder.Path());
-        engine = std::make_unique<Platform::Engine>(std::make_unique<Platform::HeadlessBackend>());
-        auto& object = engine->scene().CreateObject("Files");
-        object.AddComponent<FileExtend>();
-        host = object.AddComponent<Host>();
-        engine->Load();
+        FileExtendFixture::SetUp();
     }
 
     void TearDown() override
     {
-        engine.reset();
-        Platform::DataFolder::SetPath({});
+        FileExtendFixture::TearDown();
         Platform::Network::SetReachabilityProvider({});
         Platform::HttpRequest::SetSettings(savedSettings);
-    }
-
-    // Steps frames of 1/60 s, each also lasting about that long in real time
-    // so that transfers move (stall cases may step faster), until done()
-    // holds or the frame limit passes. Returns the frames stepped.
-    int RunUntil(const std::function<bool()>& done, int maxFrames = 900, int sleepMilliseconds = 16)
-    {
-        int frames = 0;
-        while (!done() && frames < maxFrames)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMilliseconds));
-            engine->Step();
-            ++frames;
-        }
-        return frames;
     }
 
     std::string Cache(const std::string& name) const { return (folder / name).string(); }
@@ -163,10 +120,7 @@ protected:
 
     // Keeps the loaders' expected logs out of the test output.
     LogCapture quiet;
-    TempFolder folder;
     TestHttpServer server;
-    std::unique_ptr<Platform::Engine> engine;
-    Host* host = nullptr;
     Platform::HttpSettings savedSettings;
 };
 
