@@ -57,14 +57,7 @@ public:
         Platform::Tweens::Float(1.0f, endValue, timeAnimation, &Platform::Time::SetTimeScale)
             .SetEase(Platform::Ease::OutCubic)
             .SetUnscaled()
-            .OnComplete(
-                [done = std::move(actionOnDone)]
-                {
-                    if (done)
-                    {
-                        done();
-                    }
-                });
+            .OnComplete(WhenSet(std::move(actionOnDone)));
     }
 
     // After timeDelay seconds tweens the time scale from its value then back
@@ -76,14 +69,7 @@ public:
             .SetEase(Platform::Ease::OutCubic)
             .SetDelay(timeDelay)
             .SetUnscaled()
-            .OnComplete(
-                [done = std::move(actionOnDone)]
-                {
-                    if (done)
-                    {
-                        done();
-                    }
-                });
+            .OnComplete(WhenSet(std::move(actionOnDone)));
     }
 
 protected:
@@ -175,6 +161,18 @@ protected:
     }
 
 private:
+    // The completion of a slow-motion tween: the caller's action, when set.
+    static std::function<void()> WhenSet(std::function<void()> action)
+    {
+        return [action = std::move(action)]
+        {
+            if (action)
+            {
+                action();
+            }
+        };
+    }
+
     static inline T* liveInstance = nullptr;
     Platform::EventId subscription = 0;
 };

@@ -40,28 +40,6 @@ ObjectPool& ObjectPool::instance()
 void ObjectPool::Recycle(Platform::GameObject& object)
 {
     ObjectPool& pool = instance();
-    const auto spawned = pool.spawnedObjects.find(&object);
-    if (spawned != pool.spawnedObjects.end())
-    {
-        if (auto* prefab = spawned->second.Get())
-        {
-            Recycle(object, *prefab);
-            return;
-        }
-        pool.spawnedObjects.erase(spawned);
-    }
     object.SetParent(&pool.gameObject(), false);
     object.Destroy();
-}
-
-void ObjectPool::Recycle(Platform::GameObject& object, Platform::GameObject& prefab)
-{
-    ObjectPool& pool = instance();
-    if (auto entry = pool.pooledObjects.find(&prefab); entry != pool.pooledObjects.end())
-    {
-        entry->second.push_back(object.handle());
-    }
-    pool.spawnedObjects.erase(&object);
-    object.SetParent(&pool.gameObject(), false);
-    object.SetActive(false);
 }
