@@ -3,6 +3,7 @@
 #include "data/FileExtend.h"
 #include "music/MidiHelper.h"
 #include "music/midora/MidiFileWriter.h"
+#include "music/midora/StreamExtensions.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@ namespace
 
 constexpr std::uint32_t StartTypeMask = 0x1249;
 constexpr std::uint32_t EndTypeMask = 0x4924;
-// The largest delta time that the reader accepts (four bytes of 7 bits).
-constexpr double MaxDeltaTicks = 268435455.0;
+constexpr double MaxDeltaTicks = Midora::StreamExtensions::MaxMidiMultiByte;
 
 bool InMask(NoteType type, std::uint32_t mask)
 {

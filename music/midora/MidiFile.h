@@ -34,7 +34,8 @@ public:
 
     MidiTrack(MessageList messages, std::int64_t totalTicks, std::string name);
 
-    // The sum of the delta times of the events.
+    // The track's length in ticks: the sum of its delta times (the reader adds
+    // the ticks of skipped events that no kept event follows).
     std::int64_t TotalTicks() const { return totalTicks; }
     // The text of the last TrackName event; empty when there is none.
     const std::string& Name() const { return name; }

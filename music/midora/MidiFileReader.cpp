@@ -204,30 +204,42 @@ MidiTrack MidiFileReader::readTrack(Stream& stream)
     // Running status belongs to one track, so no file reads differently
     // because of what was read before it.
     std::uint8_t lastStatus = 0;
+    // Ticks of skipped events that the next kept event has not taken yet.
+    std::int64_t carried = 0;
     std::int64_t remaining = length;
     while (remaining > 0)
     {
         const std::int64_t start = stream.Position();
-        std::unique_ptr<IMidiMessage> message = readMessage(stream, lastStatus);
+        std::uint32_t deltaTime = 0;
+        std::unique_ptr<IMidiMessage> message = readMessage(stream, lastStatus, deltaTime);
         remaining -= stream.Position() - start;
+        totalTicks += deltaTime;
+        carried += deltaTime;
+        if (carried > SE::MaxMidiMultiByte)
+        {
+            throw InvalidDataException("Skipped MIDI events carry more than " +
+                                       std::to_string(SE::MaxMidiMultiByte) + " ticks onto the next event.");
+        }
         if (!message)
         {
             continue;
         }
+        message->SetDeltaTime(static_cast<std::uint32_t>(carried));
+        carried = 0;
         if (message->Type() == EventType::MetaEvent &&
             static_cast<const MetaEvent&>(*message).MetaType() == MetaEventType::TrackName)
         {
             name = static_cast<const TrackName&>(*message).Text();
         }
-        totalTicks += message->DeltaTime();
         messages.push_back(std::move(message));
     }
     return MidiTrack(std::move(messages), totalTicks, std::move(name));
 }
 
-std::unique_ptr<IMidiMessage> MidiFileReader::readMessage(Stream& stream, std::uint8_t& lastStatus)
+std::unique_ptr<IMidiMessage> MidiFileReader::readMessage(Stream& stream, std::uint8_t& lastStatus,
+                                                          std::uint32_t& deltaTime)
 {
-    const std::uint32_t deltaTime = SE::ReadMidiMultiByte(stream);
+    deltaTime = SE::ReadMidiMultiByte(stream);
     std::uint8_t status = Byte(stream);
     if (status < 0x80)
     {

@@ -7,6 +7,12 @@
 // ArgumentException; no partial result survives. Every read is checked
 // against the end of the data. The reader keeps no state between calls: the
 // running status starts afresh with every track.
+//
+// Meta events of kinds the library does not keep (ports among them) are
+// skipped, but not their ticks: a skipped event's delta time is added to the
+// next kept event's, and counts in the track's total ticks even when no kept
+// event follows. Ticks carried so onto one event must fit in one delta time
+// (MaxMidiMultiByte), else the file is refused as invalid data.
 #include "music/midora/MidiFile.h"
 #include "music/midora/Stream.h"
 
@@ -26,8 +32,10 @@ public:
     // One track chunk, its running status starting at 0.
     static MidiTrack readTrack(Stream& stream);
     // One event, or null for a skipped meta event. lastStatus is the running
-    // status of the track being read.
-    static std::unique_ptr<IMidiMessage> readMessage(Stream& stream, std::uint8_t& lastStatus);
+    // status of the track being read; deltaTime receives the delta time read,
+    // a skipped event's included.
+    static std::unique_ptr<IMidiMessage> readMessage(Stream& stream, std::uint8_t& lastStatus,
+                                                     std::uint32_t& deltaTime);
 };
 
 } // namespace Midora

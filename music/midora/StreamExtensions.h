@@ -62,6 +62,9 @@ public:
     // A signed 32-bit little-endian length, then that many bytes.
     static std::string ReadLengthPrefixedString(Stream& s, TextEncoding encoding);
     static std::string ReadLengthUTF8(Stream& s);
+    // The largest variable-length quantity of four bytes, so the largest
+    // delta time a track can hold.
+    static constexpr std::uint32_t MaxMidiMultiByte = 0x0FFFFFFF;
     // Throws InvalidDataException "Variable-length MIDI number > 4 bytes" when
     // a fourth byte still has bit 7 set; the end of the stream counts as such a byte.
     static std::uint32_t ReadMidiMultiByte(Stream& s);

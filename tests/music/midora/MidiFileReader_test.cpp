@@ -260,6 +260,55 @@ TEST(MidiFileReader, EndOfTrackSkipsTheBytesItDeclares)
     EXPECT_EQ(At<NoteOnEvent>(file.Tracks()[1], 0).Key(), 61);
 }
 
+TEST(MidiFileReader, SkippedMetaEventsKeepTheirTicks)
+{
+    // Real files carry port (0x21) and other unkept meta events at nonzero
+    // deltas: their ticks belong to the next kept event, or to the track's
+    // length when none follows.
+    const MidiFile file = Read(Join(
+        {Header(1, 2, 480), Track({Meta(0, 0x21, {0}), Tempo(960, 500000), Meta(0, 0x58, {4, 2, 24, 8})}),
+         Track({NoteOn(0, 0, 60), Meta(1440, 0x21, {0}), NoteOn(480, 0, 62), Meta(5, 0x21, {1}),
+                Meta(7, 0x4B, {'x'}), NoteOff(3, 0, 62), Meta(50, 0x21, {0})})}));
+
+    const MidiTrack& notes = file.Tracks()[1];
+    std::vector<std::uint32_t> deltas;
+    for (const auto& message : notes.Messages())
+    {
+        deltas.push_back(message->DeltaTime());
+    }
+    EXPECT_EQ(deltas, (std::vector<std::uint32_t>{0, 1920, 15}));
+    EXPECT_EQ(notes.TotalTicks(), 1985);
+    // At 120 beats per minute the second note starts 4 quarter notes in.
+    EXPECT_FLOAT_EQ(At<NoteOnEvent>(notes, 1).atTime, 2.0f);
+    EXPECT_DOUBLE_EQ(At<NoteOnEvent>(notes, 1).Duration(), 15.0 / 960.0);
+
+    // The conductor's tempo and signature stay at tick 960.
+    EXPECT_EQ(file.Tracks()[0].TotalTicks(), 960);
+    ASSERT_EQ(file.TempoTimeSigMap().size(), 1u);
+    EXPECT_EQ(file.TempoTimeSigMap()[0].Tick(), 960);
+    EXPECT_DOUBLE_EQ(file.TempoTimeSigMap()[0].Time(), 1.0);
+}
+
+TEST(MidiFileReader, SkippedTicksMustFitInOneDeltaTime)
+{
+    // The largest delta time a track can hold is 0x0FFFFFFF ticks; skipped
+    // events that carry more onto one event would wrap or never write back.
+    const Bytes fits = Join({Header(0, 1, 480), Track({Meta(0x0FFFFFFF, 0x21, {0}), NoteOn(0, 0, 60)})});
+    EXPECT_EQ(Read(fits).Tracks()[0].Messages().at(0)->DeltaTime(), 0x0FFFFFFFu);
+
+    const std::vector<Bytes> tooLong = {
+        Track({Meta(0x0FFFFFFF, 0x21, {0}), NoteOn(1, 0, 60)}),
+        Track({Meta(0x0FFFFFFF, 0x21, {0}), Meta(1, 0x21, {0}), NoteOn(0, 0, 60)}),
+        Track({NoteOn(0, 0, 60), Meta(0x0FFFFFFF, 0x21, {0}), Meta(0x0FFFFFFF, 0x21, {0})}),
+    };
+    for (std::size_t i = 0; i < tooLong.size(); ++i)
+    {
+        EXPECT_EQ(ReadError(Join({Header(0, 1, 480), tooLong[i]})),
+                  "invalid: Skipped MIDI events carry more than 268435455 ticks onto the next event.")
+            << i;
+    }
+}
+
 TEST(MidiFileReader, TrackNamesAndEmptyTracks)
 {
     const MidiFile file =
