@@ -212,7 +212,13 @@ std::vector<NoteData> MidiUtils::ConvertMidiTo(const Midora::MidiTrack& midi,
             {
                 continue;
             }
-            const float t = static_cast<const Midora::Events::NoteOnEvent&>(*message).atTime;
+            const auto& noteOn = static_cast<const Midora::Events::NoteOnEvent&>(*message);
+            // A NoteOn of velocity 0 ends a note; counting it would add a note at every release.
+            if (noteOn.IsRelease())
+            {
+                continue;
+            }
+            const float t = noteOn.atTime;
             if (seen.insert(t).second)
             {
                 times.push_back(t);

@@ -43,7 +43,8 @@ public:
     // The runs of each class, sorted by class; none for an empty list.
     static std::optional<std::vector<NoteComboData>> GetComboData(const std::vector<NoteData>& list);
 
-    // The timed NoteOn events of a track, one note per distinct time, filtered and classified.
+    // The timed NoteOn events of a track, one note per distinct time, filtered
+    // and classified. NoteOns of velocity 0 end notes and make none.
     // Notes whose key is in specialNotes lead their time's group; only the times are kept.
     static std::vector<NoteData> ConvertMidiTo(const Midora::MidiTrack& midi,
                                                const std::vector<int>& specialNotes);

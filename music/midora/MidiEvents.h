@@ -12,6 +12,7 @@
 // classes are the only kinds of event.
 // The times in seconds (NoteOnEvent::atTime and Duration, NoteOffEvent::AtTime)
 // are set by the tempo pass of MidiFile and stay 0 on tracks it does not time.
+// A NoteOn of velocity 0 (IsRelease) is a NoteOff in all but its class.
 #include "music/midora/MidiEnums.h"
 
 #include <cstdint>
@@ -128,6 +129,9 @@ public:
     void SetKey(std::uint8_t value) { key = value; }
     std::uint8_t Velocity() const { return velocity; }
     void SetVelocity(std::uint8_t value) { velocity = value; }
+    // Velocity 0: the common way to end a note. It stays a NoteOn when read,
+    // but the tempo pass and the game take it as a NoteOff, not a note.
+    bool IsRelease() const { return velocity == 0; }
 
     // Seconds from the start of the song.
     float atTime = 0.0f;

@@ -122,31 +122,44 @@ double MidiFile::ProcessTempoMap()
     const float secondsPerQn = 60.0f / bpm;
     const float tpqFloat = static_cast<float>(ticksPerQn);
     std::vector<Events::NoteOnEvent*> pending;
+    // Ends the pending notes of a key and channel at a release's time.
+    const auto release = [&pending](std::uint8_t key, std::uint8_t channel, double at)
+    {
+        std::erase_if(pending,
+                      [&](Events::NoteOnEvent* noteOn)
+                      {
+                          if (noteOn->Key() != key || noteOn->Channel() != channel)
+                          {
+                              return false;
+                          }
+                          noteOn->SetDuration(at - static_cast<double>(noteOn->atTime));
+                          return true;
+                      });
+    };
     std::int64_t total = 0;
     for (const auto& message : noteTrack.Messages())
     {
         const std::uint32_t delta = message->DeltaTime();
         total += delta;
+        const float at = secondsPerQn * (static_cast<float>(total) / tpqFloat);
         if (message->Type() == EventType::NoteOn)
         {
             auto& noteOn = static_cast<Events::NoteOnEvent&>(*message);
-            noteOn.atTime = secondsPerQn * (static_cast<float>(total) / tpqFloat);
-            pending.push_back(&noteOn);
+            noteOn.atTime = at;
+            if (noteOn.IsRelease())
+            {
+                release(noteOn.Key(), noteOn.Channel(), at);
+            }
+            else
+            {
+                pending.push_back(&noteOn);
+            }
         }
         else if (message->Type() == EventType::NoteOff)
         {
             auto& noteOff = static_cast<Events::NoteOffEvent&>(*message);
-            noteOff.SetAtTime(secondsPerQn * (static_cast<float>(total) / tpqFloat));
-            std::erase_if(pending,
-                          [&](Events::NoteOnEvent* noteOn)
-                          {
-                              if (noteOn->Key() != noteOff.Key() || noteOn->Channel() != noteOff.Channel())
-                              {
-                                  return false;
-                              }
-                              noteOn->SetDuration(noteOff.AtTime() - static_cast<double>(noteOn->atTime));
-                              return true;
-                          });
+            noteOff.SetAtTime(at);
+            release(noteOff.Key(), noteOff.Channel(), noteOff.AtTime());
         }
         seconds += (tempo / 1000000.0) * (delta / tpq);
     }

@@ -6,12 +6,15 @@
 // - Walks track 0 (the conductor) and records every tempo and time signature
 //   with its tick and seconds; the last tempo of track 0 (500000 us per quarter
 //   note when it has none) is the song's tempo.
-// - Chooses the note track: the first track with the most NoteOn events, or
-//   track 0 when no track has one.
+// - Chooses the note track: the first track with the most NoteOn events
+//   (those of velocity 0 counted too), or track 0 when no track has one.
 // - Times every event of the note track from its tick 0 with that one tempo:
 //   each NoteOn gets atTime, each NoteOff its AtTime and gives the pending
-//   NoteOns of its key and channel their Duration. Tempo changes inside the
-//   song do not move notes: stored songs were authored against this rule.
+//   NoteOns of its key and channel their Duration. A NoteOn of velocity 0
+//   gets its atTime and ends the pending NoteOns of its key and channel like
+//   a NoteOff; it never becomes pending itself, and keeps Duration 0. Tempo
+//   changes inside the song do not move notes: stored songs were authored
+//   against this rule.
 // - Builds TempoTimeSigMap from the recorded tempos and signatures of track 0.
 #include "music/midora/MidiEnums.h"
 #include "music/midora/MidiEvents.h"

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 using namespace Midora;
@@ -195,6 +196,54 @@ TEST(MidiUtilsConversion, FiltersStartOfPlayAndMinimumGap)
     EXPECT_EQ(Times(MidiUtils::ConvertMidiTo(TimedNoteOns({4.0f, 4.0f, 4.0f, 5.0f, 4.0f}), {60})),
               (std::vector<float>{4.0f, 5.0f}));
     EXPECT_TRUE(MidiUtils::ConvertMidiTo(TimedNoteOns({}), {}).empty());
+}
+
+TEST(MidiUtilsConversion, NoteOnsOfVelocityZeroAreNoNotes)
+{
+    // Releases written as NoteOns of velocity 0, each at its own time.
+    MidiTrack::MessageList list;
+    for (const auto& [t, velocity] : std::vector<std::pair<float, std::uint8_t>>{
+             {3.0f, 90}, {3.25f, 0}, {3.5f, 1}, {3.75f, 0}, {4.0f, 0}, {4.5f, 127}})
+    {
+        auto noteOn = std::make_unique<NoteOnEvent>(0, 0, 60, velocity);
+        noteOn->atTime = t;
+        list.push_back(std::move(noteOn));
+    }
+    const std::vector<NoteData> notes = MidiUtils::ConvertMidiTo(MidiTrack(std::move(list), 0, ""), {});
+    EXPECT_EQ(Times(notes), (std::vector<float>{3.0f, 3.5f, 4.5f}));
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_FLOAT_EQ(notes[2].deltaTime, 1.0f);
+}
+
+TEST(MidiUtilsConversion, SequencerWrittenFile)
+{
+    // As other tools write them: a port event at a nonzero delta before the
+    // first note, and every note ended by a NoteOn of velocity 0.
+    using namespace TestSupport::Midi;
+    const Bytes bytes =
+        Join({Header(1, 2, 480), Track({Tempo(0, 500000), EndOfTrack()}),
+              Track({Meta(0, 0x03, {'P'}), Meta(2400, 0x21, {0}), NoteOn(480, 0, 60), NoteOn(240, 0, 60, 0),
+                     NoteOn(240, 0, 64), Event(240, {64, 0}), Meta(0, 0x21, {0}), NoteOn(480, 0, 67),
+                     NoteOn(480, 0, 67, 0), EndOfTrack()})});
+    const MidiFile file = MidiFileReader::FromBytes(bytes);
+    ASSERT_EQ(file.NoteTrack(), &file.Tracks()[1]);
+    const std::vector<NoteData> notes = MidiUtils::ConvertMidiTo(*file.NoteTrack(), {});
+    EXPECT_EQ(Times(notes), (std::vector<float>{3.0f, 3.5f, 4.25f}));
+    EXPECT_EQ(file.NoteTrack()->TotalTicks(), 4560);
+
+    std::vector<double> durations;
+    for (const auto& message : file.NoteTrack()->Messages())
+    {
+        if (message->Type() == EventType::NoteOn)
+        {
+            const auto& noteOn = static_cast<const NoteOnEvent&>(*message);
+            if (noteOn.Velocity() > 0)
+            {
+                durations.push_back(noteOn.Duration());
+            }
+        }
+    }
+    EXPECT_EQ(durations, (std::vector<double>{0.25, 0.25, 0.5}));
 }
 
 TEST(MidiUtilsConversion, ContentNotesPassTheSameFilters)

@@ -83,7 +83,7 @@ TEST(MidiFileTempo, NoteOffsCloseThePendingNotesOfTheirKeyAndChannel)
     const MidiFile file =
         MakeFile(480, MakeTrack(TempoEvent(0, 500000)),
                  MakeTrack(NoteOnEvent(0, 0, 60, 90), NoteOnEvent(240, 0, 60, 90), NoteOnEvent(0, 0, 61, 90),
-                           NoteOffEvent(240, 1, 60, 0), NoteOffEvent(0, 0, 60, 0), NoteOnEvent(0, 0, 60, 0)));
+                           NoteOffEvent(240, 1, 60, 0), NoteOffEvent(0, 0, 60, 0), NoteOnEvent(0, 0, 60, 90)));
     const auto& noteOff = dynamic_cast<const NoteOffEvent&>(*file.Tracks()[1].Messages()[4]);
     EXPECT_DOUBLE_EQ(noteOff.AtTime(), 0.5);
     EXPECT_DOUBLE_EQ(NoteOnAt(file, 1, 0).Duration(), 0.5);
@@ -92,6 +92,26 @@ TEST(MidiFileTempo, NoteOffsCloseThePendingNotesOfTheirKeyAndChannel)
     EXPECT_DOUBLE_EQ(NoteOnAt(file, 1, 2).Duration(), 0.0);
     // A NoteOn after its key's NoteOff waits for the next one.
     EXPECT_DOUBLE_EQ(NoteOnAt(file, 1, 5).Duration(), 0.0);
+}
+
+TEST(MidiFileTempo, NoteOnsOfVelocityZeroAreReleases)
+{
+    // Most sequencers end their notes with a NoteOn of velocity 0.
+    const MidiFile file =
+        MakeFile(480, MakeTrack(TempoEvent(0, 500000)),
+                 MakeTrack(NoteOnEvent(0, 0, 60, 90), NoteOnEvent(0, 0, 62, 90), NoteOnEvent(240, 1, 60, 0),
+                           NoteOnEvent(240, 0, 60, 0), NoteOnEvent(240, 0, 62, 0), NoteOffEvent(240, 0, 60, 0),
+                           NoteOffEvent(0, 0, 62, 0)));
+    // Each closes the held note of its own key and channel, and only that.
+    EXPECT_DOUBLE_EQ(NoteOnAt(file, 1, 0).Duration(), 0.5);
+    EXPECT_DOUBLE_EQ(NoteOnAt(file, 1, 1).Duration(), 0.75);
+    // A release is timed but is not held itself: the later NoteOffs close nothing.
+    for (const std::size_t release : {2u, 3u, 4u})
+    {
+        EXPECT_DOUBLE_EQ(NoteOnAt(file, 1, release).Duration(), 0.0) << release;
+    }
+    EXPECT_FLOAT_EQ(NoteOnAt(file, 1, 3).atTime, 0.5f);
+    EXPECT_FLOAT_EQ(NoteOnAt(file, 1, 4).atTime, 0.75f);
 }
 
 TEST(MidiFileTempo, NoteTrackIsTheFirstWithTheMostNoteOns)
@@ -116,6 +136,15 @@ TEST(MidiFileTempo, NoteTrackIsTheFirstWithTheMostNoteOns)
         MakeFile(480, MakeTrack(TempoEvent(0, 400000)), MakeTrack(ControllerEvent(0, 0, 7, 1)));
     EXPECT_EQ(silent.NoteTrack(), nullptr);
     EXPECT_FLOAT_EQ(silent.Tracks()[0].Bpm(), 150.0f);
+
+    // The choice counts every NoteOn, releases of velocity 0 included: two
+    // notes with their two releases outnumber three notes.
+    const MidiFile released =
+        MakeFile(480, MakeTrack(),
+                 MakeTrack(NoteOnEvent(0, 0, 60, 90), NoteOnEvent(240, 0, 60, 0), NoteOnEvent(0, 0, 62, 90),
+                           NoteOnEvent(240, 0, 62, 0)),
+                 notes(3));
+    EXPECT_EQ(released.NoteTrack(), &released.Tracks()[1]);
 }
 
 TEST(MidiFileTempo, TempoAndSignatureMap)
