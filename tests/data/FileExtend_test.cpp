@@ -479,6 +479,10 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
 TEST_F(FileExtendTest, UnsafeNamesNeverLeaveTheCacheFolder)
 {
     server.Serve("/x", "payload");
+    // "../x" would land beside the data folder, in the shared temporary
+    // folder, where another program may own an "x" already.
+    const std::filesystem::path besideData = folder.Path().parent_path() / "x";
+    const bool besideDataBefore = std::filesystem::exists(besideData);
     TempFolder outside;
     std::filesystem::create_directory_symlink(outside.Path(), folder / "link");
     const std::string absolute = (outside / "x").string();
@@ -499,7 +503,7 @@ TEST_F(FileExtendTest, UnsafeNamesNeverLeaveTheCacheFolder)
         EXPECT_EQ(!separated, FileExtend::SaveData(name, SaveRecord{})) << name;
     }
     EXPECT_TRUE(outside.Entries().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "x"));
+    EXPECT_EQ(besideDataBefore, std::filesystem::exists(besideData));
     EXPECT_EQ(0, server.Hits("/x"));
     EXPECT_EQ(Cache("Ünïcødé 曲.mid"), FileExtend::FileNameToPath("Ünïcødé 曲.mid"));
 }
