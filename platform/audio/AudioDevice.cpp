@@ -77,6 +77,12 @@ VoiceStatus AudioDevice::Status(int voice)
     return mixer.Status(voice);
 }
 
+std::size_t AudioDevice::heldBlocks()
+{
+    Update();
+    return held.size();
+}
+
 void AudioDevice::ReleaseFinished()
 {
     std::erase_if(held, [this](const Held& entry) {

@@ -59,7 +59,7 @@ public:
     virtual VoiceStatus Status(int voice);
 
     // Sample blocks still held for voices (tests check the release).
-    std::size_t heldBlocks() const { return held.size(); }
+    std::size_t heldBlocks();
 
 protected:
     // Lets a backend adjust a command before it reaches the mixer.
