@@ -63,7 +63,8 @@ MusicManager* MusicManager::Instance()
     return instance.Get();
 }
 
-void MusicManager::Init(std::function<void(bool)> actionOnDone, AudioClipPtr clip, bool autoPlay, float fadeTime)
+void MusicManager::Init(std::function<void(bool)> actionOnDone, AudioClipPtr clip, bool autoPlay,
+                        float fadeTime)
 {
     (void)fadeTime;
     AudioSource* source = SourceOrError("Init");
@@ -79,7 +80,8 @@ void MusicManager::Init(std::function<void(bool)> actionOnDone, AudioClipPtr cli
         }
         return;
     }
-    auto afterInstall = [actionOnDone, autoPlay] {
+    auto afterInstall = [actionOnDone, autoPlay]
+    {
         if (autoPlay)
         {
             Play(actionOnDone, 0.0f, true, 0.5f, 0.0f);
@@ -100,7 +102,8 @@ void MusicManager::Init(std::function<void(bool)> actionOnDone, AudioClipPtr cli
         // kill the fade whose end installs the clip.
         Handle<AudioSource> installOn(source);
         Stop(
-            [installOn, clip, afterInstall] {
+            [installOn, clip, afterInstall]
+            {
                 if (audioClip)
                 {
                     audioClip->UnloadAudioData();
@@ -141,7 +144,8 @@ void MusicManager::Play(std::function<void(bool)> actionOnDone, float time, bool
         Handle<AudioSource> target(source);
         Tweens::DelayedCall(
             audioSourceRealDelay,
-            [target, actionOnDone, time, loop, fadeTime] {
+            [target, actionOnDone, time, loop, fadeTime]
+            {
                 AudioSource* delayed = target.Get();
                 if (delayed == nullptr)
                 {
@@ -201,7 +205,8 @@ void MusicManager::Stop(std::function<void()> actionOnDone, bool pitch, float fa
     {
         return;
     }
-    auto done = [actionOnDone] {
+    auto done = [actionOnDone]
+    {
         if (actionOnDone)
         {
             actionOnDone();
@@ -220,22 +225,26 @@ void MusicManager::Stop(std::function<void()> actionOnDone, bool pitch, float fa
     }
     Handle<AudioSource> target(source);
     FadeVolume(*source, 0.0f, fadeTime)
-        .OnUpdate([target, pitch] {
-            AudioSource* fading = target.Get();
-            if (pitch && fading != nullptr)
+        .OnUpdate(
+            [target, pitch]
             {
-                fading->SetPitch(fading->volume());
-            }
-        })
-        .OnComplete([target, done] {
-            if (AudioSource* fading = target.Get())
+                AudioSource* fading = target.Get();
+                if (pitch && fading != nullptr)
+                {
+                    fading->SetPitch(fading->volume());
+                }
+            })
+        .OnComplete(
+            [target, done]
             {
-                fading->SetPitch(1.0f);
-                fading->SetVolume(MaxVolume());
-                fading->Stop();
-            }
-            done();
-        });
+                if (AudioSource* fading = target.Get())
+                {
+                    fading->SetPitch(1.0f);
+                    fading->SetVolume(MaxVolume());
+                    fading->Stop();
+                }
+                done();
+            });
 }
 
 void MusicManager::FadeIn(std::function<void()> actionOnDone, float volume, float fadeTime)
@@ -250,12 +259,15 @@ void MusicManager::FadeIn(std::function<void()> actionOnDone, float volume, floa
     {
         return;
     }
-    FadeVolume(*source, volume, fadeTime).OnComplete([actionOnDone] {
-        if (actionOnDone)
-        {
-            actionOnDone();
-        }
-    });
+    FadeVolume(*source, volume, fadeTime)
+        .OnComplete(
+            [actionOnDone]
+            {
+                if (actionOnDone)
+                {
+                    actionOnDone();
+                }
+            });
 }
 
 void MusicManager::FadeOut(std::function<void()> actionOnDone, float fadeTime)
@@ -266,12 +278,15 @@ void MusicManager::FadeOut(std::function<void()> actionOnDone, float fadeTime)
         return;
     }
     KillSourceTweens(*source);
-    FadeVolume(*source, 0.0f, fadeTime).OnComplete([actionOnDone] {
-        if (actionOnDone)
-        {
-            actionOnDone();
-        }
-    });
+    FadeVolume(*source, 0.0f, fadeTime)
+        .OnComplete(
+            [actionOnDone]
+            {
+                if (actionOnDone)
+                {
+                    actionOnDone();
+                }
+            });
 }
 
 void MusicManager::SetPitch(float pitch, float timeAnim, std::function<void()> onDone,
@@ -290,7 +305,8 @@ void MusicManager::SetPitch(float pitch, float timeAnim, std::function<void()> o
     KillSourceTweens(*source);
     Handle<AudioSource> target(source);
     Tweens::To([target] { return target ? target->pitch() : 1.0f; },
-               [target](float value) {
+               [target](float value)
+               {
                    if (AudioSource* tweened = target.Get())
                    {
                        tweened->SetPitch(value);
@@ -300,18 +316,22 @@ void MusicManager::SetPitch(float pitch, float timeAnim, std::function<void()> o
         .SetUnscaled()
         .SetId(TweenId)
         .SetTarget(*source)
-        .OnUpdate([target, onUpdate] {
-            if (onUpdate && IsOn() && target)
+        .OnUpdate(
+            [target, onUpdate]
             {
-                onUpdate(target->volume());
-            }
-        })
-        .OnComplete([onDone] {
-            if (onDone)
+                if (onUpdate && IsOn() && target)
+                {
+                    onUpdate(target->volume());
+                }
+            })
+        .OnComplete(
+            [onDone]
             {
-                onDone();
-            }
-        });
+                if (onDone)
+                {
+                    onDone();
+                }
+            });
 }
 
 void MusicManager::WaitAudioPlay(std::function<void(bool)> actionOnDone, float time, float fadeTime)
@@ -323,12 +343,14 @@ void MusicManager::WaitAudioPlay(std::function<void(bool)> actionOnDone, float t
         return;
     }
     manager->StopRoutine(manager->WaitAudioPlayCoroutine);
-    manager->WaitAudioPlayCoroutine = manager->StartRoutine(manager->DoWaitAudioPlay(actionOnDone, time, fadeTime));
+    manager->WaitAudioPlayCoroutine =
+        manager->StartRoutine(manager->DoWaitAudioPlay(actionOnDone, time, fadeTime));
 }
 
 Routine MusicManager::DoWaitAudioPlay(std::function<void(bool)> actionOnDone, float time, float fadeTime)
 {
-    auto answer = [&actionOnDone](bool ok) {
+    auto answer = [&actionOnDone](bool ok)
+    {
         if (actionOnDone)
         {
             actionOnDone(ok);
@@ -394,16 +416,18 @@ void MusicManager::OnStart()
 {
     if (UIToggle* toggle = musicToggle.Get())
     {
-        toggleHandler = toggle->onValueChanged.Add([](bool on) {
-            if (on)
+        toggleHandler = toggle->onValueChanged.Add(
+            [](bool on)
             {
-                FadeIn(nullptr, MaxVolume(), 0.125f);
-            }
-            else
-            {
-                FadeOut(nullptr, 0.5f);
-            }
-        });
+                if (on)
+                {
+                    FadeIn(nullptr, MaxVolume(), 0.125f);
+                }
+                else
+                {
+                    FadeOut(nullptr, 0.5f);
+                }
+            });
     }
     UISlider* slider = latencySlider.Get();
     if (slider == nullptr)
@@ -416,14 +440,16 @@ void MusicManager::OnStart()
     latency = Preferences::GetFloat("latency", 0.0f);
     slider->ShowScaledValue(latency);
     Handle<UISlider> bound(slider);
-    sliderHandler = slider->onValueChanged.Add([bound](float) {
-        if (UISlider* changed = bound.Get())
+    sliderHandler = slider->onValueChanged.Add(
+        [bound](float)
         {
-            latency = changed->ScaledValue();
-            Preferences::SetFloat("latency", latency);
-            Preferences::Save();
-        }
-    });
+            if (UISlider* changed = bound.Get())
+            {
+                latency = changed->ScaledValue();
+                Preferences::SetFloat("latency", latency);
+                Preferences::Save();
+            }
+        });
 }
 
 void MusicManager::OnDestroy()
@@ -446,7 +472,8 @@ Tween MusicManager::FadeVolume(AudioSource& source, float volume, float fadeTime
 {
     Handle<AudioSource> target(&source);
     return Tweens::To([target] { return target ? target->volume() : 0.0f; },
-                      [target](float value) {
+                      [target](float value)
+                      {
                           if (AudioSource* faded = target.Get())
                           {
                               faded->SetVolume(value);

@@ -17,7 +17,8 @@ Handle<SoundManager> SoundManager::instance;
 SoundManager::SoundObj::SoundObj(std::string name, Transform* parent)
 {
     SoundManager* manager = Instance();
-    Scene* scene = parent != nullptr ? &parent->gameObject().scene() : (manager ? &manager->scene() : nullptr);
+    Scene* scene =
+        parent != nullptr ? &parent->gameObject().scene() : (manager ? &manager->scene() : nullptr);
     if (scene == nullptr)
     {
         return;
@@ -54,9 +55,10 @@ void SoundManager::Play(const std::string& fileName)
     }
     if (cached == allSounds.end())
     {
-        Log::Warning(TAG() + " There is no sound file with the name [" + fileName +
-                     "] in any of the Resources folders.\n Check that the spelling of the fileName (without the "
-                     "extension) is correct or if the file exists in under a Resources folder");
+        Log::Warning(
+            TAG() + " There is no sound file with the name [" + fileName +
+            "] in any of the Resources folders.\n Check that the spelling of the fileName (without the "
+            "extension) is correct or if the file exists in under a Resources folder");
         return;
     }
     PlayTemp(cached->second);
@@ -101,12 +103,15 @@ void SoundManager::PlayClipAt(const AudioClipPtr& clip, bool setPos, Vector3 pos
     AudioSource* source = object.AddComponent<AudioSource>();
     source->PlayOneShot(clip);
     Handle<GameObject> temporary(&object);
-    Tweens::DelayedCall(clip->length, [temporary] {
-        if (GameObject* gone = temporary.Get())
-        {
-            gone->scene().Destroy(*gone);
-        }
-    }).SetTarget(object);
+    Tweens::DelayedCall(clip->length,
+                        [temporary]
+                        {
+                            if (GameObject* gone = temporary.Get())
+                            {
+                                gone->scene().Destroy(*gone);
+                            }
+                        })
+        .SetTarget(object);
 }
 
 void SoundManager::LoadAllSounds(std::string path)
@@ -173,12 +178,14 @@ void SoundManager::OnStart()
     if (UIToggle* toggle = soundToggle.Get())
     {
         Handle<SoundManager> self(this);
-        toggleHandler = toggle->onValueChanged.Add([self](bool isOn) {
-            if (SoundManager* manager = self.Get())
+        toggleHandler = toggle->onValueChanged.Add(
+            [self](bool isOn)
             {
-                manager->ToggleSound(isOn);
-            }
-        });
+                if (SoundManager* manager = self.Get())
+                {
+                    manager->ToggleSound(isOn);
+                }
+            });
     }
     else
     {

@@ -56,7 +56,8 @@ public:
     static std::string TAG();
 
     static void Play(const std::string& fileName);
-    static void PlayTemp(const Platform::AudioClipPtr& clip, bool setPos = false, Platform::Vector3 position = {});
+    static void PlayTemp(const Platform::AudioClipPtr& clip, bool setPos = false,
+                         Platform::Vector3 position = {});
     static void PlayClipAt(const Platform::AudioClipPtr& clip, bool setPos, Platform::Vector3 position);
     // Caches every clip under the folder (empty: the manager's soundPath);
     // an entry already cached wins.

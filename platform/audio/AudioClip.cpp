@@ -42,8 +42,7 @@ int FrameCount(std::size_t values, int channels)
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> values)
     : name(std::move(name)), channels(CheckedChannels(channels)), frequency(CheckedFrequency(frequency)),
       samples(FrameCount(values.size(), channels)),
-      length(static_cast<float>(static_cast<double>(samples) / static_cast<double>(frequency))),
-      data()
+      length(static_cast<float>(static_cast<double>(samples) / static_cast<double>(frequency))), data()
 {
     values.resize(static_cast<std::size_t>(samples) * static_cast<std::size_t>(this->channels));
     data = std::make_shared<const std::vector<float>>(std::move(values));

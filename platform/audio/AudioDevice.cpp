@@ -85,10 +85,12 @@ std::size_t AudioDevice::heldBlocks()
 
 void AudioDevice::ReleaseFinished()
 {
-    std::erase_if(held, [this](const Held& entry) {
-        const VoiceStatus status = mixer.Status(entry.voice);
-        return status.serial >= entry.serial && status.dataSerial != entry.serial;
-    });
+    std::erase_if(held,
+                  [this](const Held& entry)
+                  {
+                      const VoiceStatus status = mixer.Status(entry.voice);
+                      return status.serial >= entry.serial && status.dataSerial != entry.serial;
+                  });
 }
 
 namespace

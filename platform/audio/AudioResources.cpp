@@ -85,7 +85,8 @@ std::vector<std::shared_ptr<AudioClip>> AudioResources::LoadAll(std::string_view
     std::sort(files.begin(), files.end());
     for (const auto& file : files)
     {
-        const std::string relative = base + "/" + std::filesystem::relative(file, folderPath, code).generic_string();
+        const std::string relative =
+            base + "/" + std::filesystem::relative(file, folderPath, code).generic_string();
         const auto found = Resources::Find(relative);
         if (!found)
         {

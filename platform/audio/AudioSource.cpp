@@ -10,8 +10,8 @@ namespace Platform
 {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Component(other), clipValue(other.clipValue), volumeValue(other.volumeValue), pitchValue(other.pitchValue),
-      loopValue(other.loopValue), cueSeconds(other.cueSeconds)
+    : Component(other), clipValue(other.clipValue), volumeValue(other.volumeValue),
+      pitchValue(other.pitchValue), loopValue(other.loopValue), cueSeconds(other.cueSeconds)
 {
 }
 
@@ -189,9 +189,8 @@ void AudioSource::GetSpectrumData(std::span<float> bins, int channel, FFTWindow 
             frame += frames;
         }
         block[static_cast<std::size_t>(i)] =
-            frame >= 0 && frame < frames
-                ? (*data)[static_cast<std::size_t>(frame * channels + used)] * gain
-                : 0.0f;
+            frame >= 0 && frame < frames ? (*data)[static_cast<std::size_t>(frame * channels + used)] * gain
+                                         : 0.0f;
     }
     Spectrum::Magnitudes(block, bins, window);
 }
@@ -221,8 +220,8 @@ bool AudioSource::EnsureVoice()
     return voice >= 0;
 }
 
-void AudioSource::StartVoice(const AudioClipPtr& clip, std::int64_t startFrame, float seconds, float volumeScale,
-                             bool loop)
+void AudioSource::StartVoice(const AudioClipPtr& clip, std::int64_t startFrame, float seconds,
+                             float volumeScale, bool loop)
 {
     cueSeconds = 0.0f;
     if (!clip || !EnsureVoice())

@@ -77,7 +77,8 @@ private:
     VoiceState State();
     double PositionFrames();
     bool EnsureVoice();
-    void StartVoice(const AudioClipPtr& clip, std::int64_t startFrame, float seconds, float volumeScale, bool loop);
+    void StartVoice(const AudioClipPtr& clip, std::int64_t startFrame, float seconds, float volumeScale,
+                    bool loop);
     void SendState(VoiceCommand command, VoiceState state, double position);
     void SendValue(VoiceCommand::Kind kind, float value);
 

@@ -78,8 +78,10 @@ void HeadlessAudioDevice::Adjust(VoiceCommand& command)
     }
     else if (config.startDelay > 0.0f)
     {
-        const std::int64_t from = command.startFrame == VoiceCommand::Now ? mixer.framesMixed() : command.startFrame;
-        command.startFrame = from + static_cast<std::int64_t>(std::llround(config.startDelay * config.sampleRate));
+        const std::int64_t from =
+            command.startFrame == VoiceCommand::Now ? mixer.framesMixed() : command.startFrame;
+        command.startFrame =
+            from + static_cast<std::int64_t>(std::llround(config.startDelay * config.sampleRate));
     }
 }
 

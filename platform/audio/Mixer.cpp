@@ -152,7 +152,8 @@ void Mixer::Render(Voice& voice, std::span<float> out, std::int64_t blockStart, 
         const float* next =
             nextIndex >= 0 ? voice.samples + static_cast<std::size_t>(nextIndex) * clipChannels : nullptr;
         float* target = out.data() + static_cast<std::size_t>(i) * outChannels;
-        const auto sampleAt = [&](std::size_t source) {
+        const auto sampleAt = [&](std::size_t source)
+        {
             const float a = now[source];
             const float b = next != nullptr ? next[source] : 0.0f;
             return a + (b - a) * fraction;
@@ -190,7 +191,8 @@ void Mixer::Mix(std::span<float> out)
     tail.store(read, std::memory_order_release);
 
     std::fill(out.begin(), out.end(), 0.0f);
-    const std::int64_t frames = static_cast<std::int64_t>(out.size() / static_cast<std::size_t>(outputChannels));
+    const std::int64_t frames =
+        static_cast<std::int64_t>(out.size() / static_cast<std::size_t>(outputChannels));
     const std::int64_t blockStart = clock.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < voices.size(); ++i)
     {

@@ -9,7 +9,6 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 
@@ -70,7 +69,10 @@ protected:
         std::vector<std::pair<bool, std::int64_t>> got;
         std::function<void(bool)> Callback()
         {
-            return [this](bool ok) { got.emplace_back(ok, Time::frameCount()); };
+            return [this](bool ok)
+            {
+                got.emplace_back(ok, Time::frameCount());
+            };
         }
     };
 
@@ -246,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MusicManagerStop,
                                          StopCase{"Silent", 0.0f, false, 1.0f, 0, true},
                                          StopCase{"PausedAudible", 0.75f, true, 1.0f, 0, false},
                                          StopCase{"Fading", 0.75f, false, 0.5f, 30, true}),
-                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StopCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(MusicManagerTest, StopWithPitchLowersPitchWithTheVolumeThenRestores)
 {

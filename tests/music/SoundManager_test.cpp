@@ -6,7 +6,6 @@
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -78,12 +77,29 @@ protected:
 TEST(SoundEffects, EveryNameTheGamePlaysIsAmongTheBuiltInSounds)
 {
     const std::vector<std::string> names = {
-        "sfx_intro",          "sfx_click",           "sfx_open",           "sfx_chewing",
-        "sfx_sad",            "sfx_greeting",        "sfx_bombexplode",    "sfx_unlock",
-        "sfx_crowd_oohs_01",  "sfx_crowd_oohs_02",   "sfx_crowd_oohs_03",  "sfx_crowd_oohs_04",
-        "sfx_crowd_oohs_05",  "sfx_crowd_applause_01", "sfx_crowd_applause_02", "sfx_crowd_applause_03",
-        "sfx_timer_0",        "sfx_timer_1",         "sfx_score_loop",     "sfx_score_stop",
-        "sfx_score_count",    "sfx_score_complete",  "sfx_score_best",
+        "sfx_intro",
+        "sfx_click",
+        "sfx_open",
+        "sfx_chewing",
+        "sfx_sad",
+        "sfx_greeting",
+        "sfx_bombexplode",
+        "sfx_unlock",
+        "sfx_crowd_oohs_01",
+        "sfx_crowd_oohs_02",
+        "sfx_crowd_oohs_03",
+        "sfx_crowd_oohs_04",
+        "sfx_crowd_oohs_05",
+        "sfx_crowd_applause_01",
+        "sfx_crowd_applause_02",
+        "sfx_crowd_applause_03",
+        "sfx_timer_0",
+        "sfx_timer_1",
+        "sfx_score_loop",
+        "sfx_score_stop",
+        "sfx_score_count",
+        "sfx_score_complete",
+        "sfx_score_best",
     };
     for (const auto& name : names)
     {
@@ -163,7 +179,8 @@ TEST_F(SoundManagerTest, MissingSoundWarnsOnEveryCall)
     int warnings = 0;
     for (const auto& entry : log.Entries())
     {
-        warnings += entry.message.find("There is no sound file with the name [sfx_nothing]") != std::string::npos;
+        warnings +=
+            entry.message.find("There is no sound file with the name [sfx_nothing]") != std::string::npos;
     }
     EXPECT_EQ(warnings, 2);
     EXPECT_EQ(SoundManager::allSounds.count("sfx_nothing"), 0u);

@@ -5,9 +5,8 @@
 #include "tests/support/AudioClips.h"
 #include "tests/support/EngineFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
 
@@ -18,7 +17,8 @@ namespace
 
 // Bursts of a tone on bin 30 of a 2048-bin spectrum at 48 kHz (a bin the
 // analyser samples), every interval seconds from first on.
-std::shared_ptr<AudioClip> ClickTrain(float first, float interval, int clicks, float seconds, int clickMs = 30)
+std::shared_ptr<AudioClip> ClickTrain(float first, float interval, int clicks, float seconds,
+                                      int clickMs = 30)
 {
     const int rate = 48000;
     const double tone = 30.0 * rate / 4096.0;
@@ -43,10 +43,12 @@ protected:
     {
         Audio::SetDevice(std::make_shared<HeadlessAudioDevice>());
         QualityManager::SetQuality(QualityManager::Quality::Normal);
-        rhythm = SpectrumExtend::OnRhythmHandle.Add([this](float value) {
-            beats.push_back(value);
-            beatFrames.push_back(Time::frameCount());
-        });
+        rhythm = SpectrumExtend::OnRhythmHandle.Add(
+            [this](float value)
+            {
+                beats.push_back(value);
+                beatFrames.push_back(Time::frameCount());
+            });
     }
     void TearDown() override
     {
@@ -114,7 +116,8 @@ TEST_F(SpectrumExtendTest, HoldAndDecayFollowTheRule)
     // 0.05 x 0.05, down to the floor: three frames of the first hold, then
     // each frame after the second beat.
     float previous = analyser->maxValue;
-    EXPECT_NEAR(previous, beats[0] - 0.0025f * static_cast<float>(3 + Time::frameCount() - beatFrames[1]), 1e-5f);
+    EXPECT_NEAR(previous, beats[0] - 0.0025f * static_cast<float>(3 + Time::frameCount() - beatFrames[1]),
+                1e-5f);
     while (previous > 1.5f)
     {
         Frames(1);

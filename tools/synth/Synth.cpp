@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
-
 #include <sndfile.h>
 
 namespace Synth
@@ -57,7 +56,9 @@ float Frequency(float pitch)
     return 440.0f * std::pow(2.0f, (pitch - 69.0f) / 12.0f);
 }
 
-Renderer::Renderer(int sampleRate, std::uint32_t seed) : rate(sampleRate), noiseState(seed == 0 ? 1 : seed) {}
+Renderer::Renderer(int sampleRate, std::uint32_t seed) : rate(sampleRate), noiseState(seed == 0 ? 1 : seed)
+{
+}
 
 float Renderer::NextNoise()
 {
@@ -110,8 +111,8 @@ void Renderer::RenderNote(const Instrument& instrument, const Note& note, std::v
             break;
         }
         filtered += instrument.lowpass * (value - filtered);
-        out[first + i] += filtered * EnvelopeLevel(instrument.envelope, t, note.duration) * instrument.gain *
-                          note.velocity;
+        out[first + i] +=
+            filtered * EnvelopeLevel(instrument.envelope, t, note.duration) * instrument.gain * note.velocity;
     }
 }
 
@@ -140,7 +141,8 @@ std::vector<float> Renderer::Render(std::span<const Track> tracks)
     return out;
 }
 
-bool WriteWav(const std::filesystem::path& path, std::span<const float> samples, int sampleRate, std::string& error)
+bool WriteWav(const std::filesystem::path& path, std::span<const float> samples, int sampleRate,
+              std::string& error)
 {
     std::error_code code;
     std::filesystem::create_directories(path.parent_path(), code);

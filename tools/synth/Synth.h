@@ -90,6 +90,7 @@ private:
 // Writes mono samples as 16-bit PCM WAV (libsndfile); the file is replaced only when its
 // bytes change, through a temporary file, so rebuilds leave it alone.
 // Returns false with an error text on failure.
-bool WriteWav(const std::filesystem::path& path, std::span<const float> samples, int sampleRate, std::string& error);
+bool WriteWav(const std::filesystem::path& path, std::span<const float> samples, int sampleRate,
+              std::string& error);
 
 } // namespace Synth

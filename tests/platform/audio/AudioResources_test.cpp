@@ -4,9 +4,8 @@
 #include "tests/support/TempFolder.h"
 #include "tools/synth/Synth.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace Platform;
@@ -32,8 +31,8 @@ protected:
     void Write(const std::string& path, int frames)
     {
         std::string error;
-        ASSERT_TRUE(Synth::WriteWav(assets / path, std::vector<float>(static_cast<std::size_t>(frames), 0.25f),
-                                    22050, error))
+        ASSERT_TRUE(Synth::WriteWav(
+            assets / path, std::vector<float>(static_cast<std::size_t>(frames), 0.25f), 22050, error))
             << error;
     }
 

@@ -4,9 +4,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace Platform;
@@ -145,8 +144,8 @@ TEST_F(AudioSourceTest, HeadlessDeviceStagesLateNeverAndStuckStarts)
     never.startNever = true;
     HeadlessAudioSettings stuck;
     stuck.positionSticks = true;
-    for (const Case& c : {Case{"late", late, 31, true}, Case{"never", never, -1, false},
-                          Case{"stuck", stuck, 1, false}})
+    for (const Case& c :
+         {Case{"late", late, 31, true}, Case{"never", never, -1, false}, Case{"stuck", stuck, 1, false}})
     {
         SCOPED_TRACE(c.name);
         UseDevice(c.settings);

@@ -2,9 +2,8 @@
 #include "platform/audio/Mixer.h"
 #include "tests/support/AudioClips.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace Platform;
@@ -23,7 +22,8 @@ HeadlessAudioSettings Manual(int channels = 1)
     return settings;
 }
 
-VoiceCommand StartOf(const std::shared_ptr<AudioClip>& clip, int voice, float volume = 1.0f, float pitch = 1.0f)
+VoiceCommand StartOf(const std::shared_ptr<AudioClip>& clip, int voice, float volume = 1.0f,
+                     float pitch = 1.0f)
 {
     VoiceCommand command;
     command.kind = VoiceCommand::Kind::Start;
@@ -110,8 +110,8 @@ TEST(Mixer, PitchResamplesLengthAndResampledRatesCompose)
         device.Send(StartOf(clip, voice, 1.0f, c.pitch), clip->SampleData());
         device.Advance(20000);
         // Linear interpolation fades out over the last frame's span.
-        EXPECT_NEAR(static_cast<double>(SoundingFrames(device.output())), static_cast<double>(c.expectedFrames),
-                    2.0 / c.pitch);
+        EXPECT_NEAR(static_cast<double>(SoundingFrames(device.output())),
+                    static_cast<double>(c.expectedFrames), 2.0 / c.pitch);
         EXPECT_EQ(device.Status(voice).state, VoiceState::Idle);
     }
 }
@@ -125,8 +125,8 @@ TEST(Mixer, VolumesScaleAndVoicesSum)
         float levelB;
         float volumeB;
     };
-    for (const Case& c : {Case{0.25f, 1.0f, 0.5f, 1.0f}, Case{0.5f, 0.5f, 0.5f, 0.25f}, Case{0.8f, 1.0f, -0.8f, 1.0f},
-                          Case{0.4f, 0.0f, 0.3f, 1.0f}})
+    for (const Case& c : {Case{0.25f, 1.0f, 0.5f, 1.0f}, Case{0.5f, 0.5f, 0.5f, 0.25f},
+                          Case{0.8f, 1.0f, -0.8f, 1.0f}, Case{0.4f, 0.0f, 0.3f, 1.0f}})
     {
         HeadlessAudioDevice device(Manual(2));
         const auto a = LevelClip(c.levelA, 48000, 1000);

@@ -1,9 +1,8 @@
 #include "platform/audio/Spectrum.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
 
@@ -17,8 +16,9 @@ std::vector<float> Tone(double cyclesPerBlock, std::size_t size, float amplitude
     std::vector<float> samples(size);
     for (std::size_t i = 0; i < size; ++i)
     {
-        samples[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * cyclesPerBlock *
-                                                             static_cast<double>(i) / static_cast<double>(size)));
+        samples[i] =
+            amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * cyclesPerBlock *
+                                                    static_cast<double>(i) / static_cast<double>(size)));
     }
     return samples;
 }
