@@ -3,6 +3,7 @@
 #include "music/MusicManager.h"
 #include "platform/audio/AudioResources.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -90,12 +91,15 @@ void SoundManager::PlayTemp(const AudioClipPtr& clip, bool setPos, Vector3 posit
 void SoundManager::PlayClipAt(const AudioClipPtr& clip, bool setPos, Vector3 position)
 {
     SoundManager* manager = Instance();
-    if (!clip || manager == nullptr)
+    Engine* engine = Engine::current();
+    if (!clip || (manager == nullptr && engine == nullptr))
     {
-        // The temporary object needs a scene, which only a manager gives.
         return;
     }
-    GameObject& object = manager->scene().CreateObject("TempAudio - " + clip->name, &manager->gameObject());
+    // Under the manager when there is one, else a root object.
+    Scene& scene = manager != nullptr ? manager->scene() : engine->scene();
+    GameObject& object = scene.CreateObject("TempAudio - " + clip->name,
+                                            manager != nullptr ? &manager->gameObject() : nullptr);
     if (setPos)
     {
         object.transform().SetPosition(position);

@@ -126,6 +126,10 @@ private:
         std::uint64_t dataSerial = 0;
     };
 
+    // The audio thread must never take a hidden lock to publish.
+    static_assert(std::atomic<double>::is_always_lock_free &&
+                  std::atomic<std::uint64_t>::is_always_lock_free);
+
     struct Published
     {
         std::atomic<std::uint64_t> serial{0};
