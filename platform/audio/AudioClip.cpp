@@ -39,38 +39,38 @@ int FrameCount(std::size_t values, int channels)
 
 } // namespace
 
-AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> data)
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> values)
     : name(std::move(name)), channels(CheckedChannels(channels)), frequency(CheckedFrequency(frequency)),
-      samples(FrameCount(data.size(), channels)),
-      length(static_cast<float>(static_cast<double>(samples) / static_cast<double>(frequency))),
-      data(std::move(data))
+      samples(FrameCount(values.size(), channels)),
+      length(static_cast<float>(static_cast<double>(samples) / static_cast<double>(frequency))), data()
 {
-    this->data.resize(static_cast<std::size_t>(samples) * static_cast<std::size_t>(channels));
+    values.resize(static_cast<std::size_t>(samples) * static_cast<std::size_t>(this->channels));
+    data = std::make_shared<const std::vector<float>>(std::move(values));
 }
 
 bool AudioClip::GetData(std::span<float> buffer, int offsetSamples) const
 {
-    if (!loaded || offsetSamples < 0 || offsetSamples > samples)
+    if (!data || offsetSamples < 0 || offsetSamples > samples)
     {
         return false;
     }
     const std::size_t start = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(channels);
-    const std::size_t count = std::min(buffer.size(), data.size() - start);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
+    const std::size_t count = std::min(buffer.size(), data->size() - start);
+    std::copy_n(data->begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(count), buffer.end(), 0.0f);
     return true;
 }
 
 void AudioClip::UnloadAudioData()
 {
-    // Swap with an empty vector so the memory is really returned.
-    std::vector<float>().swap(data);
-    loaded = false;
+    // The memory goes with the last holder: this clip, or a voice still
+    // playing it.
+    data.reset();
 }
 
 bool AudioClip::IsLoaded() const
 {
-    return loaded;
+    return data != nullptr;
 }
 
 } // namespace Platform

@@ -3,6 +3,11 @@
 // that describe them. Clips come from AudioDecoder and are shared between the
 // loaders, the music player and the audio analysis, so they are handed around
 // as std::shared_ptr<AudioClip>.
+//
+// The samples themselves sit in a shared block: a voice of the mixer that
+// plays the clip holds the block too, so UnloadAudioData while the clip still
+// sounds releases the clip's hold and the memory goes once the voice is done.
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +23,9 @@ public:
     // channels or frequency is below 1.
     AudioClip(std::string name, int channels, int frequency, std::vector<float> data);
 
-    // The name the clip was loaded under (a file name without its extension).
-    const std::string name;
+    // The name the clip was loaded under (a file name without its extension);
+    // callers may rename it (a song clip takes its stage's id).
+    std::string name;
     // Interleaved channels per frame.
     const int channels;
     // Sample rate in Hz.
@@ -39,9 +45,12 @@ public:
     void UnloadAudioData();
     bool IsLoaded() const;
 
+    // The shared sample block for a player to hold while it plays; null once
+    // unloaded.
+    std::shared_ptr<const std::vector<float>> SampleData() const { return data; }
+
 private:
-    std::vector<float> data;
-    bool loaded = true;
+    std::shared_ptr<const std::vector<float>> data;
 };
 
 } // namespace Platform
