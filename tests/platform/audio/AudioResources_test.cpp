@@ -2,7 +2,7 @@
 #include "platform/io/Resources.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
-#include "tools/synth/Synth.h"
+#include "app/synth/Synth.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "tools/synth/SoundEffects.h"
-#include "tools/synth/Synth.h"
+#include "app/synth/SoundEffects.h"
+#include "app/synth/Synth.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

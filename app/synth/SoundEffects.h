@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound effects as synthesiser recipes: each is a file name (the
 // name the game plays it by) and the tracks that make it.
-#include "tools/synth/Synth.h"
+#include "app/synth/Synth.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/synth/SoundEffects.h"
+#include "app/synth/SoundEffects.h"
 
 #include <cstdint>
 

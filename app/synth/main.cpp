@@ -3,8 +3,8 @@
 //   tt_synth sounds <folder>   writes <folder>/<name>.wav for every effect
 //
 // Files whose content would not change are left untouched.
-#include "tools/synth/SoundEffects.h"
-#include "tools/synth/Synth.h"
+#include "app/synth/SoundEffects.h"
+#include "app/synth/Synth.h"
 
 #include <cstdio>
 #include <filesystem>

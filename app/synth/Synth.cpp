@@ -1,4 +1,4 @@
-#include "tools/synth/Synth.h"
+#include "app/synth/Synth.h"
 
 #include <algorithm>
 #include <cmath>
