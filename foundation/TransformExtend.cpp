@@ -102,7 +102,9 @@ void TransformExtend::SetScaleZ(Transform& t, float z)
 Vector3 TransformExtend::GetLocalRotation(const Transform& t)
 {
     Vector3 angles = t.localEulerAngles();
-    if (angles.z > 180.0f)
+    // A half turn read back from a rotation may come out a hair above 180;
+    // it stays a half turn rather than flipping to -180.
+    if (angles.z > 180.0f + 1e-3f)
     {
         angles.z -= 360.0f;
     }
