@@ -157,7 +157,8 @@ Transform& TransformExtend::RecycleChild(Transform& t)
     return ClearChild(t);
 }
 
-Tween TransformExtend::DoScale(Transform* t, float scaleTo, float timeAnimation, float delayTime, bool autoReverse)
+Tween TransformExtend::DoScale(Transform* t, float scaleTo, float timeAnimation, float delayTime,
+                               bool autoReverse)
 {
     if (t == nullptr)
     {
@@ -248,8 +249,8 @@ Tween TransformExtend::DoJump(Transform* t, float timeAnimation, int loops, floa
         ResetLocalYZ(*t);
     }
     Transform* place = t;
-    return Tweens::To([place] { return place->localPosition().y; }, [place](float y) { SetLocalY(*place, y); },
-                      deltaY, timeAnimation)
+    return Tweens::To([place] { return place->localPosition().y; },
+                      [place](float y) { SetLocalY(*place, y); }, deltaY, timeAnimation)
         .SetTarget(*t)
         .SetLoops(loops, Platform::LoopType::Yoyo)
         .OnComplete(std::move(onDone));

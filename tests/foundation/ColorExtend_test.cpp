@@ -6,9 +6,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using Platform::Color;
@@ -109,14 +108,28 @@ TEST(SpriteRendererExtend, SizesSwitchTheDrawMode)
         Platform::Vector2 size;
     };
     const std::vector<Case> cases = {
-        {"SetSize from simple", SpriteDrawMode::Simple, [](auto& s) { SpriteRendererExtend::SetSize(s, 3.0f, 4.0f); },
-         SpriteDrawMode::Sliced, {3.0f, 4.0f}},
-        {"SetSize from tiled", SpriteDrawMode::Tiled, [](auto& s) { SpriteRendererExtend::SetSize(s, {3.0f, 4.0f}); },
-         SpriteDrawMode::Sliced, {3.0f, 4.0f}},
-        {"setSizeX from simple", SpriteDrawMode::Simple, [](auto& s) { SpriteRendererExtend::setSizeX(s, 5.0f); },
-         SpriteDrawMode::Tiled, {5.0f, 2.0f}},
-        {"SetSizeY keeps sliced", SpriteDrawMode::Sliced, [](auto& s) { SpriteRendererExtend::SetSizeY(s, 6.0f); },
-         SpriteDrawMode::Sliced, {2.0f, 6.0f}},
+        {"SetSize from simple",
+         SpriteDrawMode::Simple,
+         [](auto& s) { SpriteRendererExtend::SetSize(s, 3.0f, 4.0f); },
+         SpriteDrawMode::Sliced,
+         {3.0f, 4.0f}},
+        {"SetSize from tiled",
+         SpriteDrawMode::Tiled,
+         [](auto& s) {
+             SpriteRendererExtend::SetSize(s, {3.0f, 4.0f});
+         },
+         SpriteDrawMode::Sliced,
+         {3.0f, 4.0f}},
+        {"setSizeX from simple",
+         SpriteDrawMode::Simple,
+         [](auto& s) { SpriteRendererExtend::setSizeX(s, 5.0f); },
+         SpriteDrawMode::Tiled,
+         {5.0f, 2.0f}},
+        {"SetSizeY keeps sliced",
+         SpriteDrawMode::Sliced,
+         [](auto& s) { SpriteRendererExtend::SetSizeY(s, 6.0f); },
+         SpriteDrawMode::Sliced,
+         {2.0f, 6.0f}},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,5 @@
 #include "foundation/GraphicExtend.h"
 #include "foundation/TextEffectManagers.h"
-
 #include "gameplay/ObjectPool.h"
 #include "platform/scene/Time.h"
 #include "tests/support/EngineFixture.h"
@@ -89,7 +88,8 @@ TEST_F(GraphicTweens, FloatingTextsComeFromThePoolAndGoBack)
     EXPECT_FALSE(templateObject.activeSelf());
     EXPECT_EQ(ObjectPool::CountPooled(*label), 3);
 
-    Platform::Text* copy = manager->DoAnimation("+10", Platform::Color(1.0f, 1.0f, 0.0f, 1.0f), {5.0f, 5.0f, 0.0f}, 0);
+    Platform::Text* copy =
+        manager->DoAnimation("+10", Platform::Color(1.0f, 1.0f, 0.0f, 1.0f), {5.0f, 5.0f, 0.0f}, 0);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->text, "+10");
     EXPECT_EQ(copy->fontSize, 28);
@@ -108,7 +108,8 @@ TEST_F(GraphicTweens, FloatingTextsComeFromThePoolAndGoBack)
     meshManager->textMesh = mesh;
     Frames(1);
     EXPECT_EQ(ObjectPool::CountPooled(*mesh), 10);
-    Platform::TextMesh* pop = meshManager->DoAnimation("Perfect", Platform::Color::White(), {0.0f, 2.0f, 0.0f});
+    Platform::TextMesh* pop =
+        meshManager->DoAnimation("Perfect", Platform::Color::White(), {0.0f, 2.0f, 0.0f});
     ASSERT_NE(pop, nullptr);
     Frames(15);
     EXPECT_EQ(pop->text, "Perfect");

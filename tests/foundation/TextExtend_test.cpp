@@ -1,5 +1,4 @@
 #include "foundation/TextExtend.h"
-
 #include "platform/scene/Time.h"
 #include "tests/support/EngineFixture.h"
 
@@ -14,7 +13,8 @@ TEST(TextExtend, CountDurationRule)
         float expected;
     };
     const std::vector<Case> cases = {
-        {300, -1.0f, 1.5f}, {50, -1.0f, 0.5f}, {10, -1.0f, 0.25f}, {-40, -1.0f, 0.25f}, {300, 2.0f, 2.0f}, {5, 0.0f, 0.0f},
+        {300, -1.0f, 1.5f},  {50, -1.0f, 0.5f}, {10, -1.0f, 0.25f},
+        {-40, -1.0f, 0.25f}, {300, 2.0f, 2.0f}, {5, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -47,8 +47,9 @@ TEST_F(CountingText, CountsForTheRuleDurationAndEndsWithAPulse)
     std::vector<int> changes;
     std::int64_t doneFrame = -1;
     const std::int64_t start = Platform::Time::frameCount();
-    TextExtend::DOText(*text, 0, 50, -1.0f, 0.0f, "{0} pts", [&changes](int v) { changes.push_back(v); },
-                       [&doneFrame] { doneFrame = Platform::Time::frameCount(); });
+    TextExtend::DOText(
+        *text, 0, 50, -1.0f, 0.0f, "{0} pts", [&changes](int v) { changes.push_back(v); },
+        [&doneFrame] { doneFrame = Platform::Time::frameCount(); });
     Frames(29);
     EXPECT_EQ(doneFrame, -1);
     ASSERT_FALSE(changes.empty());
@@ -73,8 +74,9 @@ TEST_F(CountingText, ASecondCountStopsTheFirst)
     std::vector<int> secondChanges;
     TextExtend::DOText(*text, 0, 300, -1.0f, 0.0f, "{0}", nullptr, [&firstDone] { firstDone = true; });
     Frames(10);
-    TextExtend::DOText(*text, 1000, 1010, 0.25f, 0.0f, "{0}", [&secondChanges](int v) { secondChanges.push_back(v); },
-                       nullptr);
+    TextExtend::DOText(
+        *text, 1000, 1010, 0.25f, 0.0f, "{0}", [&secondChanges](int v) { secondChanges.push_back(v); },
+        nullptr);
     Frames(100);
     EXPECT_FALSE(firstDone);
     EXPECT_EQ(text->text, "1010");

@@ -1,5 +1,4 @@
 #include "foundation/TransformExtend.h"
-
 #include "gameplay/ObjectPool.h"
 #include "platform/scene/Time.h"
 #include "tests/support/EngineFixture.h"
@@ -52,7 +51,8 @@ TEST_F(TransformExtendTest, LocalRotationGivesZAbove180AsNegative)
         float z;
         float expected;
     };
-    const std::vector<Case> cases = {{270.0f, -90.0f}, {180.0f, 180.0f}, {90.0f, 90.0f}, {-30.0f, -30.0f}, {0.0f, 0.0f}};
+    const std::vector<Case> cases = {
+        {270.0f, -90.0f}, {180.0f, 180.0f}, {90.0f, 90.0f}, {-30.0f, -30.0f}, {0.0f, 0.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.z);
@@ -181,7 +181,8 @@ TEST_F(TransformExtendTest, DoRotateSpinsWholeTurnsAndDoJumpComesBack)
 {
     int rotated = 0;
     TransformExtend::SetLocalRotation(t(), 0.0f, 20.0f, 30.0f);
-    TransformExtend::DoRotate(&t(), 0.5f, 2, [&rotated] { ++rotated; }, true);
+    TransformExtend::DoRotate(
+        &t(), 0.5f, 2, [&rotated] { ++rotated; }, true);
     ExpectTurnsXAxisTo({1.0f, 0.0f, 0.0f});
     // Half way through the first loop the turn is half a circle.
     Frames(15);
@@ -194,7 +195,8 @@ TEST_F(TransformExtendTest, DoRotateSpinsWholeTurnsAndDoJumpComesBack)
     ExpectTurnsXAxisTo({1.0f, 0.0f, 0.0f});
 
     int jumped = 0;
-    TransformExtend::DoJump(&t(), 0.25f, 2, 3.0f, [&jumped] { ++jumped; }, false);
+    TransformExtend::DoJump(
+        &t(), 0.25f, 2, 3.0f, [&jumped] { ++jumped; }, false);
     Frames(15);
     EXPECT_NEAR(t().localPosition().y, 3.0f, 1e-4f);
     Frames(15);

@@ -1,16 +1,15 @@
+#include "platform/io/Resources.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/SpriteResources.h"
-#include "platform/io/Resources.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneTrace.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace Platform;
 using TestSupport::EngineTest;
@@ -70,16 +69,19 @@ TEST_F(CameraProjection, KnownPointsLandWhereTheViewSaysTheyShould)
     auto* camera = object.AddComponent<Camera>();
 
     // The view axis meets the screen's centre at every depth.
-    ExpectNear(camera->WorldToScreenPoint({0.0f, 0.0f, 5.0f}, 800.0f, 600.0f), {400.0f, 300.0f, 15.0f}, 1e-3f);
+    ExpectNear(camera->WorldToScreenPoint({0.0f, 0.0f, 5.0f}, 800.0f, 600.0f), {400.0f, 300.0f, 15.0f},
+               1e-3f);
     // A 90 degree view is as high as it is deep: y = depth is the top edge.
     camera->fieldOfView = 90.0f;
-    ExpectNear(camera->WorldToScreenPoint({0.0f, 10.0f, 0.0f}, 800.0f, 600.0f), {400.0f, 600.0f, 10.0f}, 1e-3f);
+    ExpectNear(camera->WorldToScreenPoint({0.0f, 10.0f, 0.0f}, 800.0f, 600.0f), {400.0f, 600.0f, 10.0f},
+               1e-3f);
     // Orthographic: half the height is the size, half the width follows the aspect.
     camera->orthographic = true;
     camera->orthographicSize = 3.0f;
     ExpectNear(camera->ScreenToWorldPoint({800.0f, 0.0f, 2.0f}, 800.0f, 600.0f), {4.0f, -3.0f, -8.0f}, 1e-4f);
     // Depth does not change an orthographic point's place on screen.
-    ExpectNear(camera->WorldToScreenPoint({4.0f, -3.0f, 90.0f}, 800.0f, 600.0f), {800.0f, 0.0f, 100.0f}, 1e-3f);
+    ExpectNear(camera->WorldToScreenPoint({4.0f, -3.0f, 90.0f}, 800.0f, 600.0f), {800.0f, 0.0f, 100.0f},
+               1e-3f);
 }
 
 TEST_F(CameraProjection, MainCameraIsFoundByItsTag)
@@ -137,8 +139,16 @@ TEST(SpriteRenderer, LocalBoundsFollowModePivotAndFlips)
     };
     const std::vector<Case> cases = {
         {"simple, centred", centred, SpriteDrawMode::Simple, false, {Vector3::Zero(), {2.0f, 1.0f, 0.0f}}},
-        {"simple, corner pivot", corner, SpriteDrawMode::Simple, false, {{1.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 0.0f}}},
-        {"simple, corner, flipped", corner, SpriteDrawMode::Simple, true, {{-1.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 0.0f}}},
+        {"simple, corner pivot",
+         corner,
+         SpriteDrawMode::Simple,
+         false,
+         {{1.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 0.0f}}},
+        {"simple, corner, flipped",
+         corner,
+         SpriteDrawMode::Simple,
+         true,
+         {{-1.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 0.0f}}},
         {"sliced to size", corner, SpriteDrawMode::Sliced, false, {{2.0f, 1.5f, 0.0f}, {4.0f, 3.0f, 0.0f}}},
         {"tiled to size", centred, SpriteDrawMode::Tiled, false, {Vector3::Zero(), {4.0f, 3.0f, 0.0f}}},
         {"no sprite", nullptr, SpriteDrawMode::Simple, false, {}},

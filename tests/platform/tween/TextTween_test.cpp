@@ -1,5 +1,4 @@
 #include "platform/tween/TextTween.h"
-
 #include "tests/support/SceneTrace.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,8 @@ TEST(TextTween, TextAtShowsTheEndTextGrowingOverTheStartText)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"aaaa", "bbbb", 0.0f, "aaaa"},   {"aaaa", "bbbb", 0.5f, "bbaa"}, {"aaaa", "bbbb", 1.0f, "bbbb"},
-        {"ab", "WXYZ", 0.5f, "WX"},       {"abcdef", "XY", 0.5f, "Xbcdef"}, {"", "héllo", 0.4f, "hé"},
+        {"aaaa", "bbbb", 0.0f, "aaaa"}, {"aaaa", "bbbb", 0.5f, "bbaa"},   {"aaaa", "bbbb", 1.0f, "bbbb"},
+        {"ab", "WXYZ", 0.5f, "WX"},     {"abcdef", "XY", 0.5f, "Xbcdef"}, {"", "héllo", 0.4f, "hé"},
         {"aaaa", "bbbb", 2.0f, "bbbb"},
     };
     for (const Case& c : cases)
@@ -44,7 +43,8 @@ TEST_F(TextTweening, EndsOnExactlyTheEndText)
 {
     engine->Load();
     std::string shown;
-    TextTweens::To("old", "brand new", 0.5f, [&shown](const std::string& v) { shown = v; }, ScrambleMode::All);
+    TextTweens::To(
+        "old", "brand new", 0.5f, [&shown](const std::string& v) { shown = v; }, ScrambleMode::All);
     RunUntilFrame(15);
     EXPECT_NE(shown, "brand new");
     RunUntilFrame(30);
