@@ -140,6 +140,15 @@ void SequenceGoTo(TweenState& sequence, double position)
 
 } // namespace
 
+bool TweenState::TargetAlive() const
+{
+    if (hasLife && life.expired())
+    {
+        return false;
+    }
+    return std::none_of(writes.begin(), writes.end(), [](const auto& each) { return each.expired(); });
+}
+
 double TweenState::FullLength() const
 {
     if (isSequence)
@@ -483,9 +492,18 @@ TweenManager* Manager()
 // A value tween: the start is read when the delay is over, and the end of
 // the first loop comes from the start (a fixed end for plain tweens). The
 // end of a loop is set from the end itself, so it is exact.
+// A transform tween is guarded by the object of the transform it writes.
+void GuardWrites(TweenState& state, Transform* writes)
+{
+    if (writes != nullptr)
+    {
+        state.writes.push_back(writes->gameObject().handle().life());
+    }
+}
+
 template <typename T>
 Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::function<T(T)> endFrom,
-                float duration)
+                float duration, Transform* writes = nullptr)
 {
     TweenManager* manager = Manager();
     if (manager == nullptr || !getter || !setter)
@@ -501,6 +519,7 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
     auto track = std::make_shared<Track>();
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
+    GuardWrites(*state, writes);
     state->begin = [track, getter, endFrom]
     {
         track->start = getter();
@@ -527,10 +546,11 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
 }
 
 template <typename T>
-Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration)
+Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration,
+             Transform* writes = nullptr)
 {
     return MakeValue<T>(
-        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration);
+        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration, writes);
 }
 
 // The change of each angle that takes the short way round.
@@ -620,22 +640,24 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> action, bool unscal
 Tween Tweens::Move(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue, duration)
+    return MakeTo<Vector3>([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue,
+                           duration, t)
         .SetTarget(transform);
 }
 
 Tween Tweens::MoveLocal(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, endValue,
-              duration)
+    return MakeTo<Vector3>([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); },
+                           endValue, duration, t)
         .SetTarget(transform);
 }
 
 Tween Tweens::Scale(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue, duration)
+    return MakeTo<Vector3>([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue,
+                           duration, t)
         .SetTarget(transform);
 }
 
@@ -644,7 +666,7 @@ Tween Tweens::Rotate(Transform& transform, Vector3 endEuler, float duration)
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->eulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); },
                               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); },
-                              duration)
+                              duration, t)
         .SetTarget(transform);
 }
 
@@ -653,7 +675,7 @@ Tween Tweens::RotateLocal(Transform& transform, Vector3 endEuler, float duration
     Transform* t = &transform;
     return MakeValue<Vector3>(
                [t] { return t->localEulerAngles(); }, [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration)
+               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration, t)
         .SetTarget(transform);
 }
 
@@ -662,7 +684,7 @@ Tween Tweens::RotateLocalBy(Transform& transform, Vector3 deltaEuler, float dura
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->localEulerAngles(); },
                               [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration)
+                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration, t)
         .SetTarget(transform);
 }
 
@@ -685,6 +707,7 @@ Tween Tweens::Shake(Transform& transform, float duration, float strength, int vi
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
     state->ease = Ease::Linear;
+    GuardWrites(*state, t);
     state->begin = [path, t, duration, strength, vibrato, randomness, fadeOut]
     {
         path->home = t->localPosition();

@@ -37,7 +37,9 @@
 // Ownership and kills:
 // - Targets: tweens of a transform, or given SetTarget, belong to that
 //   target. Once the target is destroyed the tween is dropped silently, with
-//   no more callbacks.
+//   no more callbacks. A transform tween is also guarded by the object it
+//   moves: SetTarget may hand it to another target (which Kill then
+//   matches), but it is still dropped once either of them is gone.
 // - Ids: SetId(string or pointer). Tweens::Kill(key) and Tweens::Complete(key)
 //   act on every running tween whose id or target is key, in the order the
 //   tweens were made; Kill(key, true) completes them first. Completing runs

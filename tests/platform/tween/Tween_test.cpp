@@ -4,11 +4,13 @@
 #include "tests/support/SceneTrace.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Platform;
 using TestSupport::EngineTest;
 using TestSupport::Trace;
+using TestSupport::TraceComponent;
 
 using Tweening = EngineTest;
 
@@ -260,6 +262,81 @@ TEST_F(Tweening, DestroyedTargetDropsTheTweenSilently)
     // Handles to dropped tweens are still safe.
     move.Kill(true);
     move.SetDelay(1.0f).OnComplete([] {});
+}
+
+TEST_F(Tweening, TweenStaysGuardedByTheObjectItWritesWhateverItsTarget)
+{
+    // Each transform tween is re-targeted at a component of another object;
+    // the object it moves is then destroyed while the new target lives on.
+    struct Case
+    {
+        const char* name;
+        std::function<Tween(Transform&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"move",
+         [](Transform& t)
+         {
+             return Tweens::Move(t, {5.0f, 0.0f, 0.0f}, 1.0f);
+         }},
+        {"move local",
+         [](Transform& t)
+         {
+             return Tweens::MoveLocal(t, {5.0f, 0.0f, 0.0f}, 1.0f);
+         }},
+        {"scale",
+         [](Transform& t)
+         {
+             return Tweens::Scale(t, {2.0f, 2.0f, 2.0f}, 1.0f);
+         }},
+        {"rotate",
+         [](Transform& t)
+         {
+             return Tweens::Rotate(t, {0.0f, 90.0f, 0.0f}, 1.0f);
+         }},
+        {"rotate local",
+         [](Transform& t)
+         {
+             return Tweens::RotateLocal(t, {0.0f, 90.0f, 0.0f}, 1.0f);
+         }},
+        {"rotate by",
+         [](Transform& t)
+         {
+             return Tweens::RotateLocalBy(t, {0.0f, 0.0f, 720.0f}, 1.0f);
+         }},
+        {"shake",
+         [](Transform& t)
+         {
+             return Tweens::Shake(t, 1.0f, 0.5f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        GameObject& moved = scene().CreateObject("Moved");
+        TraceComponent& owner = Traced("Owner");
+        owner.traceFrames = false;
+        engine->Load();
+        int updates = 0;
+        Tween tween = c.make(moved.transform()).SetTarget(owner).OnUpdate([&updates] { ++updates; });
+        RunUntilFrame(5);
+        moved.Destroy();
+        RunUntilFrame(8);
+        EXPECT_FALSE(tween.IsActive());
+        EXPECT_EQ(updates, 6);
+        // Still the target's: Kill by the new target finds nothing left to kill.
+        EXPECT_EQ(Tweens::Kill(&owner), 0);
+    }
+
+    // While both live, the tween belongs to the new target only.
+    GameObject& moved = scene().CreateObject("Moved again");
+    TraceComponent& owner = Traced("Owner again");
+    Tween tween = Tweens::Move(moved.transform(), {1.0f, 0.0f, 0.0f}, 1.0f).SetTarget(owner);
+    EXPECT_EQ(Tweens::Kill(&moved.transform()), 0);
+    EXPECT_EQ(Tweens::Kill(&owner), 1);
+    EXPECT_FALSE(tween.IsActive());
 }
 
 TEST_F(Tweening, TransformTweensReachTheirEnds)
