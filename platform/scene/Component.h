@@ -78,6 +78,10 @@ public:
     template <typename T> T* GetComponent() const;
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
 
+    // True while this component may host routines: it has had OnCreate, its
+    // object is active in the hierarchy, and neither waits for destruction.
+    bool canRunRoutines() const;
+
     // Starts a routine with this component as its host. Its first step runs
     // at once, inside this call. A host that is not active cannot start
     // routines: the call logs a warning and returns an empty handle.
