@@ -20,7 +20,10 @@
 //   OnCreate and then, at once, OnEnabled, component by component in scene
 //   order (depth first, parents before children, siblings in order,
 //   components in the order they were added); then every one of them gets
-//   OnStart, again in scene order, all before the first frame.
+//   OnStart, all before the first frame, in the order they got OnCreate
+//   (scene order, with a component that a hook brought alive right after
+//   the one whose hook made it). Pending OnStarts always keep the order of
+//   OnCreate.
 // - Run time (after the load): AddComponent on an active object, and
 //   Scene::Instantiate, call OnCreate and OnEnabled inside the call, so they
 //   have run when the call returns; OnStart follows in the pending-OnStart
@@ -47,6 +50,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Handle.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Platform
@@ -118,6 +122,8 @@ private:
     bool enabledNow = false;
     bool startQueued = false;
     bool destroyQueued = false;
+    // When it got OnCreate, counted per scene.
+    std::uint64_t createOrder = 0;
 };
 
 } // namespace Platform

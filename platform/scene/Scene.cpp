@@ -255,6 +255,8 @@ void Scene::ComponentActivated(Component& component)
     if (!component.created)
     {
         component.created = true;
+        // Taken before the hook: what OnCreate brings alive starts after it.
+        component.createOrder = ++createCount;
         Guarded("OnCreate", component, [&component] { component.OnCreate(); });
     }
     // OnCreate may have deactivated the object.
@@ -313,15 +315,20 @@ void Scene::RunPendingStarts()
     // An OnStart may bring more components alive; they start in this phase too.
     while (!pendingStarts.empty())
     {
-        const auto batch = std::move(pendingStarts);
-        pendingStarts.clear();
-        for (const auto& handle : batch)
+        std::vector<std::shared_ptr<Component>> batch;
+        for (const auto& handle : pendingStarts)
         {
-            Component* component = handle.Get();
-            if (component == nullptr)
+            if (Component* component = handle.Get())
             {
-                continue;
+                batch.push_back(component->shared_from_this());
             }
+        }
+        pendingStarts.clear();
+        // In the order of OnCreate, whatever order they were queued in.
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const auto& a, const auto& b) { return a->createOrder < b->createOrder; });
+        for (const auto& component : batch)
+        {
             component->startQueued = false;
             // One deactivated meanwhile is queued again on its next activation.
             if (component->started || !component->enabledNow || Doomed(*component, component->gameObject()))
@@ -329,7 +336,7 @@ void Scene::RunPendingStarts()
                 continue;
             }
             component->started = true;
-            Guarded("OnStart", *component, [component] { component->OnStart(); });
+            Guarded("OnStart", *component, [&component] { component->OnStart(); });
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +107,8 @@ private:
     std::vector<Handle<GameObject>> objectsToDestroy;
     std::vector<Handle<Component>> componentsToDestroy;
     std::unique_ptr<RoutineScheduler> scheduler;
+    // Components that have had OnCreate so far; orders pending OnStarts.
+    std::uint64_t createCount = 0;
     bool isLoaded = false;
 };
 

@@ -29,6 +29,20 @@ struct Unique : Component
     std::unique_ptr<int> data = std::make_unique<int>(1);
 };
 
+// The entries of one hook, in order.
+Trace Only(const Trace& trace, const std::string& hook)
+{
+    Trace result;
+    for (const std::string& entry : trace)
+    {
+        if (entry.ends_with(":" + hook))
+        {
+            result.push_back(entry);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TEST_F(SceneTree, HandlesReadAsGoneOnlyAfterTheFrameOfDestruction)
@@ -294,4 +308,36 @@ TEST_F(SceneTree, PendingOnStartWaitsForActivityAndCoversObjectsMadeByOnStart)
     late.gameObject().SetActive(true);
     engine->Step();
     EXPECT_EQ(trace, (Trace{"Late:OnEnabled", "Late:OnDisabled", "Late:OnEnabled", "Late:OnStart"}));
+}
+
+TEST_F(SceneTree, OnStartFollowsTheOrderOfOnCreate)
+{
+    GameObject& made = scene().CreateTemplate("Made");
+    made.AddComponent<TraceComponent>(&trace)->traceFrames = false;
+    // Its copies make a copy of Made inside their OnCreate.
+    GameObject& spawner = scene().CreateTemplate("Spawner");
+    auto* spawning = spawner.AddComponent<TraceComponent>(&trace);
+    spawning->traceFrames = false;
+    spawning->onCreate = [&made](TraceComponent& self)
+    {
+        self.scene().Instantiate(made);
+    };
+
+    // At load: Maker makes its copy before After gets OnCreate.
+    TraceComponent& maker = Traced("Maker");
+    maker.traceFrames = false;
+    maker.onCreate = [&made](TraceComponent& self)
+    {
+        self.scene().Instantiate(made);
+    };
+    Traced("After").traceFrames = false;
+    engine->Load();
+    EXPECT_EQ(Only(trace, "OnCreate"), (Trace{"Maker:OnCreate", "Made:OnCreate", "After:OnCreate"}));
+    EXPECT_EQ(Only(trace, "OnStart"), (Trace{"Maker:OnStart", "Made:OnStart", "After:OnStart"}));
+
+    // At run time, in the pending-OnStart phase.
+    trace.clear();
+    scene().Instantiate(spawner);
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnStart"), (Trace{"Spawner:OnStart", "Made:OnStart"}));
 }
