@@ -18,8 +18,21 @@ Scene& Component::scene() const
 
 bool Component::canRunRoutines() const
 {
-    return owner != nullptr && created && !destroyQueued && !owner->isDestroying() &&
+    return owner != nullptr && created && enabledSelf && !destroyQueued && !owner->isDestroying() &&
            owner->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value)
+{
+    if (enabledSelf == value)
+    {
+        return;
+    }
+    enabledSelf = value;
+    if (owner != nullptr)
+    {
+        owner->scene().EnabledChanged(*this);
+    }
 }
 
 RoutineHandle Component::StartRoutine(Routine routine)

@@ -259,8 +259,8 @@ void Scene::ComponentActivated(Component& component)
         component.createOrder = ++createCount;
         Guarded("OnCreate", component, [&component] { component.OnCreate(); });
     }
-    // OnCreate may have deactivated the object.
-    if (component.enabledNow || !object.activeInHierarchy())
+    // OnCreate may have deactivated the object or turned the component off.
+    if (component.enabledNow || !component.enabledSelf || !object.activeInHierarchy())
     {
         return;
     }
@@ -307,6 +307,23 @@ void Scene::ActivityChanged(GameObject& object, bool wasActive)
                 ComponentDeactivated(*component);
             }
         }
+    }
+}
+
+void Scene::EnabledChanged(Component& component)
+{
+    GameObject& object = component.gameObject();
+    if (object.isTemplate() || !isLoaded)
+    {
+        return;
+    }
+    if (!component.enabledSelf)
+    {
+        ComponentDeactivated(component);
+    }
+    else if (!component.enabledNow && object.activeInHierarchy())
+    {
+        ComponentActivated(component);
     }
 }
 
@@ -366,12 +383,17 @@ void Scene::RunHook(const char* hook, bool frameHook, const std::function<void(C
     for (const auto& handle : ComponentsInOrder())
     {
         Component* component = handle.Get();
-        if (component == nullptr || !component->created || !component->enabledNow)
+        if (component == nullptr || !component->created)
         {
             continue;
         }
-        // Frame hooks wait for OnStart and stop once destruction is asked for.
-        if (frameHook && (!component->started || Doomed(*component, component->gameObject())))
+        // Frame hooks need the component enabled, wait for OnStart and stop
+        // once destruction is asked for; pause and quit need only an active
+        // object.
+        const bool due = frameHook ? component->enabledNow && component->started &&
+                                         !Doomed(*component, component->gameObject())
+                                   : component->gameObject().activeInHierarchy();
+        if (!due)
         {
             continue;
         }

@@ -99,6 +99,7 @@ private:
     void ComponentDeactivated(Component& component);
     void TearDown(Component& component);
     void ActivityChanged(GameObject& object, bool wasActive);
+    void EnabledChanged(Component& component);
     void Detach(GameObject& object);
 
     std::vector<std::shared_ptr<GameObject>> roots;

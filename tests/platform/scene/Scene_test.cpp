@@ -29,6 +29,15 @@ struct Unique : Component
     std::unique_ptr<int> data = std::make_unique<int>(1);
 };
 
+Routine NoteFrames(TraceComponent* host)
+{
+    for (;;)
+    {
+        co_await NextFrame();
+        host->Note("routine");
+    }
+}
+
 // The entries of one hook, in order.
 Trace Only(const Trace& trace, const std::string& hook)
 {
@@ -340,4 +349,89 @@ TEST_F(SceneTree, OnStartFollowsTheOrderOfOnCreate)
     scene().Instantiate(spawner);
     engine->Step();
     EXPECT_EQ(Only(trace, "OnStart"), (Trace{"Spawner:OnStart", "Made:OnStart"}));
+}
+
+TEST_F(SceneTree, EnabledFlagOfAComponent)
+{
+    TraceComponent& off = Traced("Off");
+    TraceComponent& on = Traced("On");
+    off.SetEnabled(false);
+    EXPECT_FALSE(off.enabled());
+    EXPECT_TRUE(on.enabled());
+    engine->Load();
+    // Turned off: OnCreate, but no OnEnabled, OnStart or frame hooks.
+    EXPECT_EQ(trace, (Trace{"Off:OnCreate", "On:OnCreate", "On:OnEnabled", "On:OnStart"}));
+    EXPECT_TRUE(off.isCreated());
+    EXPECT_FALSE(off.isActiveAndEnabled());
+    EXPECT_TRUE(on.isActiveAndEnabled());
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"On:OnFrame", "On:OnLateFrame"}));
+
+    // Pause and quit are not frame hooks: they reach it on its active object.
+    trace.clear();
+    engine->SetPaused(true);
+    EXPECT_EQ(trace, (Trace{"Off:OnAppPause(true)", "On:OnAppPause(true)"}));
+
+    // An off component hosts no routines.
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(off.StartRoutine(NoteFrames(&off)));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "not active"));
+    }
+
+    // Turned on: OnEnabled at once, OnStart before its first frame.
+    trace.clear();
+    off.SetEnabled(true);
+    off.SetEnabled(true);
+    EXPECT_EQ(trace, (Trace{"Off:OnEnabled"}));
+    EXPECT_TRUE(off.isActiveAndEnabled());
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Off:OnEnabled", "Off:OnStart", "Off:OnFrame", "On:OnFrame", "Off:OnLateFrame",
+                            "On:OnLateFrame"}));
+
+    // Turned off: OnDisabled, and its routines stop.
+    RoutineHandle routine = off.StartRoutine(NoteFrames(&off));
+    trace.clear();
+    off.SetEnabled(false);
+    off.SetEnabled(false);
+    EXPECT_EQ(trace, (Trace{"Off:OnDisabled"}));
+    EXPECT_FALSE(routine.IsRunning());
+    EXPECT_FALSE(off.isActiveAndEnabled());
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"On:OnFrame", "On:OnLateFrame"}));
+
+    // The flag and the object's activity both count.
+    trace.clear();
+    on.gameObject().SetActive(false);
+    on.SetEnabled(false);
+    on.SetEnabled(true);
+    EXPECT_FALSE(on.isActiveAndEnabled());
+    on.SetEnabled(false);
+    on.gameObject().SetActive(true);
+    EXPECT_FALSE(on.isActiveAndEnabled());
+    on.SetEnabled(true);
+    EXPECT_TRUE(on.isActiveAndEnabled());
+    EXPECT_EQ(trace, (Trace{"On:OnDisabled", "On:OnEnabled"}));
+
+    // An off component is destroyed without OnDisabled.
+    trace.clear();
+    off.gameObject().Destroy();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnDisabled"), Trace{});
+    EXPECT_EQ(Only(trace, "OnDestroy"), (Trace{"Off:OnDestroy"}));
+}
+
+TEST_F(SceneTree, InstantiateKeepsTheEnabledFlag)
+{
+    GameObject& prefab = scene().CreateTemplate("Piece");
+    prefab.AddComponent<TraceComponent>(&trace)->SetEnabled(false);
+    prefab.AddComponent<Marker>();
+    engine->Load();
+    EXPECT_TRUE(trace.empty());
+    GameObject& copy = scene().Instantiate(prefab);
+    EXPECT_EQ(trace, (Trace{"Piece:OnCreate"}));
+    EXPECT_FALSE(copy.GetComponent<TraceComponent>()->enabled());
+    EXPECT_TRUE(copy.GetComponent<Marker>()->enabled());
 }
