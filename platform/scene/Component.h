@@ -32,10 +32,10 @@
 //   phase of the next frame (see Engine.h), before the component's first
 //   OnFrame. A component never gets OnFrame or OnLateFrame before OnStart.
 // - Inactive objects: a component on an object that is not active in the
-//   hierarchy gets no hooks at all. It gets OnCreate (and OnEnabled) on the
-//   first activation of its object, and OnStart in the next pending-OnStart
-//   phase after that. Deactivation calls OnDisabled and stops the
-//   component's routines; activation calls OnEnabled again.
+//   hierarchy gets no hooks at all. It gets OnCreate (and OnEnabled, when it
+//   is enabled) on the first activation of its object, and OnStart in the
+//   next pending-OnStart phase after that. Deactivation calls OnDisabled and
+//   stops the component's routines; activation calls OnEnabled again.
 // - The enabled flag (enabled, SetEnabled) is the component's own switch,
 //   on by default. A component that is turned off gets OnDisabled (if it had
 //   OnEnabled) and its routines stop; while off it gets no OnEnabled,
@@ -48,7 +48,10 @@
 //   whose object is active in the hierarchy, in scene order.
 // - Destruction is deferred to the end of the frame (Scene::Destroy); then
 //   an active and enabled component gets OnDisabled, its routines stop, and
-//   it gets OnDestroy if it ever had OnCreate.
+//   it gets OnDestroy if it ever had OnCreate. Once its destruction (or its
+//   object's) is asked for, a component gets no more OnCreate, OnEnabled,
+//   OnStart, OnFrame or OnLateFrame: one destroyed inside its own OnCreate
+//   gets OnDestroy and nothing else.
 // - An exception thrown out of a hook is logged as an exception and the
 //   frame goes on with the next call.
 //

@@ -259,8 +259,10 @@ void Scene::ComponentActivated(Component& component)
         component.createOrder = ++createCount;
         Guarded("OnCreate", component, [&component] { component.OnCreate(); });
     }
-    // OnCreate may have deactivated the object or turned the component off.
-    if (component.enabledNow || !component.enabledSelf || !object.activeInHierarchy())
+    // OnCreate may have destroyed or deactivated the object or turned the
+    // component off; after a destroy nothing more runs but OnDestroy.
+    if (Doomed(component, object) || component.enabledNow || !component.enabledSelf ||
+        !object.activeInHierarchy())
     {
         return;
     }

@@ -435,3 +435,53 @@ TEST_F(SceneTree, InstantiateKeepsTheEnabledFlag)
     EXPECT_FALSE(copy.GetComponent<TraceComponent>()->enabled());
     EXPECT_TRUE(copy.GetComponent<Marker>()->enabled());
 }
+
+TEST_F(SceneTree, DestroyInsideOnCreateEndsTheHooksThere)
+{
+    // X's first component destroys itself or X inside OnCreate; a second
+    // component follows it on X.
+    struct Case
+    {
+        const char* name;
+        bool wholeObject;
+        bool atLoad;
+        Trace expected;
+    };
+    const Trace itself = {"X:OnCreate", "X:OnCreate", "X:OnEnabled", "X:OnStart", "X:OnDestroy"};
+    const Trace object = {"X:OnCreate", "X:OnDestroy"};
+    const std::vector<Case> cases = {
+        {"itself, at load", false, true, itself},
+        {"its object, at load", true, true, object},
+        {"itself, at run time", false, false, itself},
+        {"its object, at run time", true, false, object},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        trace.clear();
+        GameObject& x = c.atLoad ? scene().CreateObject("X") : scene().CreateTemplate("X");
+        auto* first = x.AddComponent<TraceComponent>(&trace);
+        first->traceFrames = false;
+        first->onCreate = [wholeObject = c.wholeObject](TraceComponent& self)
+        {
+            if (wholeObject)
+            {
+                self.gameObject().Destroy();
+            }
+            else
+            {
+                self.scene().Destroy(self);
+            }
+        };
+        x.AddComponent<TraceComponent>(&trace)->traceFrames = false;
+        engine->Load();
+        if (!c.atLoad)
+        {
+            scene().Instantiate(x);
+        }
+        engine->RunFrames(3);
+        EXPECT_EQ(trace, c.expected);
+    }
+}
