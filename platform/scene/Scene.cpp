@@ -154,7 +154,9 @@ void Scene::Destroy(GameObject& object)
     {
         return;
     }
-    object.VisitTree([](GameObject& each) { each.destroyQueued = true; });
+    // Only the object is marked: what is under it reads as destroying while
+    // it stays there, and goes with it at the end of the frame.
+    object.destroyQueued = true;
     objectsToDestroy.push_back(object.handle());
 }
 
@@ -331,6 +333,9 @@ void Scene::EnabledChanged(Component& component)
 
 void Scene::RunPendingStarts()
 {
+    // One waiting for destruction keeps its place: it may yet be taken out
+    // of a doomed parent and live on.
+    std::vector<Handle<Component>> doomed;
     // An OnStart may bring more components alive; they start in this phase too.
     while (!pendingStarts.empty())
     {
@@ -348,9 +353,14 @@ void Scene::RunPendingStarts()
                          [](const auto& a, const auto& b) { return a->createOrder < b->createOrder; });
         for (const auto& component : batch)
         {
+            if (!component->started && component->enabledNow && Doomed(*component, component->gameObject()))
+            {
+                doomed.push_back(component->handle());
+                continue;
+            }
             component->startQueued = false;
             // One deactivated meanwhile is queued again on its next activation.
-            if (component->started || !component->enabledNow || Doomed(*component, component->gameObject()))
+            if (component->started || !component->enabledNow)
             {
                 continue;
             }
@@ -358,6 +368,7 @@ void Scene::RunPendingStarts()
             Guarded("OnStart", *component, [&component] { component->OnStart(); });
         }
     }
+    pendingStarts = std::move(doomed);
 }
 
 void Scene::RunFrameHooks()

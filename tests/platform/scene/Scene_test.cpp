@@ -485,3 +485,56 @@ TEST_F(SceneTree, DestroyInsideOnCreateEndsTheHooksThere)
         EXPECT_EQ(trace, c.expected);
     }
 }
+
+TEST_F(SceneTree, DestructionTakesWhatIsUnderTheObjectWhenTheFrameEnds)
+{
+    TraceComponent& parent = Traced("Parent");
+    TraceComponent& leaving = Traced("Leaving", &parent.gameObject());
+    Traced("Staying", &parent.gameObject()).traceFrames = false;
+    TraceComponent& joining = Traced("Joining");
+    for (TraceComponent* each : {&parent, &leaving, &joining})
+    {
+        each->traceFrames = false;
+    }
+    Handle<GameObject> leavingHandle = leaving.gameObject().handle();
+    Handle<GameObject> joiningHandle = joining.gameObject().handle();
+    engine->Step();
+    trace.clear();
+
+    parent.gameObject().Destroy();
+    EXPECT_TRUE(leaving.gameObject().isDestroying());
+    leaving.gameObject().SetParent(nullptr);
+    EXPECT_FALSE(leaving.gameObject().isDestroying());
+    EXPECT_EQ(scene().Find("Leaving"), &leaving.gameObject());
+    joining.gameObject().SetParent(&parent.gameObject());
+    EXPECT_TRUE(joining.gameObject().isDestroying());
+    EXPECT_EQ(scene().Find("Joining"), nullptr);
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnDestroy"),
+              (Trace{"Parent:OnDestroy", "Staying:OnDestroy", "Joining:OnDestroy"}));
+    EXPECT_TRUE(joiningHandle.IsGone());
+    ASSERT_TRUE(leavingHandle);
+    EXPECT_FALSE(leavingHandle->isDestroying());
+
+    // The child that left lives on with its hooks.
+    trace.clear();
+    leaving.traceFrames = true;
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Leaving:OnFrame", "Leaving:OnLateFrame"}));
+
+    // One taken out before its first OnStart still gets it.
+    GameObject& box = scene().CreateObject("Box");
+    TraceComponent& late = Traced("Late", &box);
+    late.traceFrames = false;
+    box.Destroy();
+    leaving.traceFrames = false;
+    leaving.onFrame = [&late](TraceComponent&)
+    {
+        late.gameObject().SetParent(nullptr);
+    };
+    trace.clear();
+    engine->RunFrames(2);
+    EXPECT_EQ(trace, (Trace{"Late:OnStart"}));
+    EXPECT_EQ(scene().Find("Box"), nullptr);
+    EXPECT_EQ(scene().Find("Late"), &late.gameObject());
+}
