@@ -208,11 +208,13 @@ void TweenGoTo(TweenState& state, double time)
         }
         return;
     }
-    // The small allowance of Time::Reached also decides loop boundaries.
-    const int loop = static_cast<int>(std::floor((position + 1e-5) / state.duration));
+    // A step that reaches the end of a loop (Time::Reached, with its small
+    // allowance) shows that loop's end value; the next loop starts after it.
+    const int loop = std::max(0, static_cast<int>(std::ceil((position - 1e-5) / state.duration)) - 1);
     state.currentLoop = loop;
     const double local = std::clamp(position - loop * state.duration, 0.0, state.duration);
-    ApplyAt(state, loop, static_cast<float>(local / state.duration));
+    const bool loopEnds = Time::Reached(position, (loop + 1) * state.duration);
+    ApplyAt(state, loop, loopEnds ? 1.0f : static_cast<float>(local / state.duration));
     Call(state.onUpdate);
 }
 

@@ -29,10 +29,12 @@
 //   OnComplete; the tween is then over.
 // - Easing: Linear, InCubic, OutCubic, InOutCubic. The default is OutCubic.
 // - Loops (SetLoops(count, type)): count 1 plays once, -1 repeats forever
-//   (never completes by itself), 0 is taken as 1. Restart replays from the
-//   start value; Yoyo plays forwards then backwards (an even count ends on
-//   the start value); Incremental moves start and end on by (end - start)
-//   each loop. Easing applies to each loop.
+//   (never completes by itself), 0 is taken as 1. The step that reaches the
+//   end of a loop shows that loop's exact end value, and the next loop goes
+//   on from the following step. Restart replays from the start value;
+//   Yoyo plays forwards then backwards (an even count ends on the start
+//   value); Incremental moves start and end on by (end - start) each loop.
+//   Easing applies to each loop.
 //
 // Ownership and kills:
 // - Targets: tweens of a transform, or given SetTarget, belong to that

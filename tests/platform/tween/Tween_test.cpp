@@ -177,6 +177,48 @@ TEST_F(Tweening, LoopsRestartYoyoAndIncrement)
     }
 }
 
+TEST_F(Tweening, EachLoopsLastStepShowsItsEndValue)
+{
+    // 0 to 10 in 0.5 s (30 frames), linear: frames 30, 60 and 90 end loops.
+    struct Case
+    {
+        const char* name;
+        LoopType type;
+        int loops;
+        std::vector<float> atEnds;
+        float afterFirstEnd;
+    };
+    const std::vector<Case> cases = {
+        {"restart", LoopType::Restart, 3, {10.0f, 10.0f, 10.0f}, 10.0f / 30.0f},
+        {"endless restart", LoopType::Restart, -1, {10.0f, 10.0f, 10.0f}, 10.0f / 30.0f},
+        {"yoyo", LoopType::Yoyo, 3, {10.0f, 0.0f, 10.0f}, 10.0f - 10.0f / 30.0f},
+        {"incremental", LoopType::Incremental, 3, {10.0f, 20.0f, 30.0f}, 10.0f + 10.0f / 30.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        engine->Load();
+        float value = -1.0f;
+        Tweens::Float(0.0f, 10.0f, 0.5f, [&value](float v) { value = v; })
+            .SetEase(Ease::Linear)
+            .SetLoops(c.loops, c.type);
+        std::vector<float> atEnds;
+        for (std::int64_t frame : {30, 60, 90})
+        {
+            RunUntilFrame(frame);
+            atEnds.push_back(value);
+            if (frame == 30)
+            {
+                engine->Step();
+                EXPECT_NEAR(value, c.afterFirstEnd, 1e-3f);
+            }
+        }
+        EXPECT_EQ(atEnds, c.atEnds);
+    }
+}
+
 TEST_F(Tweening, EndlessLoopNeverCompletesBySelf)
 {
     engine->Load();
