@@ -482,6 +482,51 @@ TEST_F(Tweening, SequencePlaysItsPartsOneAfterAnother)
     EXPECT_EQ(c, stopped);
 }
 
+TEST_F(Tweening, KillAndCompleteReachTweensInsideSequences)
+{
+    GameObject& object = scene().CreateObject("Mover");
+    Transform& t = object.transform();
+    engine->Load();
+    Trace calls;
+    float part = 0.0f;
+    float deep = 0.0f;
+    Tween move = Tweens::MoveLocal(t, {10.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { calls.push_back("move"); });
+    Tween partTween = Tweens::Float(0.0f, 1.0f, 1.0f, [&part](float v) { part = v; })
+                          .SetId("part")
+                          .OnComplete([&] { calls.push_back("part"); });
+    Tween deepTween = Tweens::Float(0.0f, 1.0f, 1.0f, [&deep](float v) { deep = v; })
+                          .SetId("deep")
+                          .OnComplete([&] { calls.push_back("deep"); });
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(deepTween);
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(move).Append(partTween).Append(inner).OnComplete([&] { calls.push_back("sequence"); });
+    RunUntilFrame(10);
+
+    EXPECT_EQ(Tweens::Complete(&t), 1);
+    EXPECT_EQ(t.localPosition(), (Vector3{10.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_EQ(Tweens::Kill("part"), 1);
+    EXPECT_FALSE(partTween.IsActive());
+    EXPECT_EQ(Tweens::Kill("deep", true), 1);
+    EXPECT_EQ(deep, 1.0f);
+    EXPECT_EQ(Tweens::Kill("deep"), 0);
+    EXPECT_EQ(calls, (Trace{"move", "deep"}));
+    EXPECT_TRUE(outer.IsActive());
+
+    // The sequence itself plays on and completes; the killed part stays put.
+    RunUntilFrame(300);
+    EXPECT_EQ(part, 0.0f);
+    EXPECT_EQ(calls, (Trace{"move", "deep", "sequence"}));
+
+    // Killing a sequence kills the parts it holds.
+    Tween last = Tweens::Float(0.0f, 1.0f, 1.0f, [](float) {});
+    Sequence outro = Tweens::NewSequence();
+    outro.Append(last).SetId("outro");
+    EXPECT_EQ(Tweens::Kill("outro"), 1);
+    EXPECT_FALSE(last.IsActive());
+}
+
 TEST_F(Tweening, ChainedCompletionStartsTheNextTween)
 {
     engine->Load();
