@@ -538,3 +538,24 @@ TEST_F(SceneTree, DestructionTakesWhatIsUnderTheObjectWhenTheFrameEnds)
     EXPECT_EQ(scene().Find("Box"), nullptr);
     EXPECT_EQ(scene().Find("Late"), &late.gameObject());
 }
+
+TEST(HandleDeathTest, DereferencingAGoneHandleFailsLoudlyInDebugBuilds)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine engine(std::make_unique<HeadlessBackend>(0));
+    GameObject& object = engine.scene().CreateObject("Gone");
+    Handle<GameObject> gone = object.handle();
+    Handle<Marker> marker = object.AddComponent<Marker>()->handle<Marker>();
+    EXPECT_EQ(gone->name(), "Gone");
+    object.Destroy();
+    engine.Step();
+    ASSERT_TRUE(gone.IsGone());
+    EXPECT_EQ(gone.Get(), nullptr);
+    EXPECT_DEATH((void)gone->name(), "gone handle");
+    EXPECT_DEATH((void)(*marker).value, "gone handle");
+    EXPECT_DEATH((void)Handle<GameObject>()->name(), "gone handle");
+#endif
+}
