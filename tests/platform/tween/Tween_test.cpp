@@ -414,6 +414,21 @@ TEST_F(Tweening, TransformTweensReachTheirEnds)
     EXPECT_EQ(color, (Color{1.0f, 0.0f, 0.0f, 1.0f}));
 }
 
+TEST_F(Tweening, RotateNearAPoleStartsWhereTheObjectIs)
+{
+    GameObject& object = scene().CreateObject("Object");
+    Transform& t = object.transform();
+    t.SetEulerAngles({89.3f, 0.0f, 90.0f});
+    const Vector3 forward = t.rotation() * Vector3{0.0f, 0.0f, 1.0f};
+    const Vector3 right = t.rotation() * Vector3{1.0f, 0.0f, 0.0f};
+    engine->Load();
+    // A turn to where it already is must not move it on its first step.
+    Tweens::Rotate(t, {89.3f, 0.0f, 90.0f}, 1.0f);
+    engine->Step();
+    EXPECT_LT(Vector3::Distance(t.rotation() * Vector3{0.0f, 0.0f, 1.0f}, forward), 1e-4f);
+    EXPECT_LT(Vector3::Distance(t.rotation() * Vector3{1.0f, 0.0f, 0.0f}, right), 1e-4f);
+}
+
 TEST_F(Tweening, ShakeReturnsHomeAndRepeatsWithTheSeed)
 {
     auto shakeOnce = [this](std::uint32_t seed)
