@@ -7,10 +7,13 @@
 //   engine.Load();        // scene-load hooks
 //   engine.RunFrames(10); // or Step() once per frame
 //
-// One engine runs at a time: Time, Tweens and the dispatcher act on the
-// running engine (Engine::current()). Destroying the engine takes the whole
+// One engine runs at a time: Time, Input, Tweens and the dispatcher act on
+// the running engine (Engine::current()); a new engine takes over from one
+// still alive, with an error log. Destroying the engine takes the whole
 // scene apart, with OnDisabled and OnDestroy for every live component, then
-// drops every tween, routine and queued action.
+// drops its tweens and routines; the running engine also drops the queued
+// actions and resets the clock and the input, which an engine that was taken
+// over from leaves to the one running.
 #include "platform/scene/Backend.h"
 #include "platform/scene/Scene.h"
 
@@ -65,12 +68,13 @@ public:
     // Runs n frames, stopping early once Quit has been called.
     void RunFrames(int count);
 
-    // Application pause and resume: OnAppPause(paused) to every live, active
-    // component in scene order. Setting the state it already has does nothing.
+    // Application pause and resume: OnAppPause(paused) to every live
+    // component on an active object (enabled or not, see Component.h), in
+    // scene order. Setting the state it already has does nothing.
     // Frames keep running while paused; what a pause means is the game's call.
     void SetPaused(bool paused);
     bool paused() const { return isPaused; }
-    // OnAppQuit to every live, active component in scene order, once; then
+    // OnAppQuit to the same components in scene order, once; then
     // quitRequested() is true and frames no longer run.
     void Quit();
     bool quitRequested() const { return hasQuit; }

@@ -125,7 +125,7 @@ void SequenceGoTo(TweenState& sequence, double position)
             }
             if (!child.TargetAlive())
             {
-                child.killed = true;
+                TweenKill(child);
                 continue;
             }
             TweenGoTo(child, position - item.offset);
@@ -139,6 +139,15 @@ void SequenceGoTo(TweenState& sequence, double position)
 }
 
 } // namespace
+
+bool TweenState::TargetAlive() const
+{
+    if (hasLife && life.expired())
+    {
+        return false;
+    }
+    return std::none_of(writes.begin(), writes.end(), [](const auto& each) { return each.expired(); });
+}
 
 double TweenState::FullLength() const
 {
@@ -199,11 +208,13 @@ void TweenGoTo(TweenState& state, double time)
         }
         return;
     }
-    // The small allowance of Time::Reached also decides loop boundaries.
-    const int loop = static_cast<int>(std::floor((position + 1e-5) / state.duration));
+    // A step that reaches the end of a loop (Time::Reached, with its small
+    // allowance) shows that loop's end value; the next loop starts after it.
+    const int loop = std::max(0, static_cast<int>(std::ceil((position - 1e-5) / state.duration)) - 1);
     state.currentLoop = loop;
     const double local = std::clamp(position - loop * state.duration, 0.0, state.duration);
-    ApplyAt(state, loop, static_cast<float>(local / state.duration));
+    const bool loopEnds = Time::Reached(position, (loop + 1) * state.duration);
+    ApplyAt(state, loop, loopEnds ? 1.0f : static_cast<float>(local / state.duration));
     Call(state.onUpdate);
 }
 
@@ -215,7 +226,7 @@ void TweenComplete(TweenState& state)
     }
     if (!state.TargetAlive())
     {
-        state.killed = true;
+        TweenKill(state);
         return;
     }
     if (!state.started)
@@ -253,6 +264,26 @@ void TweenComplete(TweenState& state)
     if (!state.killed)
     {
         Finish(state);
+    }
+}
+
+void TweenKill(TweenState& state, bool complete)
+{
+    if (complete)
+    {
+        TweenComplete(state);
+    }
+    if (state.Over())
+    {
+        return;
+    }
+    state.killed = true;
+    for (auto& item : state.items)
+    {
+        if (item.tween)
+        {
+            TweenKill(*item.tween);
+        }
     }
 }
 
@@ -394,15 +425,10 @@ bool Tween::IsPlaying() const
 
 void Tween::Kill(bool complete)
 {
-    if (!state || state->Over())
+    if (state)
     {
-        return;
+        TweenKill(*state, complete);
     }
-    if (complete)
-    {
-        TweenComplete(*state);
-    }
-    state->killed = !state->completed;
 }
 
 void Tween::Complete()
@@ -483,9 +509,18 @@ TweenManager* Manager()
 // A value tween: the start is read when the delay is over, and the end of
 // the first loop comes from the start (a fixed end for plain tweens). The
 // end of a loop is set from the end itself, so it is exact.
+// A transform tween is guarded by the object of the transform it writes.
+void GuardWrites(TweenState& state, Transform* writes)
+{
+    if (writes != nullptr)
+    {
+        state.writes.push_back(writes->gameObject().handle().life());
+    }
+}
+
 template <typename T>
 Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::function<T(T)> endFrom,
-                float duration)
+                float duration, Transform* writes = nullptr)
 {
     TweenManager* manager = Manager();
     if (manager == nullptr || !getter || !setter)
@@ -501,6 +536,7 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
     auto track = std::make_shared<Track>();
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
+    GuardWrites(*state, writes);
     state->begin = [track, getter, endFrom]
     {
         track->start = getter();
@@ -527,10 +563,11 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
 }
 
 template <typename T>
-Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration)
+Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration,
+             Transform* writes = nullptr)
 {
     return MakeValue<T>(
-        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration);
+        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration, writes);
 }
 
 // The change of each angle that takes the short way round.
@@ -620,22 +657,24 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> action, bool unscal
 Tween Tweens::Move(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue, duration)
+    return MakeTo<Vector3>([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue,
+                           duration, t)
         .SetTarget(transform);
 }
 
 Tween Tweens::MoveLocal(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, endValue,
-              duration)
+    return MakeTo<Vector3>([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); },
+                           endValue, duration, t)
         .SetTarget(transform);
 }
 
 Tween Tweens::Scale(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue, duration)
+    return MakeTo<Vector3>([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue,
+                           duration, t)
         .SetTarget(transform);
 }
 
@@ -644,7 +683,7 @@ Tween Tweens::Rotate(Transform& transform, Vector3 endEuler, float duration)
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->eulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); },
                               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); },
-                              duration)
+                              duration, t)
         .SetTarget(transform);
 }
 
@@ -653,7 +692,7 @@ Tween Tweens::RotateLocal(Transform& transform, Vector3 endEuler, float duration
     Transform* t = &transform;
     return MakeValue<Vector3>(
                [t] { return t->localEulerAngles(); }, [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration)
+               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration, t)
         .SetTarget(transform);
 }
 
@@ -662,7 +701,7 @@ Tween Tweens::RotateLocalBy(Transform& transform, Vector3 deltaEuler, float dura
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->localEulerAngles(); },
                               [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration)
+                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration, t)
         .SetTarget(transform);
 }
 
@@ -685,6 +724,7 @@ Tween Tweens::Shake(Transform& transform, float duration, float strength, int vi
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
     state->ease = Ease::Linear;
+    GuardWrites(*state, t);
     state->begin = [path, t, duration, strength, vibrato, randomness, fadeOut]
     {
         path->home = t->localPosition();

@@ -37,6 +37,9 @@ struct TweenState
     const void* target = nullptr;
     bool hasLife = false;
     std::weak_ptr<const void> life;
+    // The objects the tween writes to. Kept apart from the target, which
+    // SetTarget may point elsewhere: a tween never outlives what it writes.
+    std::vector<std::weak_ptr<const void>> writes;
     std::function<void()> onStart;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
@@ -51,6 +54,8 @@ struct TweenState
 
     // Progress.
     std::int64_t createdFrame = 0;
+    // Orders tweens by when they were made.
+    std::uint64_t serial = 0;
     double time = 0.0;
     int currentLoop = 0;
     bool started = false;
@@ -59,8 +64,8 @@ struct TweenState
     bool inSequence = false;
 
     bool Over() const { return completed || killed; }
-    // False once a bound target is destroyed.
-    bool TargetAlive() const { return !hasLife || !life.expired(); }
+    // False once a bound target or an object the tween writes to is destroyed.
+    bool TargetAlive() const;
     // Delay plus every loop (one loop for an endless tween).
     double FullLength() const;
 };
@@ -69,5 +74,8 @@ struct TweenState
 void TweenGoTo(TweenState& state, double time);
 // Completes a tween at once (see Tween.h).
 void TweenComplete(TweenState& state);
+// Stops a tween without callbacks (with complete, completes it first); a
+// sequence takes its parts with it.
+void TweenKill(TweenState& state, bool complete = false);
 
 } // namespace Platform

@@ -4,11 +4,13 @@
 #include "tests/support/SceneTrace.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Platform;
 using TestSupport::EngineTest;
 using TestSupport::Trace;
+using TestSupport::TraceComponent;
 
 using Tweening = EngineTest;
 
@@ -175,6 +177,48 @@ TEST_F(Tweening, LoopsRestartYoyoAndIncrement)
     }
 }
 
+TEST_F(Tweening, EachLoopsLastStepShowsItsEndValue)
+{
+    // 0 to 10 in 0.5 s (30 frames), linear: frames 30, 60 and 90 end loops.
+    struct Case
+    {
+        const char* name;
+        LoopType type;
+        int loops;
+        std::vector<float> atEnds;
+        float afterFirstEnd;
+    };
+    const std::vector<Case> cases = {
+        {"restart", LoopType::Restart, 3, {10.0f, 10.0f, 10.0f}, 10.0f / 30.0f},
+        {"endless restart", LoopType::Restart, -1, {10.0f, 10.0f, 10.0f}, 10.0f / 30.0f},
+        {"yoyo", LoopType::Yoyo, 3, {10.0f, 0.0f, 10.0f}, 10.0f - 10.0f / 30.0f},
+        {"incremental", LoopType::Incremental, 3, {10.0f, 20.0f, 30.0f}, 10.0f + 10.0f / 30.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        engine->Load();
+        float value = -1.0f;
+        Tweens::Float(0.0f, 10.0f, 0.5f, [&value](float v) { value = v; })
+            .SetEase(Ease::Linear)
+            .SetLoops(c.loops, c.type);
+        std::vector<float> atEnds;
+        for (std::int64_t frame : {30, 60, 90})
+        {
+            RunUntilFrame(frame);
+            atEnds.push_back(value);
+            if (frame == 30)
+            {
+                engine->Step();
+                EXPECT_NEAR(value, c.afterFirstEnd, 1e-3f);
+            }
+        }
+        EXPECT_EQ(atEnds, c.atEnds);
+    }
+}
+
 TEST_F(Tweening, EndlessLoopNeverCompletesBySelf)
 {
     engine->Load();
@@ -262,6 +306,81 @@ TEST_F(Tweening, DestroyedTargetDropsTheTweenSilently)
     move.SetDelay(1.0f).OnComplete([] {});
 }
 
+TEST_F(Tweening, TweenStaysGuardedByTheObjectItWritesWhateverItsTarget)
+{
+    // Each transform tween is re-targeted at a component of another object;
+    // the object it moves is then destroyed while the new target lives on.
+    struct Case
+    {
+        const char* name;
+        std::function<Tween(Transform&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"move",
+         [](Transform& t)
+         {
+             return Tweens::Move(t, {5.0f, 0.0f, 0.0f}, 1.0f);
+         }},
+        {"move local",
+         [](Transform& t)
+         {
+             return Tweens::MoveLocal(t, {5.0f, 0.0f, 0.0f}, 1.0f);
+         }},
+        {"scale",
+         [](Transform& t)
+         {
+             return Tweens::Scale(t, {2.0f, 2.0f, 2.0f}, 1.0f);
+         }},
+        {"rotate",
+         [](Transform& t)
+         {
+             return Tweens::Rotate(t, {0.0f, 90.0f, 0.0f}, 1.0f);
+         }},
+        {"rotate local",
+         [](Transform& t)
+         {
+             return Tweens::RotateLocal(t, {0.0f, 90.0f, 0.0f}, 1.0f);
+         }},
+        {"rotate by",
+         [](Transform& t)
+         {
+             return Tweens::RotateLocalBy(t, {0.0f, 0.0f, 720.0f}, 1.0f);
+         }},
+        {"shake",
+         [](Transform& t)
+         {
+             return Tweens::Shake(t, 1.0f, 0.5f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        GameObject& moved = scene().CreateObject("Moved");
+        TraceComponent& owner = Traced("Owner");
+        owner.traceFrames = false;
+        engine->Load();
+        int updates = 0;
+        Tween tween = c.make(moved.transform()).SetTarget(owner).OnUpdate([&updates] { ++updates; });
+        RunUntilFrame(5);
+        moved.Destroy();
+        RunUntilFrame(8);
+        EXPECT_FALSE(tween.IsActive());
+        EXPECT_EQ(updates, 6);
+        // Still the target's: Kill by the new target finds nothing left to kill.
+        EXPECT_EQ(Tweens::Kill(&owner), 0);
+    }
+
+    // While both live, the tween belongs to the new target only.
+    GameObject& moved = scene().CreateObject("Moved again");
+    TraceComponent& owner = Traced("Owner again");
+    Tween tween = Tweens::Move(moved.transform(), {1.0f, 0.0f, 0.0f}, 1.0f).SetTarget(owner);
+    EXPECT_EQ(Tweens::Kill(&moved.transform()), 0);
+    EXPECT_EQ(Tweens::Kill(&owner), 1);
+    EXPECT_FALSE(tween.IsActive());
+}
+
 TEST_F(Tweening, TransformTweensReachTheirEnds)
 {
     GameObject& object = scene().CreateObject("Object");
@@ -293,6 +412,21 @@ TEST_F(Tweening, TransformTweensReachTheirEnds)
     EXPECT_EQ(color, (Color{1.0f, 1.0f, 1.0f, 0.0f}));
     RunUntilFrame(225);
     EXPECT_EQ(color, (Color{1.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(Tweening, RotateNearAPoleStartsWhereTheObjectIs)
+{
+    GameObject& object = scene().CreateObject("Object");
+    Transform& t = object.transform();
+    t.SetEulerAngles({89.3f, 0.0f, 90.0f});
+    const Vector3 forward = t.rotation() * Vector3{0.0f, 0.0f, 1.0f};
+    const Vector3 right = t.rotation() * Vector3{1.0f, 0.0f, 0.0f};
+    engine->Load();
+    // A turn to where it already is must not move it on its first step.
+    Tweens::Rotate(t, {89.3f, 0.0f, 90.0f}, 1.0f);
+    engine->Step();
+    EXPECT_LT(Vector3::Distance(t.rotation() * Vector3{0.0f, 0.0f, 1.0f}, forward), 1e-4f);
+    EXPECT_LT(Vector3::Distance(t.rotation() * Vector3{1.0f, 0.0f, 0.0f}, right), 1e-4f);
 }
 
 TEST_F(Tweening, ShakeReturnsHomeAndRepeatsWithTheSeed)
@@ -361,6 +495,51 @@ TEST_F(Tweening, SequencePlaysItsPartsOneAfterAnother)
     const float stopped = c;
     RunUntilFrame(200);
     EXPECT_EQ(c, stopped);
+}
+
+TEST_F(Tweening, KillAndCompleteReachTweensInsideSequences)
+{
+    GameObject& object = scene().CreateObject("Mover");
+    Transform& t = object.transform();
+    engine->Load();
+    Trace calls;
+    float part = 0.0f;
+    float deep = 0.0f;
+    Tween move = Tweens::MoveLocal(t, {10.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { calls.push_back("move"); });
+    Tween partTween = Tweens::Float(0.0f, 1.0f, 1.0f, [&part](float v) { part = v; })
+                          .SetId("part")
+                          .OnComplete([&] { calls.push_back("part"); });
+    Tween deepTween = Tweens::Float(0.0f, 1.0f, 1.0f, [&deep](float v) { deep = v; })
+                          .SetId("deep")
+                          .OnComplete([&] { calls.push_back("deep"); });
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(deepTween);
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(move).Append(partTween).Append(inner).OnComplete([&] { calls.push_back("sequence"); });
+    RunUntilFrame(10);
+
+    EXPECT_EQ(Tweens::Complete(&t), 1);
+    EXPECT_EQ(t.localPosition(), (Vector3{10.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_EQ(Tweens::Kill("part"), 1);
+    EXPECT_FALSE(partTween.IsActive());
+    EXPECT_EQ(Tweens::Kill("deep", true), 1);
+    EXPECT_EQ(deep, 1.0f);
+    EXPECT_EQ(Tweens::Kill("deep"), 0);
+    EXPECT_EQ(calls, (Trace{"move", "deep"}));
+    EXPECT_TRUE(outer.IsActive());
+
+    // The sequence itself plays on and completes; the killed part stays put.
+    RunUntilFrame(300);
+    EXPECT_EQ(part, 0.0f);
+    EXPECT_EQ(calls, (Trace{"move", "deep", "sequence"}));
+
+    // Killing a sequence kills the parts it holds.
+    Tween last = Tweens::Float(0.0f, 1.0f, 1.0f, [](float) {});
+    Sequence outro = Tweens::NewSequence();
+    outro.Append(last).SetId("outro");
+    EXPECT_EQ(Tweens::Kill("outro"), 1);
+    EXPECT_FALSE(last.IsActive());
 }
 
 TEST_F(Tweening, ChainedCompletionStartsTheNextTween)
