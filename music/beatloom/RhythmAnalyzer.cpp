@@ -41,7 +41,7 @@ void RhythmAnalyzer::Initialize()
     progressValue = 0.0f;
     lastFrameValue = 0;
 
-    const auto clip = audioClip.lock();
+    const auto& clip = audioClip;
     totalFrames = clip ? clip->samples / hopSize : 0;
     channels = clip ? clip->channels : 1;
     sampleRate = clip ? clip->frequency : 0;
@@ -138,7 +138,7 @@ void RhythmAnalyzer::OnFrame()
 {
     if (getData.load())
     {
-        const auto clip = audioClip.lock();
+        const auto& clip = audioClip;
         if (!clip || !clip->IsLoaded())
         {
             Abort();

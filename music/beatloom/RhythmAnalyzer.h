@@ -19,8 +19,8 @@
 // Lifetime. Analyze aborts a running analysis before it starts the next;
 // Abort wakes a sleeping worker and joins it, so after it returns no worker
 // touches the analyzer. Destroying the component aborts and joins as well.
-// A clip that is gone (or whose samples were released) when a block is due
-// aborts the analysis with the features found so far. An exception on the
+// The analyzer keeps the clip while it runs. A clip whose samples were
+// released when a block is due aborts the analysis with the features found so far. An exception on the
 // worker is logged, marks the analysis failed and ends it; it never ends the
 // process. isDone is set in every case.
 //
@@ -93,7 +93,7 @@ private:
     void Run();
     void ProcessFrame(int frameIndex);
 
-    std::weak_ptr<Platform::AudioClip> audioClip;
+    std::shared_ptr<Platform::AudioClip> audioClip;
     std::vector<Analysis*> analyses;
 
     std::vector<float> buffer;
