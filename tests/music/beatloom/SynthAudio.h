@@ -80,9 +80,14 @@ inline std::function<float(int)> Tone(int rate, float frequency, float amplitude
 
 // Waits (real time, bounded) until the worker sleeps for a block or is done,
 // so every engine frame hands over one block at most and a slow machine
-// never looks like a stalled analysis.
+// never looks like a stalled analysis. Nothing to wait for before the first
+// analysis.
 inline void WaitForWorker(const BeatLoom::RhythmAnalyzer& analyzer)
 {
+    if (analyzer.rhythmData == nullptr)
+    {
+        return;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!analyzer.isDone() && !analyzer.waitingForData() && std::chrono::steady_clock::now() < deadline)
     {
