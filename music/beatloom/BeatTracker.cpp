@@ -110,12 +110,49 @@ void BeatTracker::UpdateSignal()
 void BeatTracker::UpdateBeatLength()
 {
     const int firstLag = minBeatLength / 2;
-    for (int lag = firstLag; lag < bufferSize; ++lag)
+    // Four lags at a time: each sum still adds its terms in order, but the
+    // four chains overlap in the processor.
+    const float* x = smoothedSignal.data();
+    int lag = firstLag;
+    for (; lag + 3 < bufferSize; lag += 4)
+    {
+        float s0 = 0.0f;
+        float s1 = 0.0f;
+        float s2 = 0.0f;
+        float s3 = 0.0f;
+        const int common = bufferSize - lag - 3;
+        for (int i = 0; i < common; ++i)
+        {
+            const float xi = x[i];
+            s0 += xi * x[i + lag];
+            s1 += xi * x[i + lag + 1];
+            s2 += xi * x[i + lag + 2];
+            s3 += xi * x[i + lag + 3];
+        }
+        // The shorter sums end earlier.
+        for (int i = common; i < common + 3; ++i)
+        {
+            s0 += x[i] * x[i + lag];
+            if (i < common + 2)
+            {
+                s1 += x[i] * x[i + lag + 1];
+            }
+            if (i < common + 1)
+            {
+                s2 += x[i] * x[i + lag + 2];
+            }
+        }
+        autoCorrelation[At(lag)] = s0 / static_cast<float>(bufferSize - lag);
+        autoCorrelation[At(lag + 1)] = s1 / static_cast<float>(bufferSize - lag - 1);
+        autoCorrelation[At(lag + 2)] = s2 / static_cast<float>(bufferSize - lag - 2);
+        autoCorrelation[At(lag + 3)] = s3 / static_cast<float>(bufferSize - lag - 3);
+    }
+    for (; lag < bufferSize; ++lag)
     {
         float sum = 0.0f;
         for (int i = 0; i < bufferSize - lag; ++i)
         {
-            sum += smoothedSignal[At(i)] * smoothedSignal[At(i + lag)];
+            sum += x[i] * x[i + lag];
         }
         autoCorrelation[At(lag)] = sum / static_cast<float>(bufferSize - lag);
     }

@@ -104,25 +104,40 @@ void LomontFFT::FFT(std::span<float> data, bool forward)
         Initialize(count);
     }
     const float sign = forward ? 1.0f : -1.0f;
-    std::size_t at = 0;
-    for (std::size_t half = 1; half < count; half *= 2)
+    // The first stage's only twiddle is 1: plain sums and differences.
+    for (std::size_t a = 0; a + 1 < count; a += 2)
+    {
+        float* first = data.data() + 2 * a;
+        const float xr = first[2];
+        const float xi = first[3];
+        first[2] = first[0] - xr;
+        first[3] = first[1] - xi;
+        first[0] += xr;
+        first[1] += xi;
+    }
+    std::size_t at = count > 1 ? 1 : 0;
+    for (std::size_t half = 2; half < count; half *= 2)
     {
         const std::size_t len = 2 * half;
-        for (std::size_t k = 0; k < half; ++k)
+        const float* cosines = cosTable.data() + at;
+        const float* sines = sinTable.data() + at;
+        // Blocks outside, twiddles inside: the data is walked in order.
+        for (std::size_t block = 0; block < count; block += len)
         {
-            const float wr = cosTable[at + k];
-            const float wi = sign * sinTable[at + k];
-            for (std::size_t a = k; a < count; a += len)
+            float* first = data.data() + 2 * block;
+            float* second = first + 2 * half;
+            for (std::size_t k = 0; k < half; ++k)
             {
-                const std::size_t b = a + half;
-                const float xr = data[2 * b];
-                const float xi = data[2 * b + 1];
+                const float wr = cosines[k];
+                const float wi = sign * sines[k];
+                const float xr = second[2 * k];
+                const float xi = second[2 * k + 1];
                 const float tr = wr * xr - wi * xi;
                 const float ti = wr * xi + wi * xr;
-                data[2 * b] = data[2 * a] - tr;
-                data[2 * b + 1] = data[2 * a + 1] - ti;
-                data[2 * a] += tr;
-                data[2 * a + 1] += ti;
+                second[2 * k] = first[2 * k] - tr;
+                second[2 * k + 1] = first[2 * k + 1] - ti;
+                first[2 * k] += tr;
+                first[2 * k + 1] += ti;
             }
         }
         at += half;

@@ -208,17 +208,6 @@ void Util::Smooth(std::span<const float> input, std::span<float> output, std::sp
     }
 }
 
-float Util::Interpolate(std::span<const float> array, float position)
-{
-    const int i = static_cast<int>(position);
-    const auto at = static_cast<std::size_t>(i);
-    if (at + 1 >= array.size())
-    {
-        return array[at];
-    }
-    return array[at] + (position - static_cast<float>(i)) * (array[at + 1] - array[at]);
-}
-
 int Util::RoundToInt(float value)
 {
     return static_cast<int>(std::nearbyint(value));

@@ -48,8 +48,19 @@ public:
     static float WeightedSum(std::span<const float> input, std::span<const float> kernel, int index);
     // output[i] := WeightedSum(input, kernel, i) / kernel length.
     static void Smooth(std::span<const float> input, std::span<float> output, std::span<const float> kernel);
-    // Linear interpolation at a fractional position (truncated toward zero).
-    static float Interpolate(std::span<const float> array, float position);
+    // Linear interpolation at a fractional position (truncated toward zero);
+    // the last value at the last index. Inline: the beat tracker calls it
+    // thousands of times per update.
+    static float Interpolate(std::span<const float> array, float position)
+    {
+        const int i = static_cast<int>(position);
+        const auto at = static_cast<std::size_t>(i);
+        if (at + 1 >= array.size())
+        {
+            return array[at];
+        }
+        return array[at] + (position - static_cast<float>(i)) * (array[at + 1] - array[at]);
+    }
 
     // Rounds halves to the even neighbour.
     static int RoundToInt(float value);
