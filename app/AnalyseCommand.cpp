@@ -16,14 +16,13 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -86,13 +85,15 @@ bool WriteTo(const std::vector<NoteData>& notes, const std::string& path)
 {
     Midora::MemoryStream stream;
     std::string failure;
-    if (!Midora::MidiFileWriter::WriteSMF(MidiUtils::ConvertToMidiFile(notes, 480, 500000), stream, {}, &failure))
+    if (!Midora::MidiFileWriter::WriteSMF(MidiUtils::ConvertToMidiFile(notes, 480, 500000), stream, {},
+                                          &failure))
     {
         std::fprintf(stderr, "tempotrail: cannot write %s: %s\n", path.c_str(), failure.c_str());
         return false;
     }
     bool saved = false;
-    FileExtend::Save([&saved](FileStatus status) { saved = status == FileStatus::Success; }, path, stream.Bytes());
+    FileExtend::Save([&saved](FileStatus status) { saved = status == FileStatus::Success; }, path,
+                     stream.Bytes());
     if (!saved)
     {
         std::fprintf(stderr, "tempotrail: cannot write %s\n", path.c_str());

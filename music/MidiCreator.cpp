@@ -132,7 +132,8 @@ Platform::Routine MidiCreator::DOCreatNotes(NotesCallback onDone, std::shared_pt
             co_return;
         }
         OnProcessChanged.Raise(p);
-        OnStatusChanged.Raise("Analyzing... " + std::to_string(static_cast<int>(std::floor(p * 100.0f))) + "%");
+        OnStatusChanged.Raise("Analyzing... " + std::to_string(static_cast<int>(std::floor(p * 100.0f))) +
+                              "%");
         co_await Platform::NextFrame();
     }
     if (instance == nullptr || instance->rhythmAnalyzer != analyzer || analyzer->failed())
@@ -184,18 +185,21 @@ void MidiCreator::ReadTracks(const BeatLoom::RhythmData& data)
             {
                 continue;
             }
-            BPM = static_cast<int>(std::floor(MeanOf(features, [](const BeatLoom::Beat& b) { return b.bpm; })));
+            BPM =
+                static_cast<int>(std::floor(MeanOf(features, [](const BeatLoom::Beat& b) { return b.bpm; })));
             DebugMode::Log(TrackLog(beats->name, "BPM", static_cast<float>(BPM), features.size(),
                                     features.front().timestamp));
             for (const BeatLoom::Beat& beat : features)
             {
                 if (beat.timestamp > kEarliestTime)
                 {
-                    NoteDatas.push_back(MakeNote(beat.timestamp, static_cast<int>(BeatLoom::Note::BEAT), 1.0f));
+                    NoteDatas.push_back(
+                        MakeNote(beat.timestamp, static_cast<int>(BeatLoom::Note::BEAT), 1.0f));
                 }
             }
         }
-        else if (auto chroma = std::dynamic_pointer_cast<BeatLoom::ChromaTrack>(track); chroma && getNoteByChroma)
+        else if (auto chroma = std::dynamic_pointer_cast<BeatLoom::ChromaTrack>(track);
+                 chroma && getNoteByChroma)
         {
             const auto& features = chroma->features();
             if (features.empty())
@@ -203,7 +207,8 @@ void MidiCreator::ReadTracks(const BeatLoom::RhythmData& data)
                 continue;
             }
             const float mean = MeanOf(features, [](const BeatLoom::Chroma& c) { return c.length; });
-            DebugMode::Log(TrackLog(chroma->name, "avgLength", mean, features.size(), features.front().timestamp));
+            DebugMode::Log(
+                TrackLog(chroma->name, "avgLength", mean, features.size(), features.front().timestamp));
             for (const BeatLoom::Chroma& note : features)
             {
                 if (note.timestamp > kEarliestTime && note.length > chromaLengthFilter * mean)
@@ -212,7 +217,8 @@ void MidiCreator::ReadTracks(const BeatLoom::RhythmData& data)
                 }
             }
         }
-        else if (auto onsets = std::dynamic_pointer_cast<BeatLoom::OnsetTrack>(track); onsets && getNoteByOnset)
+        else if (auto onsets = std::dynamic_pointer_cast<BeatLoom::OnsetTrack>(track);
+                 onsets && getNoteByOnset)
         {
             const auto& features = onsets->features();
             if (features.empty())
@@ -220,12 +226,14 @@ void MidiCreator::ReadTracks(const BeatLoom::RhythmData& data)
                 continue;
             }
             const float mean = MeanOf(features, [](const BeatLoom::Onset& o) { return o.strength; });
-            DebugMode::Log(TrackLog(onsets->name, "avgStrength", mean, features.size(), features.front().timestamp));
+            DebugMode::Log(
+                TrackLog(onsets->name, "avgStrength", mean, features.size(), features.front().timestamp));
             for (const BeatLoom::Onset& onset : features)
             {
                 if (onset.timestamp > kEarliestTime && onset.strength > onsetStrengthFilter * mean)
                 {
-                    NoteDatas.push_back(MakeNote(onset.timestamp, static_cast<int>(BeatLoom::Note::ONSET), 1.0f));
+                    NoteDatas.push_back(
+                        MakeNote(onset.timestamp, static_cast<int>(BeatLoom::Note::ONSET), 1.0f));
                 }
             }
         }

@@ -13,7 +13,6 @@
 #include "platform/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -37,7 +36,8 @@ float Song(int i)
     const float beat = std::fmod(t, 0.5f);
     const float click = beat < 0.01f ? std::exp(-beat * 400.0f) * std::sin(tau * 3000.0f * t) : 0.0f;
     const float bass = 0.3f * std::sin(tau * (t < 90.0f ? 55.0f : 73.4f) * t);
-    const float chord = 0.1f * (std::sin(tau * 440.0f * t) + std::sin(tau * 554.4f * t) + std::sin(tau * 659.3f * t));
+    const float chord =
+        0.1f * (std::sin(tau * 440.0f * t) + std::sin(tau * 554.4f * t) + std::sin(tau * 659.3f * t));
     return 0.5f * click + bass + chord;
 }
 
@@ -174,8 +174,8 @@ template <typename Stage> void StageBench(benchmark::State& state)
         state.ResumeTiming();
         for (int f = 0; f < 1024; ++f)
         {
-            stage->Process(frames.samples[static_cast<std::size_t>(f)], frames.magnitudes[static_cast<std::size_t>(f)],
-                           f);
+            stage->Process(frames.samples[static_cast<std::size_t>(f)],
+                           frames.magnitudes[static_cast<std::size_t>(f)], f);
         }
         state.PauseTiming();
         stage->Flush();

@@ -30,7 +30,8 @@ public:
     // The name of the analysis and of its track.
     virtual std::string name() const = 0;
     virtual void Initialize(int sampleRate, int frameSize, int hopSize);
-    virtual void Process(std::span<const float> samples, std::span<const float> magnitude, int frameIndex) = 0;
+    virtual void Process(std::span<const float> samples, std::span<const float> magnitude,
+                         int frameIndex) = 0;
     // Moves every queued feature into the track (main thread).
     virtual void Flush() = 0;
 

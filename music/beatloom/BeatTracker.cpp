@@ -201,7 +201,8 @@ void BeatTracker::UpdateBeatOffset()
             offsetWindow[At(i)] = 0.75f + 0.25f * Util::HannWindow(i, length);
         }
         std::fill(offsetScore.begin() + length, offsetScore.end(), 0.0f);
-        if (static_cast<float>(std::abs(length - prevBeatLength)) / (r * static_cast<float>(minBeatLength)) > 0.1f)
+        if (static_cast<float>(std::abs(length - prevBeatLength)) / (r * static_cast<float>(minBeatLength)) >
+            0.1f)
         {
             std::fill(offsetScore.begin(), offsetScore.end(), 0.0f);
         }

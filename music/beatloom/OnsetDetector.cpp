@@ -45,12 +45,13 @@ void OnsetDetector::Process(std::span<const float> samples, std::span<const floa
 
     const int half = bufferSize / 2;
     const int c = (index - half) % bufferSize;
-    if (c >= 0 && Util::MaxIndex(buffer) == c && buffer[static_cast<std::size_t>(c)] > Util::Mean(buffer) + threshold)
+    if (c >= 0 && Util::MaxIndex(buffer) == c &&
+        buffer[static_cast<std::size_t>(c)] > Util::Mean(buffer) + threshold)
     {
         Onset onset;
         onset.strength = buffer[static_cast<std::size_t>(c)];
-        onset.timestamp = static_cast<float>(index - half) /
-                          (static_cast<float>(sampleRate) / static_cast<float>(hopSize));
+        onset.timestamp =
+            static_cast<float>(index - half) / (static_cast<float>(sampleRate) / static_cast<float>(hopSize));
         AddFeature(onset);
     }
 }

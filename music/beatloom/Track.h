@@ -6,9 +6,9 @@
 // ascending timestamp: a feature later than the last is appended, any other is
 // inserted before the features with the same or a later timestamp.
 //
-// TrackOf<T> is the track of one feature type; TrackOf<T>::Create makes the concrete track class for T (OnsetTrack,
-// BeatTrack, ChromaTrack, ValueTrack). A feature type without one gets the
-// warning "No Track found for " + its name and no track.
+// TrackOf<T> is the track of one feature type; TrackOf<T>::Create makes the concrete track class for T
+// (OnsetTrack, BeatTrack, ChromaTrack, ValueTrack). A feature type without one gets the warning "No Track
+// found for " + its name and no track.
 #include "music/beatloom/Feature.h"
 #include "platform/core/Log.h"
 
@@ -61,7 +61,8 @@ public:
     // Removes the first feature equal in every field; nothing when none is.
     void Remove(const T& feature)
     {
-        const auto at = std::find_if(items.begin(), items.end(), [&](const T& f) { return Same(f, feature); });
+        const auto at =
+            std::find_if(items.begin(), items.end(), [&](const T& f) { return Same(f, feature); });
         if (at != items.end())
         {
             items.erase(at);

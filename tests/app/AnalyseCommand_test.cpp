@@ -2,17 +2,16 @@
 #include "music/midora/MidiFileReader.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -94,7 +93,8 @@ TEST(AnalyseCommand, WritesTheNotesOfAClickTrainAsAMidiFile)
     EXPECT_NE(run.output.find("Time: "), std::string::npos) << run.output;
 
     std::ifstream in(midi, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const Midora::MidiFile file = Midora::MidiFileReader::FromBytes(bytes);
     std::size_t noteOns = 0;
     for (const auto& message : file.NoteTrack()->Messages())
@@ -110,7 +110,7 @@ TEST(AnalyseCommand, WritesIntoTheDataFolderWithoutAnOutput)
     TestSupport::TempFolder folder;
     WriteClicks(folder / "song.wav", 44100, 6);
     const CommandRun run = Tempotrail("--data-dir \"" + folder.Path().string() + "\" analyse \"" +
-                               (folder / "song.wav").string() + "\"");
+                                      (folder / "song.wav").string() + "\"");
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(folder / "song.mid"));
 }

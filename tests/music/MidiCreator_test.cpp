@@ -11,9 +11,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -116,7 +115,8 @@ protected:
 
     static std::shared_ptr<Platform::AudioClip> Silence(float seconds, int rate = 44100)
     {
-        return TestSupport::MakeClip(rate, 2, seconds, [](int) { return 0.0f; }, "song");
+        return TestSupport::MakeClip(
+            rate, 2, seconds, [](int) { return 0.0f; }, "song");
     }
 
     // The track summaries are logged; they belong to no test's output.
@@ -133,14 +133,17 @@ TEST_F(MidiCreatorTest, ClickTrainGivesOnsetNotesTypedByTheirGaps)
     AddRealAnalyses();
     const int rate = 44100;
     // Alternating gaps of 0.3 s and 0.6 s, so the types change along the song.
-    const auto clip = TestSupport::MakeClip(rate, 2, 12.0f, [rate](int i)
-                                            {
-                                                const int period = static_cast<int>(0.9f * static_cast<float>(rate));
-                                                const int within = i % period;
-                                                const int second = static_cast<int>(0.3f * static_cast<float>(rate));
-                                                const auto click = TestSupport::ClickTrain(rate, 1.0f, 0.0f);
-                                                return within < second ? click(within) : click(within - second);
-                                            }, "clicks");
+    const auto clip = TestSupport::MakeClip(
+        rate, 2, 12.0f,
+        [rate](int i)
+        {
+            const int period = static_cast<int>(0.9f * static_cast<float>(rate));
+            const int within = i % period;
+            const int second = static_cast<int>(0.3f * static_cast<float>(rate));
+            const auto click = TestSupport::ClickTrain(rate, 1.0f, 0.0f);
+            return within < second ? click(within) : click(within - second);
+        },
+        "clicks");
     const Answer answer = Create(clip);
     EXPECT_TRUE(logs.Contains("Onsets avgStrength: "));
     ASSERT_EQ(answer.calls, 1);
@@ -177,8 +180,8 @@ TEST_F(MidiCreatorTest, OnsetFiltersKeepStrongOnesAfterTheFirstSecondWithAGap)
     auto* feed = analyzerObject->AddComponent<FeatureFeed<Onset>>();
     // Mean strength 1 exactly, and a filter whose threshold is exact in floats.
     creator->onsetStrengthFilter = 0.75f;
-    feed->features = {OnsetAt(0.9f, 1.0f), OnsetAt(1.0f, 1.0f),  OnsetAt(1.05f, 1.0f),
-                      OnsetAt(2.0f, 1.0f), OnsetAt(2.1f, 1.0f),  OnsetAt(2.2f, 1.0f),
+    feed->features = {OnsetAt(0.9f, 1.0f),  OnsetAt(1.0f, 1.0f),  OnsetAt(1.05f, 1.0f),
+                      OnsetAt(2.0f, 1.0f),  OnsetAt(2.1f, 1.0f),  OnsetAt(2.2f, 1.0f),
                       OnsetAt(3.0f, 0.75f), OnsetAt(4.0f, 0.25f), OnsetAt(6.0f, 2.0f)};
     const Answer answer = Create(Silence(3.0f));
     ASSERT_EQ(answer.status, FileStatus::Success);
@@ -353,7 +356,8 @@ TEST_F(MidiCreatorTest, CreatedMidiFileReadsBackAsTheSameNotes)
     ASSERT_EQ(status, FileStatus::Success);
     EXPECT_EQ(path, (data.Path() / "song.mid").string());
     std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const Midora::MidiFile file = Midora::MidiFileReader::FromBytes(bytes);
     std::vector<float> times;
     for (const auto& message : file.NoteTrack()->Messages())

@@ -6,11 +6,10 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
@@ -119,7 +118,8 @@ TEST_F(RhythmAnalyzerTest, OnsetsFoundAtClicksWithinAFrame)
     {
         SCOPED_TRACE(rate);
         const float seconds = 8.0f;
-        const auto data = analyzer->Analyze(MakeClip(rate, 2, seconds, TestSupport::ClickTrain(rate, 100.0f)));
+        const auto data =
+            analyzer->Analyze(MakeClip(rate, 2, seconds, TestSupport::ClickTrain(rate, 100.0f)));
         Run();
         const auto& found = data->GetTrack<Onset>()->features();
         const std::vector<float> clicks = TestSupport::ClickTimes(100.0f, seconds - 0.3f);
@@ -132,7 +132,8 @@ TEST_F(RhythmAnalyzerTest, OnsetsFoundAtClicksWithinAFrame)
         };
         for (const float click : clicks)
         {
-            const auto near = std::count_if(found.begin(), found.end(), [&](const Onset& o) { return matches(o, click); });
+            const auto near =
+                std::count_if(found.begin(), found.end(), [&](const Onset& o) { return matches(o, click); });
             EXPECT_EQ(near, 1) << "click at " << click;
         }
         EXPECT_EQ(found.size(), clicks.size());
@@ -146,7 +147,8 @@ TEST_F(RhythmAnalyzerTest, OnsetsFoundAtClicksWithinAFrame)
 TEST_F(RhythmAnalyzerTest, SongStartingWithSilenceStillGivesOnsets)
 {
     const int rate = 44100;
-    const auto data = analyzer->Analyze(MakeClip(rate, 2, 10.0f, TestSupport::ClickTrain(rate, 120.0f, 4.0f)));
+    const auto data =
+        analyzer->Analyze(MakeClip(rate, 2, 10.0f, TestSupport::ClickTrain(rate, 120.0f, 4.0f)));
     Run();
     const auto& found = data->GetTrack<Onset>()->features();
     // Every click from 4 s on, and nothing not a number.
@@ -167,10 +169,12 @@ TEST_F(RhythmAnalyzerTest, BeatTrackerFollowsASteadyClickTrain)
         int minLength;
         int maxLength;
     };
-    for (const Case c : {Case{44100, 120.0f, 16, 32}, Case{48000, 100.0f, 18, 35}, Case{22050, 120.0f, 8, 16}})
+    for (const Case c :
+         {Case{44100, 120.0f, 16, 32}, Case{48000, 100.0f, 18, 35}, Case{22050, 120.0f, 8, 16}})
     {
         SCOPED_TRACE(c.rate);
-        const auto data = analyzer->Analyze(MakeClip(c.rate, 2, 30.0f, TestSupport::ClickTrain(c.rate, c.bpm)));
+        const auto data =
+            analyzer->Analyze(MakeClip(c.rate, 2, 30.0f, TestSupport::ClickTrain(c.rate, c.bpm)));
         EXPECT_EQ(beats->minBeatLength, c.minLength);
         EXPECT_EQ(beats->maxBeatLength, c.maxLength);
         Run();
@@ -200,12 +204,13 @@ TEST_F(RhythmAnalyzerTest, HeldToneGivesItsPitchClass)
     const int rate = 44100;
     const auto a4 = TestSupport::Tone(rate, 440.0f);
     const auto c5 = TestSupport::Tone(rate, 523.25f);
-    const auto data = analyzer->Analyze(
-        MakeClip(rate, 1, 6.0f, [&](int i) { return i < 3 * rate ? a4(i) : c5(i); }));
+    const auto data =
+        analyzer->Analyze(MakeClip(rate, 1, 6.0f, [&](int i) { return i < 3 * rate ? a4(i) : c5(i); }));
     Run();
     const auto& notes = data->GetTrack<Chroma>()->features();
     ASSERT_FALSE(notes.empty());
-    const auto a = std::find_if(notes.begin(), notes.end(), [](const Chroma& n) { return n.note == Note::A; });
+    const auto a =
+        std::find_if(notes.begin(), notes.end(), [](const Chroma& n) { return n.note == Note::A; });
     ASSERT_NE(a, notes.end());
     const float fps = static_cast<float>(rate) / 1024.0f;
     // Started within the first frames and reported 16 frames earlier; held about 3 s.
@@ -221,9 +226,12 @@ TEST_F(RhythmAnalyzerTest, HeldToneGivesItsPitchClass)
 TEST_F(RhythmAnalyzerTest, LowSampleRateChromaTreatsNotesPastTheSpectrumAsSilent)
 {
     const int rate = 22050;
-    const auto data = analyzer->Analyze(MakeClip(rate, 1, 4.0f, [&](int i)
-                                                 { return i < 2 * rate ? TestSupport::Tone(rate, 440.0f)(i)
-                                                                       : TestSupport::Tone(rate, 261.63f)(i); }));
+    const auto data = analyzer->Analyze(MakeClip(rate, 1, 4.0f,
+                                                 [&](int i) {
+                                                     return i < 2 * rate
+                                                                ? TestSupport::Tone(rate, 440.0f)(i)
+                                                                : TestSupport::Tone(rate, 261.63f)(i);
+                                                 }));
     // The top notes lie past the 1,024 magnitude values.
     EXPECT_GE(chroma->noteIndices.back(), 1024);
     Run();

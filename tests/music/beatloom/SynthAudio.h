@@ -106,7 +106,8 @@ inline void StepBlock(Platform::Engine& engine, const BeatLoom::RhythmAnalyzer& 
 
 // Steps frames until the analysis is done, then one more so the last
 // features reach their tracks. Returns the frames stepped.
-inline int RunAnalysis(Platform::Engine& engine, const BeatLoom::RhythmAnalyzer& analyzer, int maxFrames = 2000)
+inline int RunAnalysis(Platform::Engine& engine, const BeatLoom::RhythmAnalyzer& analyzer,
+                       int maxFrames = 2000)
 {
     WaitForWorker(analyzer);
     int frames = 0;

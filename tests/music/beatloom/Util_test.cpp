@@ -1,10 +1,9 @@
 #include "music/beatloom/LomontFFT.h"
 #include "music/beatloom/Util.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <complex>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -38,7 +37,8 @@ std::vector<std::complex<double>> NaiveDft(const std::vector<std::complex<double
         std::complex<double> sum = 0.0;
         for (std::size_t j = 0; j < n; ++j)
         {
-            const double angle = 2.0 * std::numbers::pi * static_cast<double>(j * k % n) / static_cast<double>(n);
+            const double angle =
+                2.0 * std::numbers::pi * static_cast<double>(j * k % n) / static_cast<double>(n);
             sum += x[j] * std::polar(1.0, angle);
         }
         out[k] = sum;
@@ -205,11 +205,11 @@ TEST(BeatLoomUtil, IndexSearchesTakeTheFirstOfTiesAndSkipPastTheEnd)
         int min;
     };
     const Case cases[] = {
-        {0, 0, 1, 3},   // end 0 is the length
-        {2, 5, 2, 3},   // a later start
-        {3, 3, 3, 3},   // empty range gives start
-        {3, 9, 3, 3},   // positions past the end are skipped
-        {7, 9, 7, 7},   // a start past the end comes back as it is
+        {0, 0, 1, 3}, // end 0 is the length
+        {2, 5, 2, 3}, // a later start
+        {3, 3, 3, 3}, // empty range gives start
+        {3, 9, 3, 3}, // positions past the end are skipped
+        {7, 9, 7, 7}, // a start past the end comes back as it is
     };
     for (const Case& c : cases)
     {

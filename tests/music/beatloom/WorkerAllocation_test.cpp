@@ -8,10 +8,9 @@
 #include "tests/music/beatloom/SynthAudio.h"
 #include "tests/support/EngineFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <new>
 #include <thread>
 
