@@ -10,8 +10,6 @@
 namespace BeatLoom
 {
 
-Platform::Event<std::shared_ptr<RhythmData>> RhythmAnalyzer::Initialized;
-
 RhythmAnalyzer::~RhythmAnalyzer()
 {
     Abort();
@@ -163,6 +161,8 @@ void RhythmAnalyzer::Abort()
     {
         return;
     }
+    // The clip's samples stay loaded: the clip is shared with the music player
+    // and with the next analysis, which may be of the same clip.
     if (analyze.joinable())
     {
         getData = false;

@@ -50,7 +50,7 @@ public:
 
     // Raised once per analysis on the main thread when more than
     // initialLength frames are done, so early features may be used.
-    static Platform::Event<std::shared_ptr<RhythmData>> Initialized;
+    Platform::Event<std::shared_ptr<RhythmData>> Initialized;
 
     // Aborts a running analysis, starts one of clip and returns its still
     // empty result at once. initialLengthSeconds sets when Initialized is raised.

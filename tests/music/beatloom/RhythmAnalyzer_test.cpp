@@ -95,7 +95,7 @@ TEST_F(RhythmAnalyzerTest, InitializedIsRaisedOnceAfterTheInitialLength)
 {
     int raised = 0;
     int framesAtRaise = 0;
-    const auto id = RhythmAnalyzer::Initialized.Add(
+    const auto id = analyzer->Initialized.Add(
         [&](const std::shared_ptr<RhythmData>&)
         {
             ++raised;
@@ -103,7 +103,7 @@ TEST_F(RhythmAnalyzerTest, InitializedIsRaisedOnceAfterTheInitialLength)
         });
     analyzer->Analyze(MakeClip(44100, 1, 10.0f, [](int) { return 0.0f; }), 3);
     Run();
-    RhythmAnalyzer::Initialized.Remove(id);
+    analyzer->Initialized.Remove(id);
     EXPECT_EQ(raised, 1);
     EXPECT_GT(framesAtRaise, 129);
     EXPECT_TRUE(analyzer->initialized());

@@ -14,6 +14,12 @@
 #include <new>
 #include <thread>
 
+// The replacements below pair malloc with free by design; GCC cannot see that
+// the two halves belong together once they are inlined into their callers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace
 {
 
