@@ -1,4 +1,5 @@
 // tempotrail: runs the game on the headless engine.
+#include "app/AnalyseCommand.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
@@ -24,12 +25,15 @@ constexpr int kMaxFrames = 60 * 60;
 void PrintHelp()
 {
     std::puts("Usage: tempotrail [options]\n"
+              "       tempotrail [options] analyse AUDIO [-o OUT.mid]\n"
               "\n"
               "Tempo Trail: a music-rhythm game. Runs the start-up scene on the headless engine\n"
               "and prints each game-state change.\n"
               "\n"
               "  --data-dir DIR   the persistent data folder (default: $XDG_DATA_HOME/tempotrail)\n"
               "  --assets DIR     the built-in resources folder (default: assets next to the program)\n"
+              "  analyse AUDIO    make notes from an audio file and write them as a MIDI file\n"
+              "                   (to OUT.mid, or as the audio's name in the data folder)\n"
               "  --help           show this text\n"
               "  --version        show the version");
 }
@@ -79,6 +83,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "analyse") == 0)
+        {
+            return RunAnalyse(argc - i - 1, argv + i + 1);
+        }
         if (std::strcmp(arg, "--help") == 0)
         {
             PrintHelp();

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/FileExtend.h"
 #include "foundation/DebugMode.h"
+#include "music/MidiCreator.h"
 #include "music/MidiUtils.h"
 #include "music/midora/MidiFileReader.h"
 #include "music/zorvane/NoteGeneration.h"
@@ -299,6 +300,18 @@ void MidiHelper::GetNotesByZor(const NotesCallback& actionOnDone, MidiType midiT
         Platform::Log::Error(TotalText("[GetNotesByZor]", 0, midiType));
     }
     answer.Deliver(actionOnDone);
+}
+
+Platform::RoutineHandle MidiHelper::GetNotesByClip(NotesCallback actionOnDone,
+                                                   std::shared_ptr<Platform::AudioClip> clip)
+{
+    if (instance == nullptr || !instance->isActiveAndEnabled())
+    {
+        Platform::Log::Error("MidiHelper: no instance to load notes with");
+        actionOnDone(std::nullopt, FileStatus::Fail);
+        return {};
+    }
+    return instance->StartRoutine(MidiCreator::DOCreatNotes(std::move(actionOnDone), std::move(clip)));
 }
 
 Platform::Routine MidiHelper::DoLoadMidiResource(NotesCallback actionOnLoad, std::string fileName,

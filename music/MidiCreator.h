@@ -1,0 +1,100 @@
+#pragma once
+// MidiCreator: makes a song's notes from its audio.
+//
+// DOCreatNotes runs the RhythmAnalyzer over a clip, reports progress and
+// status texts while it waits, and turns the features into notes:
+// - onsets (on by default) stronger than onsetStrengthFilter x their mean
+//   strength, key 13;
+// - beats (off by default), key 12; the mean tempo goes to BPM;
+// - chroma notes (off by default) longer than chromaLengthFilter x their mean
+//   length, key = pitch class, duration = length.
+// Only features later than 1 s count, and the comparisons are strict. The
+// notes are sorted, thinned to skipMinDelta, numbered with their gap to the
+// previous note (the first note's gap is its own time) and classified.
+//
+// Every creation ends in one call of onDone:
+// | Case                                            | Answer            |
+// |-------------------------------------------------|-------------------|
+// | No MidiCreator, or the analysis failed           | none, Fail        |
+// | Progress unchanged for 3 s of frame time          | none, Fail        |
+// | No note survives                                  | empty list, Fail  |
+// | Notes                                             | notes, Success    |
+// Each failure raises the status "Creat notes falied...!". The analysis that
+// stalled is left running. The caller gets its own copy of the notes; the
+// last creation's notes also stay in NoteDatas.
+//
+// Before reading, every queue of the analyses is drained, so features of the
+// worker's last frames are never lost.
+#include "data/FileStatus.h"
+#include "music/NoteData.h"
+#include "music/beatloom/RhythmAnalyzer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Event.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Component.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MidiCreator : public Platform::Component
+{
+public:
+    using NotesCallback = std::function<void(std::optional<std::vector<NoteData>>, FileStatus)>;
+
+    MidiCreator() = default;
+    MidiCreator(const MidiCreator&) = delete;
+    ~MidiCreator() override;
+
+    static MidiCreator* instance;
+
+    // The note-creation routine (see above). Start it on any live component.
+    static Platform::Routine DOCreatNotes(NotesCallback onDone, std::shared_ptr<Platform::AudioClip> clip);
+    // Creates notes of clip on the instance and, when more than totalNotes
+    // are made, stores them as clip name + ".mid" (480 ticks per quarter note,
+    // 500,000 microseconds per quarter note) and answers result(path,
+    // Success). Otherwise it logs and raises "Notes is NULL or EMPTY or LOWER
+    // than " + totalNotes + " notes require" and answers result("", Fail).
+    static void CreatMidiFile(std::function<void(std::string, FileStatus)> result,
+                              std::shared_ptr<Platform::AudioClip> clip, int totalNotes);
+
+    // Analysis progress 0..1, each frame while analysing.
+    static Platform::Event<float> OnProcessChanged;
+    // The status texts of a creation.
+    static Platform::Event<std::string> OnStatusChanged;
+    // The notes of the last creation.
+    static std::vector<NoteData> NoteDatas;
+    // floor of the mean tempo of the last beat track read.
+    static int BPM;
+    // Mirrors the game's debug switch.
+    static bool IsDebugMode;
+
+    // The analyzer to use; the one of this object when unset at creation.
+    BeatLoom::RhythmAnalyzer* rhythmAnalyzer = nullptr;
+
+    bool getNoteByOnset = true;
+    float onsetStrengthFilter = 0.85f;
+    bool getNoteByChroma = false;
+    float chromaLengthFilter = 0.85f;
+    bool getNoteByBeat = false;
+    // The minimum gap in seconds between two created notes.
+    float skipMinDelta = 0.15f;
+
+    int indexNote = 0;
+    int totalNote = 0;
+    int currentNote = 0;
+
+    void DebugModeChanged(bool isOn);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    // Turns the tracks of a finished analysis into NoteDatas.
+    void ReadTracks(const BeatLoom::RhythmData& data);
+
+    Platform::EventId debugHandler = 0;
+};

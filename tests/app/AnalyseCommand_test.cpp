@@ -1,0 +1,130 @@
+// Runs the analyse command of the built program on synthesised audio files.
+#include "music/midora/MidiFileReader.h"
+#include "tests/support/TempFolder.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+
+void Put(std::ofstream& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+    {
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
+    }
+}
+
+// A 16-bit stereo WAV file with a click every half second.
+void WriteClicks(const std::filesystem::path& path, int rate, int seconds)
+{
+    const auto frames = static_cast<std::uint32_t>(rate * seconds);
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    Put(out, 36 + frames * 4, 4);
+    out.write("WAVEfmt ", 8);
+    Put(out, 16, 4);
+    Put(out, 1, 2);
+    Put(out, 2, 2);
+    Put(out, static_cast<std::uint32_t>(rate), 4);
+    Put(out, static_cast<std::uint32_t>(rate) * 4, 4);
+    Put(out, 4, 2);
+    Put(out, 16, 2);
+    out.write("data", 4);
+    Put(out, frames * 4, 4);
+    std::uint32_t noise = 12345;
+    for (std::uint32_t i = 0; i < frames; ++i)
+    {
+        const float since = std::fmod(static_cast<float>(i) / static_cast<float>(rate), 0.5f);
+        noise = noise * 1664525u + 1013904223u;
+        const float n = static_cast<float>(noise >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+        const float v = since < 0.005f ? 0.7f * n * std::exp(-since * 600.0f) : 0.0f;
+        const auto sample = static_cast<std::int16_t>(v * 32767.0f);
+        Put(out, static_cast<std::uint16_t>(sample), 2);
+        Put(out, static_cast<std::uint16_t>(sample), 2);
+    }
+}
+
+struct CommandRun
+{
+    int code = -1;
+    std::string output;
+};
+
+CommandRun Tempotrail(const std::string& arguments)
+{
+    const std::string command = std::string("\"") + TEMPOTRAIL + "\" " + arguments + " 2>/dev/null";
+    CommandRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return run;
+    }
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
+    {
+        run.output += chunk;
+    }
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(AnalyseCommand, WritesTheNotesOfAClickTrainAsAMidiFile)
+{
+    TestSupport::TempFolder folder;
+    const auto audio = folder / "clicks.wav";
+    const auto midi = folder / "out.mid";
+    WriteClicks(audio, 48000, 12);
+    const CommandRun run = Tempotrail("analyse \"" + audio.string() + "\" -o \"" + midi.string() + "\"");
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Notes: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Tempo: 120."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Time: "), std::string::npos) << run.output;
+
+    std::ifstream in(midi, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const Midora::MidiFile file = Midora::MidiFileReader::FromBytes(bytes);
+    std::size_t noteOns = 0;
+    for (const auto& message : file.NoteTrack()->Messages())
+    {
+        noteOns += message->Type() == Midora::EventType::NoteOn ? 1u : 0u;
+    }
+    EXPECT_NE(run.output.find("Notes: " + std::to_string(noteOns) + "\n"), std::string::npos) << run.output;
+    EXPECT_GT(noteOns, 10u);
+}
+
+TEST(AnalyseCommand, WritesIntoTheDataFolderWithoutAnOutput)
+{
+    TestSupport::TempFolder folder;
+    WriteClicks(folder / "song.wav", 44100, 6);
+    const CommandRun run = Tempotrail("--data-dir \"" + folder.Path().string() + "\" analyse \"" +
+                                      (folder / "song.wav").string() + "\"");
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "song.mid"));
+}
+
+TEST(AnalyseCommand, FailuresAreReportedByTheExitCode)
+{
+    TestSupport::TempFolder folder;
+    {
+        std::ofstream(folder / "noise.wav") << "not audio at all";
+    }
+    EXPECT_EQ(Tempotrail("analyse \"" + (folder / "noise.wav").string() + "\"").code, 1);
+    EXPECT_EQ(Tempotrail("analyse \"" + (folder / "missing.wav").string() + "\"").code, 1);
+    EXPECT_EQ(Tempotrail("analyse").code, 2);
+    EXPECT_EQ(Tempotrail("analyse a.wav b.wav").code, 2);
+}
+
+} // namespace
