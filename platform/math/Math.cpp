@@ -10,7 +10,7 @@ namespace
 {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 float WrapDegrees(float degrees)
 {
@@ -49,30 +49,49 @@ Quaternion Quaternion::Euler(Vector3 degrees)
 
 Vector3 Quaternion::eulerAngles() const
 {
-    // Inverse of q = qy * qx * qz; the rotation matrix entries needed below.
-    const float m12 = 2.0f * (y * z - w * x);
-    const float sinX = std::clamp(-m12, -1.0f, 1.0f);
-    float ax = std::asin(sinX);
-    float ay = 0.0f;
-    float az = 0.0f;
-    if (std::fabs(sinX) < 0.9999f)
+    // Worked in double on the normalised quaternion, so the angles are those
+    // of this very rotation up to float rounding, even a hair off a pole.
+    double qx = x;
+    double qy = y;
+    double qz = z;
+    double qw = w;
+    const double norm = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
+    if (norm <= 0.0)
     {
-        const float m02 = 2.0f * (x * z + w * y);
-        const float m22 = 1.0f - 2.0f * (x * x + y * y);
-        const float m10 = 2.0f * (x * y + w * z);
-        const float m11 = 1.0f - 2.0f * (x * x + z * z);
+        return Vector3::Zero();
+    }
+    qx /= norm;
+    qy /= norm;
+    qz /= norm;
+    qw /= norm;
+    // Entries of the rotation matrix of q = qy * qx * qz:
+    //   m12 = -sin x, m10 = cos x sin z, m11 = cos x cos z,
+    //   m02 = cos x sin y, m22 = cos x cos y.
+    const double m12 = 2.0 * (qy * qz - qw * qx);
+    const double m10 = 2.0 * (qx * qy + qw * qz);
+    const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double m02 = 2.0 * (qx * qz + qw * qy);
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    // The cosine taken as a length is never negative: x stays in [-90, 90].
+    const double cosX = std::hypot(m10, m11);
+    const double ax = std::atan2(-m12, cosX);
+    double ay = 0.0;
+    double az = 0.0;
+    // Only on the pole itself (to double rounding) do y and z fall together.
+    if (cosX > 1e-9)
+    {
         ay = std::atan2(m02, m22);
         az = std::atan2(m10, m11);
     }
     else
     {
-        // Gimbal lock: put the whole turn into y.
-        const float m20 = 2.0f * (x * z - w * y);
-        const float m00 = 1.0f - 2.0f * (y * y + z * z);
+        // The whole turn goes into y: m20 = -sin y and m00 = cos y when z = 0.
+        const double m20 = 2.0 * (qx * qz - qw * qy);
+        const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
         ay = std::atan2(-m20, m00);
-        az = 0.0f;
     }
-    return {WrapDegrees(ax * kRadToDeg), WrapDegrees(ay * kRadToDeg), WrapDegrees(az * kRadToDeg)};
+    return {WrapDegrees(static_cast<float>(ax * kRadToDeg)), WrapDegrees(static_cast<float>(ay * kRadToDeg)),
+            WrapDegrees(static_cast<float>(az * kRadToDeg))};
 }
 
 Quaternion Quaternion::operator*(Quaternion o) const

@@ -5,7 +5,10 @@
 // - Angles are in degrees wherever they appear in this interface.
 // - Euler angles (x, y, z) rotate about z first, then x, then y, each about
 //   the fixed parent axes; Quaternion::Euler and Quaternion::eulerAngles use
-//   this order, and eulerAngles returns each angle in [0, 360).
+//   this order. eulerAngles returns each angle in [0, 360), with x within 90
+//   degrees of 0, and gives back the angles of the rotation up to float
+//   rounding, however close x is to a pole; on a pole itself, where only y
+//   and z together count, z reads 0.
 // - Colours are linear RGBA floats, normally in [0, 1].
 #include <cmath>
 

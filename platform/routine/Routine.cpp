@@ -207,13 +207,26 @@ void RoutineScheduler::Stop(Component& host, const RoutineHandle& routine)
 
 void RoutineScheduler::StopAll(Component& host)
 {
-    const auto list = routines;
-    for (const auto& state : list)
+    // All of them are over before any waiter goes on, so none of the host's
+    // routines resumes because another of them ended.
+    std::vector<std::shared_ptr<RoutineState>> ended;
+    for (const auto& state : routines)
     {
-        if (state->host == &host && !state->over)
+        if (state->host != &host || state->over)
         {
-            Stop(host, RoutineHandle(state));
+            continue;
         }
+        if (state->running)
+        {
+            state->stopRequested = true;
+            continue;
+        }
+        Close(*state);
+        ended.push_back(state);
+    }
+    for (const auto& state : ended)
+    {
+        ReleaseWaiters(state);
     }
 }
 
@@ -248,18 +261,37 @@ void RoutineScheduler::End(const std::shared_ptr<RoutineState>& state)
     {
         return;
     }
-    state->over = true;
-    state->wait = WaitKind::None;
-    state->condition = nullptr;
-    state->coroutine.destroy();
-    state->coroutine = {};
-    // Those waiting for this routine go on at once, in start order.
+    Close(*state);
+    ReleaseWaiters(state);
+}
+
+void RoutineScheduler::Close(RoutineState& state)
+{
+    state.over = true;
+    state.wait = WaitKind::None;
+    state.condition = nullptr;
+    state.coroutine.destroy();
+    state.coroutine = {};
+}
+
+void RoutineScheduler::ReleaseWaiters(const std::shared_ptr<RoutineState>& ended)
+{
+    // Those waiting for the routine go on at once, in start order; one whose
+    // host can no longer run routines is stopped instead.
     const auto list = routines;
     for (const auto& waiter : list)
     {
-        if (!waiter->over && waiter->wait == WaitKind::Routine && waiter->awaited.lock() == state)
+        if (waiter->over || waiter->wait != WaitKind::Routine || waiter->awaited.lock() != ended)
+        {
+            continue;
+        }
+        if (waiter->host->canRunRoutines())
         {
             Resume(waiter);
+        }
+        else
+        {
+            End(waiter);
         }
     }
 }

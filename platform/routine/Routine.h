@@ -27,13 +27,17 @@
 // - EndOfFrame resumes in the end-of-frame phase of the same frame, or of
 //   the next frame when awaited during that phase.
 // - co_await on a RoutineHandle resumes as soon as that routine is over
-//   (finished or stopped), inside the same phase; at once if it is over.
+//   (finished or stopped), inside the same phase; at once if it is over. A
+//   waiter whose own host can no longer run routines (see
+//   Component::canRunRoutines) is stopped instead of resumed.
 // - Routines that resume in the same phase resume in the order they were
 //   started.
 // - StopRoutine / StopAllRoutines end routines at once. A routine stopped
 //   while it runs (it stops itself, or deactivates its host) ends at its next
-//   co_await. A host's routines all stop when the host is deactivated or
-//   destroyed; a stopped routine never resumes.
+//   co_await. A host's routines all stop when the host is deactivated,
+//   turned off or destroyed. StopAllRoutines and these stop all of the
+//   host's routines together, so none of them resumes because another of
+//   them ended. A stopped routine never resumes.
 // - An exception thrown out of a routine is logged as an exception and ends
 //   that routine.
 // - The coroutine frame holds the arguments and, for member functions, the
@@ -184,6 +188,9 @@ public:
 private:
     void Resume(const std::shared_ptr<RoutineState>& state);
     void End(const std::shared_ptr<RoutineState>& state);
+    // Marks a routine over and frees its frame, without touching its waiters.
+    static void Close(RoutineState& state);
+    void ReleaseWaiters(const std::shared_ptr<RoutineState>& ended);
     void Compact();
 
     std::vector<std::shared_ptr<RoutineState>> routines;

@@ -16,11 +16,30 @@ Scene& Component::scene() const
     return owner->scene();
 }
 
+bool Component::canRunRoutines() const
+{
+    return owner != nullptr && created && enabledSelf && !destroyQueued && !owner->isDestroying() &&
+           owner->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value)
+{
+    if (enabledSelf == value)
+    {
+        return;
+    }
+    enabledSelf = value;
+    if (owner != nullptr)
+    {
+        owner->scene().EnabledChanged(*this);
+    }
+}
+
 RoutineHandle Component::StartRoutine(Routine routine)
 {
     // A routine needs a live host; one on an inactive or dying object would
     // be stopped at once anyway.
-    if (owner == nullptr || !created || destroyQueued || owner->isDestroying() || !owner->activeInHierarchy())
+    if (!canRunRoutines())
     {
         Log::Warning("StartRoutine: the host on '" + (owner != nullptr ? owner->name() : std::string("?")) +
                      "' is not active; the routine does not start");

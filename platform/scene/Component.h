@@ -6,11 +6,13 @@
 // hooks; override the ones you need (all are empty here):
 //
 //   OnCreate       once, when the component comes alive (see the rules below)
-//   OnEnabled      when it becomes active (its object active in the hierarchy)
+//   OnEnabled      when it becomes active and enabled (its object active in
+//                  the hierarchy and its own enabled flag on)
 //   OnStart        once, before its first OnFrame
-//   OnFrame        every frame, while active
-//   OnLateFrame    every frame after every OnFrame, while active
-//   OnDisabled     when it becomes inactive, and before OnDestroy
+//   OnFrame        every frame, while active and enabled
+//   OnLateFrame    every frame after every OnFrame, while active and enabled
+//   OnDisabled     when it stops being active and enabled, and before
+//                  OnDestroy (if it was active and enabled then)
 //   OnAppPause(p)  when the application is paused (true) or resumed (false)
 //   OnAppQuit      when the application quits
 //   OnDestroy      once, when it is destroyed, if it ever got OnCreate
@@ -20,39 +22,55 @@
 //   OnCreate and then, at once, OnEnabled, component by component in scene
 //   order (depth first, parents before children, siblings in order,
 //   components in the order they were added); then every one of them gets
-//   OnStart, again in scene order, all before the first frame.
+//   OnStart, all before the first frame, in the order they got OnCreate
+//   (scene order, with a component that a hook brought alive right after
+//   the one whose hook made it). Pending OnStarts always keep the order of
+//   OnCreate.
 // - Run time (after the load): AddComponent on an active object, and
 //   Scene::Instantiate, call OnCreate and OnEnabled inside the call, so they
 //   have run when the call returns; OnStart follows in the pending-OnStart
 //   phase of the next frame (see Engine.h), before the component's first
 //   OnFrame. A component never gets OnFrame or OnLateFrame before OnStart.
 // - Inactive objects: a component on an object that is not active in the
-//   hierarchy gets no hooks at all. It gets OnCreate (and OnEnabled) on the
-//   first activation of its object, and OnStart in the next pending-OnStart
-//   phase after that. Deactivation calls OnDisabled and stops the
-//   component's routines; activation calls OnEnabled again.
+//   hierarchy gets no hooks at all. It gets OnCreate (and OnEnabled, when it
+//   is enabled) on the first activation of its object, and OnStart in the
+//   next pending-OnStart phase after that. Deactivation calls OnDisabled and
+//   stops the component's routines; activation calls OnEnabled again.
+// - The enabled flag (enabled, SetEnabled) is the component's own switch,
+//   on by default. A component that is turned off gets OnDisabled (if it had
+//   OnEnabled) and its routines stop; while off it gets no OnEnabled,
+//   OnStart, OnFrame or OnLateFrame and cannot start routines. Turned on
+//   while its object is active, it gets OnEnabled inside the call, and
+//   OnStart in the next pending-OnStart phase if it never had one. Being off
+//   does not hold back OnCreate, OnAppPause, OnAppQuit or OnDestroy.
+//   isActiveAndEnabled is true only while both the object and the flag are.
 // - OnAppPause and OnAppQuit go to every component that has had OnCreate and
-//   is active, in scene order.
+//   whose object is active in the hierarchy, in scene order.
 // - Destruction is deferred to the end of the frame (Scene::Destroy); then
-//   an active component gets OnDisabled, its routines stop, and it gets
-//   OnDestroy if it ever had OnCreate.
+//   an active and enabled component gets OnDisabled, its routines stop, and
+//   it gets OnDestroy if it ever had OnCreate. Once its destruction (or its
+//   object's) is asked for, a component gets no more OnCreate, OnEnabled,
+//   OnStart, OnFrame or OnLateFrame: one destroyed inside its own OnCreate
+//   gets OnDestroy and nothing else.
 // - An exception thrown out of a hook is logged as an exception and the
 //   frame goes on with the next call.
 //
 // Copying: Scene::Instantiate clones components with their copy
 // constructor, so a component that should be cloneable must be
-// copy-constructible. The engine state of the copy (its object, hooks
-// already run, routines) starts fresh; fields are copied as they are. Once
-// the whole subtree is copied, and before any hook of the copy runs, every
-// copied component gets RemapReferences with the map from the originals to
-// their copies: a component that holds handles or pointers to objects,
-// transforms or components overrides it and passes each such field to
-// ReferenceMap::Remap, so references into the copied subtree name the
-// copy's counterparts and references outside it stay.
+// copy-constructible. The copy keeps the enabled flag; the rest of its
+// engine state (its object, hooks already run, routines) starts fresh;
+// fields are copied as they are. Once the whole subtree is copied, and
+// before any hook of the copy runs, every copied component gets
+// RemapReferences with the map from the originals to their copies: a
+// component that holds handles or pointers to objects, transforms or
+// components overrides it and passes each such field to ReferenceMap::Remap,
+// so references into the copied subtree name the copy's counterparts and
+// references outside it stay.
 #include "platform/routine/Routine.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/ReferenceMap.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Platform
@@ -72,8 +90,11 @@ public:
     Transform& transform() const;
     Scene& scene() const;
 
-    // True while the object is active in the hierarchy and the component has
-    // had OnEnabled (and not OnDisabled since).
+    // The component's own flag, on by default (see the rules above).
+    bool enabled() const { return enabledSelf; }
+    void SetEnabled(bool value);
+    // True while the object is active in the hierarchy, the component is
+    // enabled and it has had OnEnabled (and not OnDisabled since).
     bool isActiveAndEnabled() const { return enabledNow; }
     bool isCreated() const { return created; }
     bool isStarted() const { return started; }
@@ -83,6 +104,11 @@ public:
     // Components of the same object, or of it and its children (see GameObject).
     template <typename T> T* GetComponent() const;
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // True while this component may host routines: it has had OnCreate, it
+    // is enabled, its object is active in the hierarchy, and neither waits
+    // for destruction.
+    bool canRunRoutines() const;
 
     // Starts a routine with this component as its host. Its first step runs
     // at once, inside this call. A host that is not active cannot start
@@ -97,8 +123,12 @@ public:
 
 protected:
     Component() = default;
-    // Copies only the fields of subclasses; the engine state starts fresh.
-    Component(const Component&) : std::enable_shared_from_this<Component>() {}
+    // Copies the fields of subclasses and the enabled flag; the rest of the
+    // engine state starts fresh.
+    Component(const Component& other)
+        : std::enable_shared_from_this<Component>(), enabledSelf(other.enabledSelf)
+    {
+    }
 
     virtual void OnCreate() {}
     virtual void OnStart() {}
@@ -117,11 +147,14 @@ private:
     friend class Scene;
 
     GameObject* owner = nullptr;
+    bool enabledSelf = true;
     bool created = false;
     bool started = false;
     bool enabledNow = false;
     bool startQueued = false;
     bool destroyQueued = false;
+    // When it got OnCreate, counted per scene.
+    std::uint64_t createOrder = 0;
 };
 
 } // namespace Platform

@@ -65,12 +65,13 @@ public:
     // Runs n frames, stopping early once Quit has been called.
     void RunFrames(int count);
 
-    // Application pause and resume: OnAppPause(paused) to every live, active
-    // component in scene order. Setting the state it already has does nothing.
+    // Application pause and resume: OnAppPause(paused) to every live
+    // component on an active object (enabled or not, see Component.h), in
+    // scene order. Setting the state it already has does nothing.
     // Frames keep running while paused; what a pause means is the game's call.
     void SetPaused(bool paused);
     bool paused() const { return isPaused; }
-    // OnAppQuit to every live, active component in scene order, once; then
+    // OnAppQuit to the same components in scene order, once; then
     // quitRequested() is true and frames no longer run.
     void Quit();
     bool quitRequested() const { return hasQuit; }

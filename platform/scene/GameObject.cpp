@@ -27,6 +27,20 @@ bool GameObject::activeInHierarchy() const
     return true;
 }
 
+bool GameObject::isDestroying() const
+{
+    // Asked of the tree as it is now: a child that leaves a doomed parent is
+    // no longer doomed, one that joins it is.
+    for (const GameObject* object = this; object != nullptr; object = object->parentObject)
+    {
+        if (object->destroyQueued)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameObject::SetActive(bool value)
 {
     if (selfActive == value)
@@ -152,7 +166,7 @@ Component& GameObject::Attach(std::shared_ptr<Component> component, Cloner clone
 {
     component->owner = this;
     components.push_back({component, clone});
-    if (!templateObject && owner->loaded() && !destroyQueued && activeInHierarchy())
+    if (!templateObject && owner->loaded() && !isDestroying() && activeInHierarchy())
     {
         owner->ComponentActivated(*component);
     }

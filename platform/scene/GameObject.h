@@ -60,8 +60,9 @@ public:
     void SetActive(bool value);
 
     bool isTemplate() const { return templateObject; }
-    // True from Scene::Destroy until the object is gone at the end of the frame.
-    bool isDestroying() const { return destroyQueued; }
+    // True while this object or a parent it is under waits for destruction
+    // (from Scene::Destroy until the end of the frame, see Scene.h).
+    bool isDestroying() const;
 
     // The tree. A root object has no parent.
     GameObject* parent() const { return parentObject; }

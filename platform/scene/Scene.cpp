@@ -167,7 +167,9 @@ void Scene::Destroy(GameObject& object)
     {
         return;
     }
-    object.VisitTree([](GameObject& each) { each.destroyQueued = true; });
+    // Only the object is marked: what is under it reads as destroying while
+    // it stays there, and goes with it at the end of the frame.
+    object.destroyQueued = true;
     objectsToDestroy.push_back(object.handle());
 }
 
@@ -268,10 +270,14 @@ void Scene::ComponentActivated(Component& component)
     if (!component.created)
     {
         component.created = true;
+        // Taken before the hook: what OnCreate brings alive starts after it.
+        component.createOrder = ++createCount;
         Guarded("OnCreate", component, [&component] { component.OnCreate(); });
     }
-    // OnCreate may have deactivated the object.
-    if (component.enabledNow || !object.activeInHierarchy())
+    // OnCreate may have destroyed or deactivated the object or turned the
+    // component off; after a destroy nothing more runs but OnDestroy.
+    if (Doomed(component, object) || component.enabledNow || !component.enabledSelf ||
+        !object.activeInHierarchy())
     {
         return;
     }
@@ -321,30 +327,61 @@ void Scene::ActivityChanged(GameObject& object, bool wasActive)
     }
 }
 
+void Scene::EnabledChanged(Component& component)
+{
+    GameObject& object = component.gameObject();
+    if (object.isTemplate() || !isLoaded)
+    {
+        return;
+    }
+    if (!component.enabledSelf)
+    {
+        ComponentDeactivated(component);
+    }
+    else if (!component.enabledNow && object.activeInHierarchy())
+    {
+        ComponentActivated(component);
+    }
+}
+
 void Scene::RunPendingStarts()
 {
+    // One waiting for destruction keeps its place: it may yet be taken out
+    // of a doomed parent and live on.
+    std::vector<Handle<Component>> doomed;
     // An OnStart may bring more components alive; they start in this phase too.
     while (!pendingStarts.empty())
     {
-        const auto batch = std::move(pendingStarts);
-        pendingStarts.clear();
-        for (const auto& handle : batch)
+        std::vector<std::shared_ptr<Component>> batch;
+        for (const auto& handle : pendingStarts)
         {
-            Component* component = handle.Get();
-            if (component == nullptr)
+            if (Component* component = handle.Get())
             {
+                batch.push_back(component->shared_from_this());
+            }
+        }
+        pendingStarts.clear();
+        // In the order of OnCreate, whatever order they were queued in.
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const auto& a, const auto& b) { return a->createOrder < b->createOrder; });
+        for (const auto& component : batch)
+        {
+            if (!component->started && component->enabledNow && Doomed(*component, component->gameObject()))
+            {
+                doomed.push_back(component->handle());
                 continue;
             }
             component->startQueued = false;
             // One deactivated meanwhile is queued again on its next activation.
-            if (component->started || !component->enabledNow || Doomed(*component, component->gameObject()))
+            if (component->started || !component->enabledNow)
             {
                 continue;
             }
             component->started = true;
-            Guarded("OnStart", *component, [component] { component->OnStart(); });
+            Guarded("OnStart", *component, [&component] { component->OnStart(); });
         }
     }
+    pendingStarts = std::move(doomed);
 }
 
 void Scene::RunFrameHooks()
@@ -372,12 +409,17 @@ void Scene::RunHook(const char* hook, bool frameHook, const std::function<void(C
     for (const auto& handle : ComponentsInOrder())
     {
         Component* component = handle.Get();
-        if (component == nullptr || !component->created || !component->enabledNow)
+        if (component == nullptr || !component->created)
         {
             continue;
         }
-        // Frame hooks wait for OnStart and stop once destruction is asked for.
-        if (frameHook && (!component->started || Doomed(*component, component->gameObject())))
+        // Frame hooks need the component enabled, wait for OnStart and stop
+        // once destruction is asked for; pause and quit need only an active
+        // object.
+        const bool due = frameHook ? component->enabledNow && component->started &&
+                                         !Doomed(*component, component->gameObject())
+                                   : component->gameObject().activeInHierarchy();
+        if (!due)
         {
             continue;
         }

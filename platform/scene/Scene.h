@@ -11,15 +11,20 @@
 // first match in scene order.
 //
 // Destruction is deferred: Destroy marks the object (or component) and the
-// engine takes it apart in the last phase of the frame. Every active
-// component of the doomed tree gets OnDisabled, then every one that had
-// OnCreate gets OnDestroy, each in scene order; objects that OnDestroy
-// destroys go in the same phase. From Destroy on, the object gets no more
-// OnStart, OnFrame or OnLateFrame and look-ups skip it, but it stays usable;
-// afterwards every Handle to it reads as gone.
+// engine takes it apart in the last phase of the frame, with whatever is
+// under the object then. Every active component of the doomed tree gets
+// OnDisabled, then every one that had OnCreate gets OnDestroy, each in scene
+// order; objects that OnDestroy destroys go in the same phase. From Destroy
+// on, the object and what is under it get no more OnStart, OnFrame or
+// OnLateFrame and look-ups skip them, but they stay usable; afterwards every
+// Handle to them reads as gone. A child moved out from under a doomed object
+// before the frame ends is no longer destroying: it lives on with its hooks
+// (an OnStart it missed meanwhile follows in the next pending-OnStart phase).
+// One moved under a doomed object goes with it.
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +108,7 @@ private:
     void ComponentDeactivated(Component& component);
     void TearDown(Component& component);
     void ActivityChanged(GameObject& object, bool wasActive);
+    void EnabledChanged(Component& component);
     void Detach(GameObject& object);
 
     std::vector<std::shared_ptr<GameObject>> roots;
@@ -111,6 +117,8 @@ private:
     std::vector<Handle<GameObject>> objectsToDestroy;
     std::vector<Handle<Component>> componentsToDestroy;
     std::unique_ptr<RoutineScheduler> scheduler;
+    // Components that have had OnCreate so far; orders pending OnStarts.
+    std::uint64_t createCount = 0;
     bool isLoaded = false;
 };
 

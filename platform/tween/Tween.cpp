@@ -140,6 +140,15 @@ void SequenceGoTo(TweenState& sequence, double position)
 
 } // namespace
 
+bool TweenState::TargetAlive() const
+{
+    if (hasLife && life.expired())
+    {
+        return false;
+    }
+    return std::none_of(writes.begin(), writes.end(), [](const auto& each) { return each.expired(); });
+}
+
 double TweenState::FullLength() const
 {
     if (isSequence)
@@ -199,11 +208,13 @@ void TweenGoTo(TweenState& state, double time)
         }
         return;
     }
-    // The small allowance of Time::Reached also decides loop boundaries.
-    const int loop = static_cast<int>(std::floor((position + 1e-5) / state.duration));
+    // A step that reaches the end of a loop (Time::Reached, with its small
+    // allowance) shows that loop's end value; the next loop starts after it.
+    const int loop = std::max(0, static_cast<int>(std::ceil((position - 1e-5) / state.duration)) - 1);
     state.currentLoop = loop;
     const double local = std::clamp(position - loop * state.duration, 0.0, state.duration);
-    ApplyAt(state, loop, static_cast<float>(local / state.duration));
+    const bool loopEnds = Time::Reached(position, (loop + 1) * state.duration);
+    ApplyAt(state, loop, loopEnds ? 1.0f : static_cast<float>(local / state.duration));
     Call(state.onUpdate);
 }
 
@@ -483,9 +494,18 @@ TweenManager* Manager()
 // A value tween: the start is read when the delay is over, and the end of
 // the first loop comes from the start (a fixed end for plain tweens). The
 // end of a loop is set from the end itself, so it is exact.
+// A transform tween is guarded by the object of the transform it writes.
+void GuardWrites(TweenState& state, Transform* writes)
+{
+    if (writes != nullptr)
+    {
+        state.writes.push_back(writes->gameObject().handle().life());
+    }
+}
+
 template <typename T>
 Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::function<T(T)> endFrom,
-                float duration)
+                float duration, Transform* writes = nullptr)
 {
     TweenManager* manager = Manager();
     if (manager == nullptr || !getter || !setter)
@@ -501,6 +521,7 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
     auto track = std::make_shared<Track>();
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
+    GuardWrites(*state, writes);
     state->begin = [track, getter, endFrom]
     {
         track->start = getter();
@@ -527,10 +548,11 @@ Tween MakeValue(std::function<T()> getter, std::function<void(T)> setter, std::f
 }
 
 template <typename T>
-Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration)
+Tween MakeTo(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration,
+             Transform* writes = nullptr)
 {
     return MakeValue<T>(
-        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration);
+        std::move(getter), std::move(setter), [endValue](T) { return endValue; }, duration, writes);
 }
 
 // The change of each angle that takes the short way round.
@@ -620,22 +642,24 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> action, bool unscal
 Tween Tweens::Move(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue, duration)
+    return MakeTo<Vector3>([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue,
+                           duration, t)
         .SetTarget(transform);
 }
 
 Tween Tweens::MoveLocal(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, endValue,
-              duration)
+    return MakeTo<Vector3>([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); },
+                           endValue, duration, t)
         .SetTarget(transform);
 }
 
 Tween Tweens::Scale(Transform& transform, Vector3 endValue, float duration)
 {
     Transform* t = &transform;
-    return To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue, duration)
+    return MakeTo<Vector3>([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue,
+                           duration, t)
         .SetTarget(transform);
 }
 
@@ -644,7 +668,7 @@ Tween Tweens::Rotate(Transform& transform, Vector3 endEuler, float duration)
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->eulerAngles(); }, [t](Vector3 v) { t->SetEulerAngles(v); },
                               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); },
-                              duration)
+                              duration, t)
         .SetTarget(transform);
 }
 
@@ -653,7 +677,7 @@ Tween Tweens::RotateLocal(Transform& transform, Vector3 endEuler, float duration
     Transform* t = &transform;
     return MakeValue<Vector3>(
                [t] { return t->localEulerAngles(); }, [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration)
+               [endEuler](Vector3 start) { return start + ShortWay(start, endEuler); }, duration, t)
         .SetTarget(transform);
 }
 
@@ -662,7 +686,7 @@ Tween Tweens::RotateLocalBy(Transform& transform, Vector3 deltaEuler, float dura
     Transform* t = &transform;
     return MakeValue<Vector3>([t] { return t->localEulerAngles(); },
                               [t](Vector3 v) { t->SetLocalEulerAngles(v); },
-                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration)
+                              [deltaEuler](Vector3 start) { return start + deltaEuler; }, duration, t)
         .SetTarget(transform);
 }
 
@@ -685,6 +709,7 @@ Tween Tweens::Shake(Transform& transform, float duration, float strength, int vi
     auto state = std::make_shared<TweenState>();
     state->duration = duration;
     state->ease = Ease::Linear;
+    GuardWrites(*state, t);
     state->begin = [path, t, duration, strength, vibrato, randomness, fadeOut]
     {
         path->home = t->localPosition();

@@ -29,15 +29,19 @@
 //   OnComplete; the tween is then over.
 // - Easing: Linear, InCubic, OutCubic, InOutCubic. The default is OutCubic.
 // - Loops (SetLoops(count, type)): count 1 plays once, -1 repeats forever
-//   (never completes by itself), 0 is taken as 1. Restart replays from the
-//   start value; Yoyo plays forwards then backwards (an even count ends on
-//   the start value); Incremental moves start and end on by (end - start)
-//   each loop. Easing applies to each loop.
+//   (never completes by itself), 0 is taken as 1. The step that reaches the
+//   end of a loop shows that loop's exact end value, and the next loop goes
+//   on from the following step. Restart replays from the start value;
+//   Yoyo plays forwards then backwards (an even count ends on the start
+//   value); Incremental moves start and end on by (end - start) each loop.
+//   Easing applies to each loop.
 //
 // Ownership and kills:
 // - Targets: tweens of a transform, or given SetTarget, belong to that
 //   target. Once the target is destroyed the tween is dropped silently, with
-//   no more callbacks.
+//   no more callbacks. A transform tween is also guarded by the object it
+//   moves: SetTarget may hand it to another target (which Kill then
+//   matches), but it is still dropped once either of them is gone.
 // - Ids: SetId(string or pointer). Tweens::Kill(key) and Tweens::Complete(key)
 //   act on every running tween whose id or target is key, in the order the
 //   tweens were made; Kill(key, true) completes them first. Completing runs

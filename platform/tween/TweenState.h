@@ -37,6 +37,9 @@ struct TweenState
     const void* target = nullptr;
     bool hasLife = false;
     std::weak_ptr<const void> life;
+    // The objects the tween writes to. Kept apart from the target, which
+    // SetTarget may point elsewhere: a tween never outlives what it writes.
+    std::vector<std::weak_ptr<const void>> writes;
     std::function<void()> onStart;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
@@ -59,8 +62,8 @@ struct TweenState
     bool inSequence = false;
 
     bool Over() const { return completed || killed; }
-    // False once a bound target is destroyed.
-    bool TargetAlive() const { return !hasLife || !life.expired(); }
+    // False once a bound target or an object the tween writes to is destroyed.
+    bool TargetAlive() const;
     // Delay plus every loop (one loop for an endless tween).
     double FullLength() const;
 };

@@ -2,6 +2,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneTrace.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Platform;
@@ -231,6 +232,96 @@ TEST_F(Routines, DeactivationAndDestructionStopTheHostsRoutines)
     engine->Step();
     EXPECT_EQ(trace, (Trace{"Other:other 3", "Other:OnDisabled", "Other:OnDestroy"}));
     EXPECT_EQ(scene().routines().runningCount(), 0u);
+}
+
+namespace
+{
+
+Routine WaitLong()
+{
+    co_await WaitForSeconds(100.0f);
+}
+
+// Notes whether its host could still run routines when it resumed.
+Routine NoteHostOnResume(TraceComponent* host, RoutineHandle other)
+{
+    co_await other;
+    const bool alive = host->gameObject().activeInHierarchy() && !host->gameObject().isDestroying();
+    host->Note(alive ? "resumed alive" : "resumed dead");
+}
+
+} // namespace
+
+TEST_F(Routines, StoppedHostsRoutinesNeverResumeWhenWhatTheyAwaitEnds)
+{
+    // A routine on Host waits long; a second routine awaits it from Host, from
+    // Host's child or from another root. Then Host goes away.
+    enum class Waiter
+    {
+        OnHost,
+        OnChild,
+        Elsewhere,
+    };
+    struct Case
+    {
+        const char* name;
+        Waiter waiter;
+        std::function<void(Engine&, TraceComponent&)> act;
+        Trace expected;
+    };
+    const auto deactivate = [](Engine&, TraceComponent& host)
+    {
+        host.gameObject().SetActive(false);
+    };
+    const auto destroy = [](Engine& engine, TraceComponent& host)
+    {
+        host.gameObject().Destroy();
+        engine.Step();
+    };
+    const Trace disabled = {"Host:OnDisabled", "Child:OnDisabled"};
+    const Trace destroyed = {"Host:OnDisabled", "Child:OnDisabled", "Host:OnDestroy", "Child:OnDestroy"};
+    const std::vector<Case> cases = {
+        {"deactivated, waiter on the host", Waiter::OnHost, deactivate, disabled},
+        {"destroyed, waiter on the host", Waiter::OnHost, destroy, destroyed},
+        {"all stopped, waiter on the host",
+         Waiter::OnHost,
+         [](Engine&, TraceComponent& host) { host.StopAllRoutines(); },
+         {}},
+        {"deactivated, waiter below the host", Waiter::OnChild, deactivate, disabled},
+        {"destroyed, waiter below the host", Waiter::OnChild, destroy, destroyed},
+        {"deactivated, waiter elsewhere",
+         Waiter::Elsewhere,
+         deactivate,
+         {"Other:resumed alive", "Host:OnDisabled", "Child:OnDisabled"}},
+        {"destroyed, waiter elsewhere",
+         Waiter::Elsewhere,
+         destroy,
+         {"Other:resumed alive", "Host:OnDisabled", "Child:OnDisabled", "Host:OnDestroy", "Child:OnDestroy"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        TraceComponent& host = Traced("Host");
+        TraceComponent& child = Traced("Child", &host.gameObject());
+        TraceComponent& other = Traced("Other");
+        for (TraceComponent* each : {&host, &child, &other})
+        {
+            each->traceFrames = false;
+        }
+        engine->RunFrames(1);
+        TraceComponent& waiterHost = c.waiter == Waiter::OnHost    ? host
+                                     : c.waiter == Waiter::OnChild ? child
+                                                                   : other;
+        RoutineHandle awaited = host.StartRoutine(WaitLong());
+        RoutineHandle waiter = waiterHost.StartRoutine(NoteHostOnResume(&waiterHost, awaited));
+        trace.clear();
+        c.act(*engine, host);
+        EXPECT_EQ(trace, c.expected);
+        EXPECT_FALSE(awaited.IsRunning());
+        EXPECT_FALSE(waiter.IsRunning());
+    }
 }
 
 TEST_F(Routines, StopOneStopAllAndStopFromInside)

@@ -29,6 +29,29 @@ struct Unique : Component
     std::unique_ptr<int> data = std::make_unique<int>(1);
 };
 
+Routine NoteFrames(TraceComponent* host)
+{
+    for (;;)
+    {
+        co_await NextFrame();
+        host->Note("routine");
+    }
+}
+
+// The entries of one hook, in order.
+Trace Only(const Trace& trace, const std::string& hook)
+{
+    Trace result;
+    for (const std::string& entry : trace)
+    {
+        if (entry.ends_with(":" + hook))
+        {
+            result.push_back(entry);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TEST_F(SceneTree, HandlesReadAsGoneOnlyAfterTheFrameOfDestruction)
@@ -294,4 +317,224 @@ TEST_F(SceneTree, PendingOnStartWaitsForActivityAndCoversObjectsMadeByOnStart)
     late.gameObject().SetActive(true);
     engine->Step();
     EXPECT_EQ(trace, (Trace{"Late:OnEnabled", "Late:OnDisabled", "Late:OnEnabled", "Late:OnStart"}));
+}
+
+TEST_F(SceneTree, OnStartFollowsTheOrderOfOnCreate)
+{
+    GameObject& made = scene().CreateTemplate("Made");
+    made.AddComponent<TraceComponent>(&trace)->traceFrames = false;
+    // Its copies make a copy of Made inside their OnCreate.
+    GameObject& spawner = scene().CreateTemplate("Spawner");
+    auto* spawning = spawner.AddComponent<TraceComponent>(&trace);
+    spawning->traceFrames = false;
+    spawning->onCreate = [&made](TraceComponent& self)
+    {
+        self.scene().Instantiate(made);
+    };
+
+    // At load: Maker makes its copy before After gets OnCreate.
+    TraceComponent& maker = Traced("Maker");
+    maker.traceFrames = false;
+    maker.onCreate = [&made](TraceComponent& self)
+    {
+        self.scene().Instantiate(made);
+    };
+    Traced("After").traceFrames = false;
+    engine->Load();
+    EXPECT_EQ(Only(trace, "OnCreate"), (Trace{"Maker:OnCreate", "Made:OnCreate", "After:OnCreate"}));
+    EXPECT_EQ(Only(trace, "OnStart"), (Trace{"Maker:OnStart", "Made:OnStart", "After:OnStart"}));
+
+    // At run time, in the pending-OnStart phase.
+    trace.clear();
+    scene().Instantiate(spawner);
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnStart"), (Trace{"Spawner:OnStart", "Made:OnStart"}));
+}
+
+TEST_F(SceneTree, EnabledFlagOfAComponent)
+{
+    TraceComponent& off = Traced("Off");
+    TraceComponent& on = Traced("On");
+    off.SetEnabled(false);
+    EXPECT_FALSE(off.enabled());
+    EXPECT_TRUE(on.enabled());
+    engine->Load();
+    // Turned off: OnCreate, but no OnEnabled, OnStart or frame hooks.
+    EXPECT_EQ(trace, (Trace{"Off:OnCreate", "On:OnCreate", "On:OnEnabled", "On:OnStart"}));
+    EXPECT_TRUE(off.isCreated());
+    EXPECT_FALSE(off.isActiveAndEnabled());
+    EXPECT_TRUE(on.isActiveAndEnabled());
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"On:OnFrame", "On:OnLateFrame"}));
+
+    // Pause and quit are not frame hooks: they reach it on its active object.
+    trace.clear();
+    engine->SetPaused(true);
+    EXPECT_EQ(trace, (Trace{"Off:OnAppPause(true)", "On:OnAppPause(true)"}));
+
+    // An off component hosts no routines.
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(off.StartRoutine(NoteFrames(&off)));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "not active"));
+    }
+
+    // Turned on: OnEnabled at once, OnStart before its first frame.
+    trace.clear();
+    off.SetEnabled(true);
+    off.SetEnabled(true);
+    EXPECT_EQ(trace, (Trace{"Off:OnEnabled"}));
+    EXPECT_TRUE(off.isActiveAndEnabled());
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Off:OnEnabled", "Off:OnStart", "Off:OnFrame", "On:OnFrame", "Off:OnLateFrame",
+                            "On:OnLateFrame"}));
+
+    // Turned off: OnDisabled, and its routines stop.
+    RoutineHandle routine = off.StartRoutine(NoteFrames(&off));
+    trace.clear();
+    off.SetEnabled(false);
+    off.SetEnabled(false);
+    EXPECT_EQ(trace, (Trace{"Off:OnDisabled"}));
+    EXPECT_FALSE(routine.IsRunning());
+    EXPECT_FALSE(off.isActiveAndEnabled());
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"On:OnFrame", "On:OnLateFrame"}));
+
+    // The flag and the object's activity both count.
+    trace.clear();
+    on.gameObject().SetActive(false);
+    on.SetEnabled(false);
+    on.SetEnabled(true);
+    EXPECT_FALSE(on.isActiveAndEnabled());
+    on.SetEnabled(false);
+    on.gameObject().SetActive(true);
+    EXPECT_FALSE(on.isActiveAndEnabled());
+    on.SetEnabled(true);
+    EXPECT_TRUE(on.isActiveAndEnabled());
+    EXPECT_EQ(trace, (Trace{"On:OnDisabled", "On:OnEnabled"}));
+
+    // An off component is destroyed without OnDisabled.
+    trace.clear();
+    off.gameObject().Destroy();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnDisabled"), Trace{});
+    EXPECT_EQ(Only(trace, "OnDestroy"), (Trace{"Off:OnDestroy"}));
+}
+
+TEST_F(SceneTree, InstantiateKeepsTheEnabledFlag)
+{
+    GameObject& prefab = scene().CreateTemplate("Piece");
+    prefab.AddComponent<TraceComponent>(&trace)->SetEnabled(false);
+    prefab.AddComponent<Marker>();
+    engine->Load();
+    EXPECT_TRUE(trace.empty());
+    GameObject& copy = scene().Instantiate(prefab);
+    EXPECT_EQ(trace, (Trace{"Piece:OnCreate"}));
+    EXPECT_FALSE(copy.GetComponent<TraceComponent>()->enabled());
+    EXPECT_TRUE(copy.GetComponent<Marker>()->enabled());
+}
+
+TEST_F(SceneTree, DestroyInsideOnCreateEndsTheHooksThere)
+{
+    // X's first component destroys itself or X inside OnCreate; a second
+    // component follows it on X.
+    struct Case
+    {
+        const char* name;
+        bool wholeObject;
+        bool atLoad;
+        Trace expected;
+    };
+    const Trace itself = {"X:OnCreate", "X:OnCreate", "X:OnEnabled", "X:OnStart", "X:OnDestroy"};
+    const Trace object = {"X:OnCreate", "X:OnDestroy"};
+    const std::vector<Case> cases = {
+        {"itself, at load", false, true, itself},
+        {"its object, at load", true, true, object},
+        {"itself, at run time", false, false, itself},
+        {"its object, at run time", true, false, object},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        trace.clear();
+        GameObject& x = c.atLoad ? scene().CreateObject("X") : scene().CreateTemplate("X");
+        auto* first = x.AddComponent<TraceComponent>(&trace);
+        first->traceFrames = false;
+        first->onCreate = [wholeObject = c.wholeObject](TraceComponent& self)
+        {
+            if (wholeObject)
+            {
+                self.gameObject().Destroy();
+            }
+            else
+            {
+                self.scene().Destroy(self);
+            }
+        };
+        x.AddComponent<TraceComponent>(&trace)->traceFrames = false;
+        engine->Load();
+        if (!c.atLoad)
+        {
+            scene().Instantiate(x);
+        }
+        engine->RunFrames(3);
+        EXPECT_EQ(trace, c.expected);
+    }
+}
+
+TEST_F(SceneTree, DestructionTakesWhatIsUnderTheObjectWhenTheFrameEnds)
+{
+    TraceComponent& parent = Traced("Parent");
+    TraceComponent& leaving = Traced("Leaving", &parent.gameObject());
+    Traced("Staying", &parent.gameObject()).traceFrames = false;
+    TraceComponent& joining = Traced("Joining");
+    for (TraceComponent* each : {&parent, &leaving, &joining})
+    {
+        each->traceFrames = false;
+    }
+    Handle<GameObject> leavingHandle = leaving.gameObject().handle();
+    Handle<GameObject> joiningHandle = joining.gameObject().handle();
+    engine->Step();
+    trace.clear();
+
+    parent.gameObject().Destroy();
+    EXPECT_TRUE(leaving.gameObject().isDestroying());
+    leaving.gameObject().SetParent(nullptr);
+    EXPECT_FALSE(leaving.gameObject().isDestroying());
+    EXPECT_EQ(scene().Find("Leaving"), &leaving.gameObject());
+    joining.gameObject().SetParent(&parent.gameObject());
+    EXPECT_TRUE(joining.gameObject().isDestroying());
+    EXPECT_EQ(scene().Find("Joining"), nullptr);
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnDestroy"),
+              (Trace{"Parent:OnDestroy", "Staying:OnDestroy", "Joining:OnDestroy"}));
+    EXPECT_TRUE(joiningHandle.IsGone());
+    ASSERT_TRUE(leavingHandle);
+    EXPECT_FALSE(leavingHandle->isDestroying());
+
+    // The child that left lives on with its hooks.
+    trace.clear();
+    leaving.traceFrames = true;
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Leaving:OnFrame", "Leaving:OnLateFrame"}));
+
+    // One taken out before its first OnStart still gets it.
+    GameObject& box = scene().CreateObject("Box");
+    TraceComponent& late = Traced("Late", &box);
+    late.traceFrames = false;
+    box.Destroy();
+    leaving.traceFrames = false;
+    leaving.onFrame = [&late](TraceComponent&)
+    {
+        late.gameObject().SetParent(nullptr);
+    };
+    trace.clear();
+    engine->RunFrames(2);
+    EXPECT_EQ(trace, (Trace{"Late:OnStart"}));
+    EXPECT_EQ(scene().Find("Box"), nullptr);
+    EXPECT_EQ(scene().Find("Late"), &late.gameObject());
 }

@@ -4,11 +4,13 @@
 #include "tests/support/SceneTrace.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Platform;
 using TestSupport::EngineTest;
 using TestSupport::Trace;
+using TestSupport::TraceComponent;
 
 using Tweening = EngineTest;
 
@@ -175,6 +177,48 @@ TEST_F(Tweening, LoopsRestartYoyoAndIncrement)
     }
 }
 
+TEST_F(Tweening, EachLoopsLastStepShowsItsEndValue)
+{
+    // 0 to 10 in 0.5 s (30 frames), linear: frames 30, 60 and 90 end loops.
+    struct Case
+    {
+        const char* name;
+        LoopType type;
+        int loops;
+        std::vector<float> atEnds;
+        float afterFirstEnd;
+    };
+    const std::vector<Case> cases = {
+        {"restart", LoopType::Restart, 3, {10.0f, 10.0f, 10.0f}, 10.0f / 30.0f},
+        {"endless restart", LoopType::Restart, -1, {10.0f, 10.0f, 10.0f}, 10.0f / 30.0f},
+        {"yoyo", LoopType::Yoyo, 3, {10.0f, 0.0f, 10.0f}, 10.0f - 10.0f / 30.0f},
+        {"incremental", LoopType::Incremental, 3, {10.0f, 20.0f, 30.0f}, 10.0f + 10.0f / 30.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        engine->Load();
+        float value = -1.0f;
+        Tweens::Float(0.0f, 10.0f, 0.5f, [&value](float v) { value = v; })
+            .SetEase(Ease::Linear)
+            .SetLoops(c.loops, c.type);
+        std::vector<float> atEnds;
+        for (std::int64_t frame : {30, 60, 90})
+        {
+            RunUntilFrame(frame);
+            atEnds.push_back(value);
+            if (frame == 30)
+            {
+                engine->Step();
+                EXPECT_NEAR(value, c.afterFirstEnd, 1e-3f);
+            }
+        }
+        EXPECT_EQ(atEnds, c.atEnds);
+    }
+}
+
 TEST_F(Tweening, EndlessLoopNeverCompletesBySelf)
 {
     engine->Load();
@@ -260,6 +304,81 @@ TEST_F(Tweening, DestroyedTargetDropsTheTweenSilently)
     // Handles to dropped tweens are still safe.
     move.Kill(true);
     move.SetDelay(1.0f).OnComplete([] {});
+}
+
+TEST_F(Tweening, TweenStaysGuardedByTheObjectItWritesWhateverItsTarget)
+{
+    // Each transform tween is re-targeted at a component of another object;
+    // the object it moves is then destroyed while the new target lives on.
+    struct Case
+    {
+        const char* name;
+        std::function<Tween(Transform&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"move",
+         [](Transform& t)
+         {
+             return Tweens::Move(t, {5.0f, 0.0f, 0.0f}, 1.0f);
+         }},
+        {"move local",
+         [](Transform& t)
+         {
+             return Tweens::MoveLocal(t, {5.0f, 0.0f, 0.0f}, 1.0f);
+         }},
+        {"scale",
+         [](Transform& t)
+         {
+             return Tweens::Scale(t, {2.0f, 2.0f, 2.0f}, 1.0f);
+         }},
+        {"rotate",
+         [](Transform& t)
+         {
+             return Tweens::Rotate(t, {0.0f, 90.0f, 0.0f}, 1.0f);
+         }},
+        {"rotate local",
+         [](Transform& t)
+         {
+             return Tweens::RotateLocal(t, {0.0f, 90.0f, 0.0f}, 1.0f);
+         }},
+        {"rotate by",
+         [](Transform& t)
+         {
+             return Tweens::RotateLocalBy(t, {0.0f, 0.0f, 720.0f}, 1.0f);
+         }},
+        {"shake",
+         [](Transform& t)
+         {
+             return Tweens::Shake(t, 1.0f, 0.5f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        GameObject& moved = scene().CreateObject("Moved");
+        TraceComponent& owner = Traced("Owner");
+        owner.traceFrames = false;
+        engine->Load();
+        int updates = 0;
+        Tween tween = c.make(moved.transform()).SetTarget(owner).OnUpdate([&updates] { ++updates; });
+        RunUntilFrame(5);
+        moved.Destroy();
+        RunUntilFrame(8);
+        EXPECT_FALSE(tween.IsActive());
+        EXPECT_EQ(updates, 6);
+        // Still the target's: Kill by the new target finds nothing left to kill.
+        EXPECT_EQ(Tweens::Kill(&owner), 0);
+    }
+
+    // While both live, the tween belongs to the new target only.
+    GameObject& moved = scene().CreateObject("Moved again");
+    TraceComponent& owner = Traced("Owner again");
+    Tween tween = Tweens::Move(moved.transform(), {1.0f, 0.0f, 0.0f}, 1.0f).SetTarget(owner);
+    EXPECT_EQ(Tweens::Kill(&moved.transform()), 0);
+    EXPECT_EQ(Tweens::Kill(&owner), 1);
+    EXPECT_FALSE(tween.IsActive());
 }
 
 TEST_F(Tweening, TransformTweensReachTheirEnds)
