@@ -1,5 +1,5 @@
 #pragma once
-// Small maths for scene objects: 2- and 3-vectors, rotations and colours.
+// Small maths for scene objects: 3-vectors, rotations and colours.
 //
 // Conventions:
 // - Angles are in degrees wherever they appear in this interface.
@@ -14,20 +14,6 @@
 
 namespace Platform
 {
-
-struct Vector2
-{
-    float x = 0.0f;
-    float y = 0.0f;
-
-    constexpr Vector2() = default;
-    constexpr Vector2(float x, float y) : x(x), y(y) {}
-
-    constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr bool operator==(const Vector2&) const = default;
-};
 
 struct Vector3
 {

@@ -26,6 +26,7 @@
 // contacts without exit calls; when it is active again it starts without any
 // contact history, so a shape still overlapping it is entered afresh.
 #include "platform/math/Math.h"
+#include "platform/math/Vectors.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>

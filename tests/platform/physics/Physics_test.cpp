@@ -157,6 +157,26 @@ TEST_F(PhysicsStep, DeactivationDropsTheContactWithoutExitAndReactivationEntersA
     EXPECT_EQ(Frame(), (Trace{"Player:enter:Candy", "Candy:enter:Player"}));
 }
 
+TEST_F(PhysicsStep, DisabledColliderOrBodyTakesNoPart)
+{
+    CircleCollider2D& player = Player({0.0f, 0.0f, 0.0f});
+    BoxCollider2D& candy = Box("Candy", {0.0f, 0.0f, 0.0f});
+    engine->Load();
+    Frame();
+    // The collider's own flag: the contact goes without exit.
+    candy.SetEnabled(false);
+    EXPECT_EQ(Frame(), Trace{});
+    candy.SetEnabled(true);
+    EXPECT_EQ(Frame(), (Trace{"Player:enter:Candy", "Candy:enter:Player"}));
+    // Without an enabled body on either side the pair no longer meets.
+    player.GetComponent<Rigidbody2D>()->SetEnabled(false);
+    EXPECT_EQ(Frame(), (Trace{"Player:exit:Candy", "Candy:exit:Player"}));
+    // A disabled handler component hears nothing.
+    player.GetComponent<Rigidbody2D>()->SetEnabled(true);
+    player.GetComponent<ContactRecorder>()->SetEnabled(false);
+    EXPECT_EQ(Frame(), (Trace{"Candy:enter:Player"}));
+}
+
 TEST_F(PhysicsStep, DestroyedColliderDropsItsContactWithoutExit)
 {
     Player({0.0f, 0.0f, 0.0f});
