@@ -4,7 +4,6 @@
 #include "gameplay/ObjectPool.h"
 #include "gameplay/RoadExtends.h"
 #include "music/OnlineDataSample.h"
-#include "platform/core/Log.h"
 
 void RoadController::DoInit(std::shared_ptr<RoadData> rd)
 {
@@ -34,20 +33,9 @@ void RoadManager::DoInit()
 
 void RoadManager::SpawnChild(const std::shared_ptr<RoadData>& rd)
 {
-    Platform::GameObject* prefab = roadPrefab.Get();
-    if (prefab == nullptr)
+    if (RoadController* strip = TakeChild(roadPrefab.Get(), Platform::Vector3::Zero()))
     {
-        Platform::Log::Error("[RoadManager] no road strip template: nothing is spawned");
-        return;
+        strip->DoInit(rd);
+        allChildren.emplace_back(strip);
     }
-    Platform::GameObject& copy = ObjectPoolExtensions::Spawn(*prefab, &gameObject());
-    auto* strip = copy.GetComponent<RoadController>();
-    if (strip == nullptr)
-    {
-        Platform::Log::Error("[RoadManager] the road strip template has no RoadController");
-        ObjectPoolExtensions::Recycle(copy);
-        return;
-    }
-    strip->DoInit(rd);
-    allChildren.emplace_back(strip);
 }
