@@ -29,6 +29,16 @@ struct World
     std::vector<Contact> contacts;
 };
 
+// What the enter pass reads of one collider, and when it read it.
+struct Reading
+{
+    std::uint64_t stamp = 0;
+    ColliderBase* collider = nullptr;
+    bool takesPart = false;
+    const Component* body = nullptr;
+    ColliderShape shape;
+};
+
 std::uint64_t lastSerial = 0;
 
 World& WorldOf(int dimensions)
@@ -143,21 +153,49 @@ void StepWorld(World& world, Scene& scene)
     }
 
     // Enters, over the colliders that exist now; each pair is tested when its
-    // turn comes.
+    // turn comes. What each collider is (taking part, body, shape) is read
+    // once and read again only after a handler has run, since only handlers
+    // change the scene during the step.
     std::erase_if(world.colliders, [](const Handle<ColliderBase>& each) { return each.IsGone(); });
     const std::vector<Handle<ColliderBase>> colliders = world.colliders;
+    std::vector<Reading> readings(colliders.size());
+    std::uint64_t handlersRun = 1;
+    auto read = [&](std::size_t at) -> const Reading&
+    {
+        Reading& reading = readings[at];
+        if (reading.stamp != handlersRun)
+        {
+            reading.stamp = handlersRun;
+            reading.collider = colliders[at].Get();
+            reading.takesPart = TakesPart(reading.collider, scene);
+            if (reading.takesPart)
+            {
+                reading.body = reading.collider->AttachedBody();
+                reading.shape = reading.collider->WorldShape();
+            }
+        }
+        return reading;
+    };
     for (std::size_t i = 0; i < colliders.size(); ++i)
     {
         for (std::size_t j = i + 1; j < colliders.size(); ++j)
         {
-            ColliderBase* a = colliders[i].Get();
-            if (!TakesPart(a, scene))
+            const Reading& first = read(i);
+            if (!first.takesPart)
             {
                 break;
             }
-            ColliderBase* b = colliders[j].Get();
-            if (!TakesPart(b, scene) ||
-                Find(world, a->creationOrder(), b->creationOrder()) != world.contacts.end() || !Meet(*a, *b))
+            const Reading& second = read(j);
+            const bool carried =
+                (first.body != nullptr || second.body != nullptr) && first.body != second.body;
+            if (!second.takesPart || !carried ||
+                !Physics::Overlaps(first.shape, second.shape, first.collider->dimensions()))
+            {
+                continue;
+            }
+            ColliderBase* a = first.collider;
+            ColliderBase* b = second.collider;
+            if (Find(world, a->creationOrder(), b->creationOrder()) != world.contacts.end())
             {
                 continue;
             }
@@ -168,6 +206,7 @@ void StepWorld(World& world, Scene& scene)
                     return std::pair{left.first, left.second} < std::pair{right.first, right.second};
                 });
             world.contacts.insert(place, contact);
+            ++handlersRun;
             a->NotifyContact(*b, true);
             b->NotifyContact(*a, true);
         }
