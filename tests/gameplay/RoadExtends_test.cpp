@@ -62,6 +62,7 @@ protected:
         // A flat difficulty: the lane spacing is 1.5 + (2.5 - 1.5) x 0.5 = 2.
         level->diffProcess = Platform::Curve({{0.0f, 0.5f}});
         road = managers.AddComponent<RoadManager>();
+        road->random = &seeded;
         GameCoreManager::Speed = {0.0f, 3.0f, 1.0f};
         OnlineDataSample::notes = ShortSong();
         engine.Load();
@@ -86,6 +87,7 @@ protected:
         return frames;
     }
 
+    Platform::SeededRandom seeded{11};
     GameLevelManager* level = nullptr;
     RoadManager* road = nullptr;
 };
