@@ -107,21 +107,18 @@ std::string ColorExtend::ConvertStringColor(const std::string& text, Color color
 }
 
 Platform::Tween ColorExtend::DoColor(Platform::Graphic& graphic, std::function<void()> onStart,
-                                     std::function<void()> onDone, Color start, Color end, float animationTime,
-                                     float delayTime)
+                                     std::function<void()> onDone, Color start, Color end,
+                                     float animationTime, float delayTime)
 {
     Platform::Graphic* target = &graphic;
     auto toward = [target, animationTime](Color value)
     {
-        return Platform::Tweens::To([target] { return target->color; }, [target](Color c) { target->color = c; },
-                                    value, animationTime)
+        return Platform::Tweens::To([target] { return target->color; },
+                                    [target](Color c) { target->color = c; }, value, animationTime)
             .SetTarget(*target);
     };
     Platform::Sequence sequence = Platform::Tweens::NewSequence();
     sequence.Append(toward(start)).Append(toward(end));
-    sequence.SetDelay(delayTime)
-        .SetTarget(graphic)
-        .OnStart(std::move(onStart))
-        .OnComplete(std::move(onDone));
+    sequence.SetDelay(delayTime).SetTarget(graphic).OnStart(std::move(onStart)).OnComplete(std::move(onDone));
     return sequence;
 }

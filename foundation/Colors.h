@@ -37,7 +37,10 @@ public:
         }
         return *list;
     }
-    void SetList(std::vector<ColorData> value) { list = std::make_unique<std::vector<ColorData>>(std::move(value)); }
+    void SetList(std::vector<ColorData> value)
+    {
+        list = std::make_unique<std::vector<ColorData>>(std::move(value));
+    }
 
 private:
     std::unique_ptr<std::vector<ColorData>> list;

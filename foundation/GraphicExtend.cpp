@@ -13,8 +13,8 @@ namespace
 Tween FadeTo(Graphic& graphic, float alpha, float duration)
 {
     Graphic* target = &graphic;
-    return Tweens::Fade([target] { return target->color; }, [target](Platform::Color c) { target->color = c; },
-                        alpha, duration)
+    return Tweens::Fade([target] { return target->color; },
+                        [target](Platform::Color c) { target->color = c; }, alpha, duration)
         .SetTarget(graphic);
 }
 
@@ -28,16 +28,18 @@ Tween AnchoredYTo(Graphic& graphic, float y, float duration)
 {
     Platform::RectTransform* rect = &graphic.rectTransform();
     return Tweens::To([rect] { return rect->anchoredPosition().y; },
-                      [rect](float value) { rect->SetAnchoredPosition({rect->anchoredPosition().x, value}); }, y,
-                      duration)
+                      [rect](float value) {
+                          rect->SetAnchoredPosition({rect->anchoredPosition().x, value});
+                      },
+                      y, duration)
         .SetTarget(graphic);
 }
 
 } // namespace
 
-Tween GraphicExtend::DOFadeInOut(Graphic& graphic, float timeAnimationIn, float timeAppear, float timeAnimationOut,
-                                 float startValue, float endValue, float delayTime, bool reverse,
-                                 Action actionOnDone)
+Tween GraphicExtend::DOFadeInOut(Graphic& graphic, float timeAnimationIn, float timeAppear,
+                                 float timeAnimationOut, float startValue, float endValue, float delayTime,
+                                 bool reverse, Action actionOnDone)
 {
     graphic.color.a = startValue;
     Platform::Sequence sequence = Tweens::NewSequence();
@@ -91,7 +93,9 @@ Tween GraphicExtend::DOOffsetY(Graphic& graphic, float yOffset, float timeAnimat
                                Action actionOnDone)
 {
     const float target = graphic.rectTransform().anchoredPosition().y + yOffset;
-    return AnchoredYTo(graphic, target, timeAnimation).SetDelay(timeDelay).OnComplete(std::move(actionOnDone));
+    return AnchoredYTo(graphic, target, timeAnimation)
+        .SetDelay(timeDelay)
+        .OnComplete(std::move(actionOnDone));
 }
 
 void GraphicExtend::SetAnchorPos(Graphic& graphic, Platform::Vector2 position)

@@ -29,8 +29,8 @@ public:
     using Action = std::function<void()>;
 
     static Platform::Tween DOFadeInOut(Graphic& graphic, float timeAnimationIn, float timeAppear,
-                                       float timeAnimationOut, float startValue, float endValue, float delayTime,
-                                       bool reverse, Action actionOnDone);
+                                       float timeAnimationOut, float startValue, float endValue,
+                                       float delayTime, bool reverse, Action actionOnDone);
     static Platform::Tween DOFadeIn(Graphic& graphic, float timeAnimation, float delayTime, float startValue,
                                     float endValue, Action actionOnDone);
     static Platform::Tween DOScale(Graphic& graphic, float timeAnimation, float startValue, float endValue,

@@ -46,7 +46,8 @@ Platform::TextMesh* TextMeshEffectManager::DoAnimation(const std::string& text, 
     }
     ColorExtend::SetColor(*copy, color);
     Platform::GameObject* object = &copy->gameObject();
-    TextMeshExtend::DoMoveY(*copy, text, startPos.y + moveY, time, [object] { ObjectPool::Recycle(*object); });
+    TextMeshExtend::DoMoveY(*copy, text, startPos.y + moveY, time,
+                            [object] { ObjectPool::Recycle(*object); });
     return copy;
 }
 
@@ -62,7 +63,8 @@ Platform::Text* UITextEffectManager::DoAnimation(const std::string& content, Pla
 }
 
 Platform::Text* UITextEffectManager::DoAnimation(const std::string& content, Platform::Color color,
-                                                 Platform::Vector3 startPos, float moveY, float time, int fontSize)
+                                                 Platform::Vector3 startPos, float moveY, float time,
+                                                 int fontSize)
 {
     if (text == nullptr)
     {

@@ -32,9 +32,10 @@ public:
     float timeAnimation = 0.25f;
     int initialPoolSize = 10;
 
-    Platform::TextMesh* DoAnimation(const std::string& text, Platform::Color color, Platform::Vector3 startPos);
-    Platform::TextMesh* DoAnimation(const std::string& text, Platform::Color color, Platform::Vector3 startPos,
-                                    float moveYOffset, float timeAnimation);
+    Platform::TextMesh* DoAnimation(const std::string& text, Platform::Color color,
+                                    Platform::Vector3 startPos);
+    Platform::TextMesh* DoAnimation(const std::string& text, Platform::Color color,
+                                    Platform::Vector3 startPos, float moveYOffset, float timeAnimation);
 
 protected:
     void OnStart() override;

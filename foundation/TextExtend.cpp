@@ -38,8 +38,8 @@ std::string TextExtend::InstanceId(const Platform::Text& text)
 }
 
 Platform::Tween TextExtend::DOText(Platform::Text& text, int startValue, int endValue, float timeAnimation,
-                                   float delayTime, const std::string& format, std::function<void(int)> onChanged,
-                                   std::function<void()> onDone)
+                                   float delayTime, const std::string& format,
+                                   std::function<void(int)> onChanged, std::function<void()> onDone)
 {
     const std::string id = InstanceId(text);
     Platform::Tweens::Kill(id);
@@ -76,15 +76,16 @@ Platform::Tween TextExtend::DOText(Platform::Text& text, int startValue, int end
             });
 }
 
-Platform::Tween TextExtend::DOText(Platform::Text& text, const std::string& startValue, const std::string& endValue,
-                                   float timeAnimation, float delayTime, const std::string& /*format*/,
-                                   std::function<void()> onDone, Platform::ScrambleMode scrambleMode)
+Platform::Tween TextExtend::DOText(Platform::Text& text, const std::string& startValue,
+                                   const std::string& endValue, float timeAnimation, float delayTime,
+                                   const std::string& /*format*/, std::function<void()> onDone,
+                                   Platform::ScrambleMode scrambleMode)
 {
     text.text = startValue;
     Platform::Text* target = &text;
     return Platform::TextTweens::To(
-               startValue, endValue, timeAnimation, [target](const std::string& value) { target->text = value; },
-               scrambleMode)
+               startValue, endValue, timeAnimation,
+               [target](const std::string& value) { target->text = value; }, scrambleMode)
         .SetDelay(delayTime)
         .SetTarget(text)
         .OnComplete(std::move(onDone));

@@ -27,11 +27,11 @@ class TextExtend
 {
 public:
     static Platform::Tween DOText(Platform::Text& text, int startValue, int endValue, float timeAnimation,
-                                  float delayTime, const std::string& format, std::function<void(int)> onChanged,
-                                  std::function<void()> onDone);
-    static Platform::Tween DOText(Platform::Text& text, const std::string& startValue, const std::string& endValue,
-                                  float timeAnimation, float delayTime, const std::string& format,
-                                  std::function<void()> onDone,
+                                  float delayTime, const std::string& format,
+                                  std::function<void(int)> onChanged, std::function<void()> onDone);
+    static Platform::Tween DOText(Platform::Text& text, const std::string& startValue,
+                                  const std::string& endValue, float timeAnimation, float delayTime,
+                                  const std::string& format, std::function<void()> onDone,
                                   Platform::ScrambleMode scrambleMode = Platform::ScrambleMode::None);
 
     // The counting tween's length for a requested timeAnimation.

@@ -8,7 +8,8 @@ Platform::Tween TextMeshExtend::DoMoveY(Platform::TextMesh& textMesh, const std:
     textMesh.text = text;
     Platform::Transform* place = &textMesh.transform();
     return Platform::Tweens::To([place] { return place->position().y; },
-                                [place](float y) { TransformExtend::SetY(*place, y); }, yOffset, timeAnimation)
+                                [place](float y) { TransformExtend::SetY(*place, y); }, yOffset,
+                                timeAnimation)
         .SetTarget(*place)
         .OnComplete(std::move(actionOnDone));
 }

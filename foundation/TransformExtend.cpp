@@ -102,7 +102,9 @@ void TransformExtend::SetScaleZ(Transform& t, float z)
 Vector3 TransformExtend::GetLocalRotation(const Transform& t)
 {
     Vector3 angles = t.localEulerAngles();
-    if (angles.z > 180.0f)
+    // A half turn read back from a rotation may come out a hair above 180;
+    // it stays a half turn rather than flipping to -180.
+    if (angles.z > 180.0f + 1e-3f)
     {
         angles.z -= 360.0f;
     }
@@ -155,7 +157,8 @@ Transform& TransformExtend::RecycleChild(Transform& t)
     return ClearChild(t);
 }
 
-Tween TransformExtend::DoScale(Transform* t, float scaleTo, float timeAnimation, float delayTime, bool autoReverse)
+Tween TransformExtend::DoScale(Transform* t, float scaleTo, float timeAnimation, float delayTime,
+                               bool autoReverse)
 {
     if (t == nullptr)
     {
@@ -246,8 +249,8 @@ Tween TransformExtend::DoJump(Transform* t, float timeAnimation, int loops, floa
         ResetLocalYZ(*t);
     }
     Transform* place = t;
-    return Tweens::To([place] { return place->localPosition().y; }, [place](float y) { SetLocalY(*place, y); },
-                      deltaY, timeAnimation)
+    return Tweens::To([place] { return place->localPosition().y; },
+                      [place](float y) { SetLocalY(*place, y); }, deltaY, timeAnimation)
         .SetTarget(*t)
         .SetLoops(loops, Platform::LoopType::Yoyo)
         .OnComplete(std::move(onDone));

@@ -79,7 +79,10 @@ public:
     static float GetRotation2D(const Transform& t) { return t.eulerAngles().z; }
     static float GetLocalRotation2D(const Transform& t) { return t.localEulerAngles().z; }
     static void SetRotation(Transform& t, float x, float y, float z) { t.SetEulerAngles({x, y, z}); }
-    static void SetLocalRotation(Transform& t, float x, float y, float z) { t.SetLocalEulerAngles({x, y, z}); }
+    static void SetLocalRotation(Transform& t, float x, float y, float z)
+    {
+        t.SetLocalEulerAngles({x, y, z});
+    }
     // Sets Euler z, keeping x and y.
     static void SetRotation2D(Transform& t, float angle);
     static void SetLocalRotation2D(Transform& t, float angle);
@@ -98,8 +101,8 @@ public:
                                    bool autoReverse, std::function<void()> onDone);
     static Platform::Tween DoRotateZ(Transform* t, float to, float timeAnimation, float delayTime,
                                      std::function<void()> onDone);
-    static Platform::Tween DoRotate(Transform* t, float timeAnimation, int loops, std::function<void()> onDone,
-                                    bool resetLocal);
+    static Platform::Tween DoRotate(Transform* t, float timeAnimation, int loops,
+                                    std::function<void()> onDone, bool resetLocal);
     static Platform::Tween DoJump(Transform* t, float timeAnimation, int loops, float deltaY,
                                   std::function<void()> onDone, bool resetLocal);
     static Platform::Tween DoShakeScreen(Transform* t, float timeAnimation, float strength, float timeDelay,

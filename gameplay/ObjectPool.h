@@ -171,7 +171,8 @@ public:
         ObjectPool::CreatePool<T>(&prefab, initialPoolSize);
     }
 
-    template <typename... Args> static Platform::GameObject& Spawn(Platform::GameObject& prefab, Args&&... args)
+    template <typename... Args>
+    static Platform::GameObject& Spawn(Platform::GameObject& prefab, Args&&... args)
     {
         return ObjectPool::Spawn(prefab, std::forward<Args>(args)...);
     }
@@ -192,8 +193,14 @@ public:
 
     static int CountPooled(const Platform::GameObject& prefab) { return ObjectPool::CountPooled(prefab); }
     static int CountSpawned(const Platform::GameObject& prefab) { return ObjectPool::CountSpawned(prefab); }
-    template <PooledComponent T> static int CountPooled(const T& prefab) { return ObjectPool::CountPooled<T>(prefab); }
-    template <PooledComponent T> static int CountSpawned(const T& prefab) { return ObjectPool::CountSpawned<T>(prefab); }
+    template <PooledComponent T> static int CountPooled(const T& prefab)
+    {
+        return ObjectPool::CountPooled<T>(prefab);
+    }
+    template <PooledComponent T> static int CountSpawned(const T& prefab)
+    {
+        return ObjectPool::CountSpawned<T>(prefab);
+    }
 
     static ObjectPool::ObjectList GetPooled(const Platform::GameObject& prefab)
     {
@@ -213,7 +220,10 @@ public:
     {
         return ObjectPool::GetSpawned(prefab, list, appendList);
     }
-    template <PooledComponent T> static std::vector<T*> GetPooled(const T& prefab) { return ObjectPool::GetPooled<T>(prefab); }
+    template <PooledComponent T> static std::vector<T*> GetPooled(const T& prefab)
+    {
+        return ObjectPool::GetPooled<T>(prefab);
+    }
     template <PooledComponent T> static std::vector<T*> GetSpawned(const T& prefab)
     {
         return ObjectPool::GetSpawned<T>(prefab);

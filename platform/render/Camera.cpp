@@ -76,8 +76,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen, float screenWidth, float scre
     float halfWidth = 0.0f;
     float halfHeight = 0.0f;
     HalfExtents(screen.z, width / height, halfWidth, halfHeight);
-    const Vector3 view{(screen.x / width * 2.0f - 1.0f) * halfWidth, (screen.y / height * 2.0f - 1.0f) * halfHeight,
-                       screen.z};
+    const Vector3 view{(screen.x / width * 2.0f - 1.0f) * halfWidth,
+                       (screen.y / height * 2.0f - 1.0f) * halfHeight, screen.z};
     const Transform& place = transform();
     return place.position() + place.rotation() * view;
 }

@@ -7,7 +7,9 @@
 // orthographically (orthographicSize: half the view's height in world
 // units); the view's width follows the screen's aspect (width / height).
 // Nothing nearer than nearClipPlane or farther than farClipPlane is drawn.
-// The background colour fills the screen before anything is drawn.
+// The background colour fills the screen before anything is drawn. Cameras
+// are told apart by their objects' tags ("MainCamera", or the game's own,
+// found with Scene::FindWithTag).
 //
 // Screen points are in pixels of a screen of the given size, x to the right
 // from the left edge and y upwards from the bottom edge; their z is the depth

@@ -12,7 +12,8 @@ Material& Renderer::material()
 {
     if (own == nullptr || own != sharedMaterial)
     {
-        own = sharedMaterial != nullptr ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+        own = sharedMaterial != nullptr ? std::make_shared<Material>(*sharedMaterial)
+                                        : std::make_shared<Material>();
         sharedMaterial = own;
     }
     return *sharedMaterial;

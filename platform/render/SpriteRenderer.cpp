@@ -9,9 +9,9 @@ Bounds SpriteRenderer::localBounds() const
     {
         return {};
     }
-    const Vector2 drawn = drawMode == SpriteDrawMode::Simple
-                              ? Vector2(sprite->rect.width / PixelsPerUnit, sprite->rect.height / PixelsPerUnit)
-                              : size;
+    const Vector2 drawn = drawMode == SpriteDrawMode::Simple ? Vector2(sprite->rect.width / PixelsPerUnit,
+                                                                       sprite->rect.height / PixelsPerUnit)
+                                                             : size;
     // The pivot is the object's origin; the centre lies half a size from it.
     float centerX = (0.5f - sprite->pivot.x) * drawn.x;
     float centerY = (0.5f - sprite->pivot.y) * drawn.y;

@@ -40,15 +40,15 @@ SpriteResources::SpritePtr SpriteResources::Load(std::string_view resourcePath)
     const ImageDecodeResult decoded = ImageDecoder::Decode(*bytes, std::string(resourcePath));
     if (!decoded.Ok())
     {
-        Log::Warning("SpriteResources: '" + std::string(resourcePath) + "' cannot be decoded: " + decoded.error);
+        Log::Warning("SpriteResources: '" + std::string(resourcePath) +
+                     "' cannot be decoded: " + decoded.error);
         return nullptr;
     }
     const auto& texture = decoded.texture;
     std::string error;
-    SpritePtr sprite = Sprite::Create(texture,
-                                      {0.0f, 0.0f, static_cast<float>(texture->width),
-                                       static_cast<float>(texture->height)},
-                                      {0.5f, 0.5f}, &error);
+    SpritePtr sprite = Sprite::Create(
+        texture, {0.0f, 0.0f, static_cast<float>(texture->width), static_cast<float>(texture->height)},
+        {0.5f, 0.5f}, &error);
     if (sprite == nullptr)
     {
         Log::Warning("SpriteResources: '" + std::string(resourcePath) + "': " + error);

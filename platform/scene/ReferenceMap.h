@@ -67,7 +67,8 @@ private:
         }
         else
         {
-            static_assert(std::is_base_of_v<Component, T>, "ReferenceMap remaps objects, transforms and components");
+            static_assert(std::is_base_of_v<Component, T>,
+                          "ReferenceMap remaps objects, transforms and components");
             // The copy of a component is of the same type as its original.
             return static_cast<T*>(CopyOf(static_cast<const Component*>(original)));
         }

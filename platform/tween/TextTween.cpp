@@ -64,9 +64,8 @@ std::string TextTweens::TextAt(const std::string& from, const std::string& to, f
 {
     const auto target = Characters(to);
     const std::size_t count = target.size();
-    const auto shownCount =
-        static_cast<std::size_t>(std::clamp(std::lround(std::clamp(k, 0.0f, 1.0f) * static_cast<float>(count)),
-                                            0L, static_cast<long>(count)));
+    const auto shownCount = static_cast<std::size_t>(std::clamp(
+        std::lround(std::clamp(k, 0.0f, 1.0f) * static_cast<float>(count)), 0L, static_cast<long>(count)));
     std::string result;
     for (std::size_t i = 0; i < shownCount; ++i)
     {
@@ -97,8 +96,8 @@ Tween TextTweens::To(std::string from, std::string to, float duration,
         return {};
     }
     return Tweens::Float(0.0f, 1.0f, duration,
-                         [from = std::move(from), to = std::move(to), setter = std::move(setter), mode](float k)
-                         { setter(k >= 1.0f ? to : TextAt(from, to, k, mode)); });
+                         [from = std::move(from), to = std::move(to), setter = std::move(setter),
+                          mode](float k) { setter(k >= 1.0f ? to : TextAt(from, to, k, mode)); });
 }
 
 } // namespace Platform

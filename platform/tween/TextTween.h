@@ -31,8 +31,8 @@ public:
     // The shown text at eased fraction k (see above).
     static std::string TextAt(const std::string& from, const std::string& to, float k, ScrambleMode mode);
 
-    static Tween To(std::string from, std::string to, float duration, std::function<void(const std::string&)> setter,
-                    ScrambleMode mode = ScrambleMode::None);
+    static Tween To(std::string from, std::string to, float duration,
+                    std::function<void(const std::string&)> setter, ScrambleMode mode = ScrambleMode::None);
 };
 
 } // namespace Platform

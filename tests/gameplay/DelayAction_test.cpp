@@ -1,14 +1,12 @@
 #include "gameplay/DelayAction.h"
-
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/scene/Time.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace
@@ -119,8 +117,8 @@ TEST_F(DelayActionTest, InitAndIdleEmptyTheQueueOtherStatesKeepIt)
         bool empties;
     };
     const std::vector<Case> cases = {
-        {GameState::Init, true},          {GameState::Idle, true},          {GameState::Ready, false},
-        {GameState::Pause, false},        {GameState::WaitGameOver, false}, {GameState::WaitComplete, false},
+        {GameState::Init, true},      {GameState::Idle, true},          {GameState::Ready, false},
+        {GameState::Pause, false},    {GameState::WaitGameOver, false}, {GameState::WaitComplete, false},
         {GameState::LoadGame, false},
     };
     for (const Case& c : cases)

@@ -1,5 +1,4 @@
 #include "gameplay/ObjectPool.h"
-
 #include "platform/scene/Time.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
@@ -201,7 +200,8 @@ TEST_F(ObjectPoolTest, NameLookupsAndDelayedRemoval)
     Frames(2);
     EXPECT_EQ(ObjectPool::GetPooledByName("Trap").size(), 1u);
     Frames(1);
-    EXPECT_TRUE(log.Contains(Platform::LogLevel::Info, "--RemovePooledByName 'Trap' realObj: 1   poolObj: 1"));
+    EXPECT_TRUE(
+        log.Contains(Platform::LogLevel::Info, "--RemovePooledByName 'Trap' realObj: 1   poolObj: 1"));
     EXPECT_EQ(ObjectPool::GetPooledByName("Trap").size(), 0u);
     EXPECT_EQ(ObjectPool::CountPooled(trap), 0);
     // Without its pool the template spawns untracked copies.
