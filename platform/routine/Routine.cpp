@@ -210,7 +210,9 @@ void RoutineScheduler::StopAll(Component& host)
     // All of them are over before any waiter goes on, so none of the host's
     // routines resumes because another of them ended.
     std::vector<std::shared_ptr<RoutineState>> ended;
-    for (const auto& state : routines)
+    // Copy: freeing a coroutine frame runs destructors that may start more.
+    const auto list = routines;
+    for (const auto& state : list)
     {
         if (state->host != &host || state->over)
         {

@@ -37,17 +37,19 @@ Engine::~Engine()
     world->DestroyEverything();
     tweenManager->KillAll(false);
     world.reset();
-    MainThreadDispatcher::Clear();
     if (TweenManager::current() == tweenManager.get())
     {
         TweenManager::SetCurrent(nullptr);
     }
+    // The clock, the input and the dispatcher belong to the running engine;
+    // one that another has taken over from leaves them alone.
     if (runningEngine == this)
     {
         runningEngine = nullptr;
+        MainThreadDispatcher::Clear();
+        Input::Reset();
+        Time::Reset();
     }
-    Input::Reset();
-    Time::Reset();
 }
 
 Engine* Engine::current()

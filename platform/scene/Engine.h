@@ -7,10 +7,13 @@
 //   engine.Load();        // scene-load hooks
 //   engine.RunFrames(10); // or Step() once per frame
 //
-// One engine runs at a time: Time, Tweens and the dispatcher act on the
-// running engine (Engine::current()). Destroying the engine takes the whole
+// One engine runs at a time: Time, Input, Tweens and the dispatcher act on
+// the running engine (Engine::current()); a new engine takes over from one
+// still alive, with an error log. Destroying the engine takes the whole
 // scene apart, with OnDisabled and OnDestroy for every live component, then
-// drops every tween, routine and queued action.
+// drops its tweens and routines; the running engine also drops the queued
+// actions and resets the clock and the input, which an engine that was taken
+// over from leaves to the one running.
 #include "platform/scene/Backend.h"
 #include "platform/scene/Scene.h"
 

@@ -6,6 +6,11 @@
 // see Scene.h) the handle reads as gone: Get() returns nullptr and the handle
 // converts to false. Keep handles, not raw pointers, in anything that may
 // outlive the frame in which the pointer was obtained.
+//
+// Dereferencing (-> and *) a gone or empty handle is a fault in the caller:
+// debug builds stop on an assertion there. Test with the handle's bool or
+// use Get() where the target may be gone.
+#include <cassert>
 #include <memory>
 
 namespace Platform
@@ -32,8 +37,8 @@ public:
 
     // The object, or nullptr when it is gone (or the handle is empty).
     T* Get() const { return target.lock().get(); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return !target.expired(); }
     bool IsGone() const { return target.expired(); }
 
@@ -48,6 +53,13 @@ public:
     std::weak_ptr<const void> life() const { return target; }
 
 private:
+    T* Live() const
+    {
+        T* object = Get();
+        assert(object != nullptr && "Handle: dereference of a gone handle");
+        return object;
+    }
+
     std::weak_ptr<T> target;
 };
 

@@ -5,8 +5,8 @@
 // once per frame, in the dispatcher phase (see Engine.h), in the order they
 // were queued. An action queued while the queue runs waits for the next
 // frame. An action that throws is logged as an exception and the others
-// still run. The queue is emptied, unrun, when an engine shuts down, so no
-// action outlives the scene it was meant for.
+// still run. The queue is emptied, unrun, when the running engine shuts
+// down, so no action outlives the scene it was meant for.
 #include <cstddef>
 #include <functional>
 

@@ -471,20 +471,38 @@ void Scene::RunDeferredDestruction()
             {
                 continue;
             }
-            const auto tree = Subtree(*object);
             // Everything in the tree is disabled before anything is destroyed.
-            for (const auto& each : tree)
+            // The hooks may move objects into the tree (they go in a further
+            // round) or out of it (they were under it when its destruction
+            // began, and go as well).
+            std::vector<std::shared_ptr<GameObject>> taken;
+            auto tree = Subtree(*object);
+            for (int round = 0; round < 8 && !tree.empty(); ++round)
             {
-                for (const auto& component : ComponentsOf(*each))
+                for (const auto& each : tree)
                 {
-                    ComponentDeactivated(*component);
+                    for (const auto& component : ComponentsOf(*each))
+                    {
+                        ComponentDeactivated(*component);
+                    }
                 }
-            }
-            for (const auto& each : tree)
-            {
-                for (const auto& component : ComponentsOf(*each))
+                for (const auto& each : tree)
                 {
-                    TearDown(*component);
+                    for (const auto& component : ComponentsOf(*each))
+                    {
+                        TearDown(*component);
+                    }
+                }
+                taken.insert(taken.end(), tree.begin(), tree.end());
+                tree = Subtree(*object);
+                std::erase_if(tree, [&taken](const auto& each)
+                              { return std::find(taken.begin(), taken.end(), each) != taken.end(); });
+            }
+            for (const auto& each : taken)
+            {
+                if (each.get() != object && !each->isDestroying())
+                {
+                    Detach(*each);
                 }
             }
             Detach(*object);

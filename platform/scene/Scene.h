@@ -20,7 +20,9 @@
 // Handle to them reads as gone. A child moved out from under a doomed object
 // before the frame ends is no longer destroying: it lives on with its hooks
 // (an OnStart it missed meanwhile follows in the next pending-OnStart phase).
-// One moved under a doomed object goes with it.
+// One moved under a doomed object goes with it. Once the tree is being taken
+// apart its own hooks can no longer save a part of it: what they move out
+// goes as well, and what they move in goes with its hooks too.
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 

@@ -125,7 +125,7 @@ void SequenceGoTo(TweenState& sequence, double position)
             }
             if (!child.TargetAlive())
             {
-                child.killed = true;
+                TweenKill(child);
                 continue;
             }
             TweenGoTo(child, position - item.offset);
@@ -226,7 +226,7 @@ void TweenComplete(TweenState& state)
     }
     if (!state.TargetAlive())
     {
-        state.killed = true;
+        TweenKill(state);
         return;
     }
     if (!state.started)
@@ -264,6 +264,26 @@ void TweenComplete(TweenState& state)
     if (!state.killed)
     {
         Finish(state);
+    }
+}
+
+void TweenKill(TweenState& state, bool complete)
+{
+    if (complete)
+    {
+        TweenComplete(state);
+    }
+    if (state.Over())
+    {
+        return;
+    }
+    state.killed = true;
+    for (auto& item : state.items)
+    {
+        if (item.tween)
+        {
+            TweenKill(*item.tween);
+        }
     }
 }
 
@@ -405,15 +425,10 @@ bool Tween::IsPlaying() const
 
 void Tween::Kill(bool complete)
 {
-    if (!state || state->Over())
+    if (state)
     {
-        return;
+        TweenKill(*state, complete);
     }
-    if (complete)
-    {
-        TweenComplete(*state);
-    }
-    state->killed = !state->completed;
 }
 
 void Tween::Complete()

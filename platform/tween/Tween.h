@@ -43,11 +43,14 @@
 //   moves: SetTarget may hand it to another target (which Kill then
 //   matches), but it is still dropped once either of them is gone.
 // - Ids: SetId(string or pointer). Tweens::Kill(key) and Tweens::Complete(key)
-//   act on every running tween whose id or target is key, in the order the
-//   tweens were made; Kill(key, true) completes them first. Completing runs
-//   OnStart when it had not run, sets the end value of the last loop (of the
-//   loop in progress for an endless tween), then OnUpdate and OnComplete.
-// - Killing stops a tween at once, without callbacks.
+//   act on every running tween whose id or target is key, those inside
+//   sequences included, in the order the tweens were made; Kill(key, true)
+//   completes them first. Completing runs OnStart when it had not run, sets
+//   the end value of the last loop (of the loop in progress for an endless
+//   tween), then OnUpdate and OnComplete. A sequence whose part was killed
+//   or completed plays on without it.
+// - Killing stops a tween at once, without callbacks; killing a sequence
+//   kills the parts it holds.
 //
 // Sequences (Tweens::NewSequence): tweens appended to a sequence play one
 // after another, each for its delay plus its loops; AppendInterval waits and

@@ -30,6 +30,7 @@ void TweenManager::SetCurrent(TweenManager* manager)
 Tween TweenManager::Add(std::shared_ptr<TweenState> state)
 {
     state->createdFrame = Time::frameCount();
+    state->serial = ++made;
     running.push_back(state);
     return Tween(std::move(state));
 }
@@ -37,6 +38,7 @@ Tween TweenManager::Add(std::shared_ptr<TweenState> state)
 Sequence TweenManager::AddSequence(std::shared_ptr<TweenState> state)
 {
     state->createdFrame = Time::frameCount();
+    state->serial = ++made;
     running.push_back(state);
     return Sequence(std::move(state));
 }
@@ -53,7 +55,7 @@ void TweenManager::Step(std::int64_t frame, float frameTime, float unscaledFrame
         }
         if (!state->TargetAlive())
         {
-            state->killed = true;
+            TweenKill(*state);
             continue;
         }
         TweenGoTo(*state, state->time + (state->unscaled ? unscaledFrameTime : frameTime));
@@ -71,49 +73,78 @@ bool TweenManager::Matches(const TweenState& state, const TweenKey& key)
     return pointer != nullptr && (state.pointerId == pointer || state.target == pointer);
 }
 
+namespace
+{
+
+// A running tween and, depth first, the parts of the sequences it holds.
+void CollectWithParts(const std::shared_ptr<TweenState>& state,
+                      std::vector<std::shared_ptr<TweenState>>& into)
+{
+    into.push_back(state);
+    for (const auto& item : state->items)
+    {
+        if (item.tween)
+        {
+            CollectWithParts(item.tween, into);
+        }
+    }
+}
+
+} // namespace
+
 int TweenManager::Kill(const TweenKey& key, bool complete)
 {
-    return KillWhere([&key](const TweenState& state) { return Matches(state, key); }, complete);
+    return ActOn([&key](const TweenState& state) { return Matches(state, key); }, true,
+                 [complete](TweenState& state) { TweenKill(state, complete); });
 }
 
 int TweenManager::Complete(const TweenKey& key)
 {
-    int count = 0;
-    const auto list = running;
-    for (const auto& state : list)
-    {
-        if (state->Over() || state->inSequence || !Matches(*state, key))
-        {
-            continue;
-        }
-        TweenComplete(*state);
-        ++count;
-    }
-    Compact();
-    return count;
+    return ActOn([&key](const TweenState& state) { return Matches(state, key); }, true,
+                 [](TweenState& state) { TweenComplete(state); });
 }
 
 int TweenManager::KillAll(bool complete)
 {
-    return KillWhere([](const TweenState&) { return true; }, complete);
+    // Parts of sequences go with their sequence.
+    return ActOn([](const TweenState&) { return true; }, false,
+                 [complete](TweenState& state) { TweenKill(state, complete); });
 }
 
-int TweenManager::KillWhere(const std::function<bool(const TweenState&)>& match, bool complete)
+int TweenManager::ActOn(const std::function<bool(const TweenState&)>& match, bool withParts,
+                        const std::function<void(TweenState&)>& act)
 {
-    int count = 0;
-    // In the order the tweens were made; completion callbacks may make more.
-    const auto list = running;
-    for (const auto& state : list)
+    std::vector<std::shared_ptr<TweenState>> found;
+    for (const auto& state : running)
     {
-        if (state->Over() || state->inSequence || !match(*state))
+        if (state->inSequence)
         {
             continue;
         }
-        if (complete)
+        if (withParts)
         {
-            TweenComplete(*state);
+            CollectWithParts(state, found);
         }
-        state->killed = !state->completed;
+        else
+        {
+            found.push_back(state);
+        }
+    }
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&match](const auto& state) { return state->Over() || !match(*state); }),
+                found.end());
+    // In the order the tweens were made; callbacks may make, kill or
+    // complete more, so each is checked again at its turn.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a->serial < b->serial; });
+    int count = 0;
+    for (const auto& state : found)
+    {
+        if (state->Over())
+        {
+            continue;
+        }
+        act(*state);
         ++count;
     }
     Compact();

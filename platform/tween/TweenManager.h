@@ -42,10 +42,15 @@ public:
     static bool Matches(const TweenState& state, const TweenKey& key);
 
 private:
-    int KillWhere(const std::function<bool(const TweenState&)>& match, bool complete);
+    // Calls act on every tween that is not over and matches, in the order
+    // they were made, with the parts of sequences when withParts; returns
+    // how many.
+    int ActOn(const std::function<bool(const TweenState&)>& match, bool withParts,
+              const std::function<void(TweenState&)>& act);
     void Compact();
 
     std::vector<std::shared_ptr<TweenState>> running;
+    std::uint64_t made = 0;
 };
 
 } // namespace Platform

@@ -54,6 +54,8 @@ struct TweenState
 
     // Progress.
     std::int64_t createdFrame = 0;
+    // Orders tweens by when they were made.
+    std::uint64_t serial = 0;
     double time = 0.0;
     int currentLoop = 0;
     bool started = false;
@@ -72,5 +74,8 @@ struct TweenState
 void TweenGoTo(TweenState& state, double time);
 // Completes a tween at once (see Tween.h).
 void TweenComplete(TweenState& state);
+// Stops a tween without callbacks (with complete, completes it first); a
+// sequence takes its parts with it.
+void TweenKill(TweenState& state, bool complete = false);
 
 } // namespace Platform

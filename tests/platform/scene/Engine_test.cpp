@@ -3,6 +3,7 @@
 #include "platform/scene/Input.h"
 #include "platform/scene/MainThreadDispatcher.h"
 #include "platform/tween/Tween.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneTrace.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +224,37 @@ TEST(HeadlessBackend, BackKeyIsPolledAndNotRaisedAsPointer)
     engine.Step();
     EXPECT_FALSE(Input::GetBackKeyDown());
     Input::OnPointer.Remove(id);
+}
+
+TEST(EngineHandOver, OnlyTheRunningEngineResetsTheSharedState)
+{
+    TestSupport::LogCapture log;
+    auto first = std::make_unique<Engine>(std::make_unique<HeadlessBackend>(1));
+    {
+        auto backend = std::make_unique<HeadlessBackend>(2);
+        backend->AddPointerDown(2, {1.0f, 2.0f, 0.0f});
+        Engine second(std::move(backend));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "another engine"));
+        EXPECT_EQ(Engine::current(), &second);
+        second.RunFrames(2);
+        Time::SetTimeScale(0.5f);
+        MainThreadDispatcher::Enqueue([] {});
+        Tween tween = Tweens::DelayedCall(1.0f, [] {});
+
+        // The one it replaced goes without touching what the running one owns.
+        first.reset();
+        EXPECT_EQ(Engine::current(), &second);
+        EXPECT_EQ(Time::frameCount(), 2);
+        EXPECT_EQ(Time::timeScale(), 0.5f);
+        EXPECT_TRUE(Input::GetPointerDown());
+        EXPECT_EQ(MainThreadDispatcher::pendingCount(), 1u);
+        EXPECT_TRUE(tween.IsActive());
+        EXPECT_TRUE(Tweens::DelayedCall(1.0f, [] {}).IsActive());
+    }
+    // The running one resets them when it goes.
+    EXPECT_EQ(Engine::current(), nullptr);
+    EXPECT_EQ(Time::frameCount(), 0);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Input::GetPointerDown());
+    EXPECT_EQ(MainThreadDispatcher::pendingCount(), 0u);
 }

@@ -538,3 +538,53 @@ TEST_F(SceneTree, DestructionTakesWhatIsUnderTheObjectWhenTheFrameEnds)
     EXPECT_EQ(scene().Find("Box"), nullptr);
     EXPECT_EQ(scene().Find("Late"), &late.gameObject());
 }
+
+TEST_F(SceneTree, DestructionHooksMovingObjectsInOrOutOfTheDoomedTree)
+{
+    // Once the destruction of a tree has begun its hooks cannot save a part
+    // of it, and what they move into it goes too, each with its hooks.
+    TraceComponent& parent = Traced("Parent");
+    TraceComponent& child = Traced("Child", &parent.gameObject());
+    TraceComponent& newcomer = Traced("Newcomer");
+    for (TraceComponent* each : {&parent, &child, &newcomer})
+    {
+        each->traceFrames = false;
+    }
+    parent.onDestroy = [&child, &newcomer](TraceComponent& self)
+    {
+        child.gameObject().SetParent(nullptr);
+        newcomer.gameObject().SetParent(&self.gameObject());
+    };
+    Handle<GameObject> childHandle = child.gameObject().handle();
+    Handle<GameObject> newcomerHandle = newcomer.gameObject().handle();
+    engine->Step();
+    trace.clear();
+    parent.gameObject().Destroy();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"Parent:OnDisabled", "Child:OnDisabled", "Parent:OnDestroy", "Child:OnDestroy",
+                            "Newcomer:OnDisabled", "Newcomer:OnDestroy"}));
+    EXPECT_TRUE(childHandle.IsGone());
+    EXPECT_TRUE(newcomerHandle.IsGone());
+    EXPECT_EQ(scene().rootCount(), 0u);
+}
+
+TEST(HandleDeathTest, DereferencingAGoneHandleFailsLoudlyInDebugBuilds)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine engine(std::make_unique<HeadlessBackend>(0));
+    GameObject& object = engine.scene().CreateObject("Gone");
+    Handle<GameObject> gone = object.handle();
+    Handle<Marker> marker = object.AddComponent<Marker>()->handle<Marker>();
+    EXPECT_EQ(gone->name(), "Gone");
+    object.Destroy();
+    engine.Step();
+    ASSERT_TRUE(gone.IsGone());
+    EXPECT_EQ(gone.Get(), nullptr);
+    EXPECT_DEATH((void)gone->name(), "gone handle");
+    EXPECT_DEATH((void)(*marker).value, "gone handle");
+    EXPECT_DEATH((void)Handle<GameObject>()->name(), "gone handle");
+#endif
+}

@@ -414,6 +414,21 @@ TEST_F(Tweening, TransformTweensReachTheirEnds)
     EXPECT_EQ(color, (Color{1.0f, 0.0f, 0.0f, 1.0f}));
 }
 
+TEST_F(Tweening, RotateNearAPoleStartsWhereTheObjectIs)
+{
+    GameObject& object = scene().CreateObject("Object");
+    Transform& t = object.transform();
+    t.SetEulerAngles({89.3f, 0.0f, 90.0f});
+    const Vector3 forward = t.rotation() * Vector3{0.0f, 0.0f, 1.0f};
+    const Vector3 right = t.rotation() * Vector3{1.0f, 0.0f, 0.0f};
+    engine->Load();
+    // A turn to where it already is must not move it on its first step.
+    Tweens::Rotate(t, {89.3f, 0.0f, 90.0f}, 1.0f);
+    engine->Step();
+    EXPECT_LT(Vector3::Distance(t.rotation() * Vector3{0.0f, 0.0f, 1.0f}, forward), 1e-4f);
+    EXPECT_LT(Vector3::Distance(t.rotation() * Vector3{1.0f, 0.0f, 0.0f}, right), 1e-4f);
+}
+
 TEST_F(Tweening, ShakeReturnsHomeAndRepeatsWithTheSeed)
 {
     auto shakeOnce = [this](std::uint32_t seed)
@@ -480,6 +495,51 @@ TEST_F(Tweening, SequencePlaysItsPartsOneAfterAnother)
     const float stopped = c;
     RunUntilFrame(200);
     EXPECT_EQ(c, stopped);
+}
+
+TEST_F(Tweening, KillAndCompleteReachTweensInsideSequences)
+{
+    GameObject& object = scene().CreateObject("Mover");
+    Transform& t = object.transform();
+    engine->Load();
+    Trace calls;
+    float part = 0.0f;
+    float deep = 0.0f;
+    Tween move = Tweens::MoveLocal(t, {10.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { calls.push_back("move"); });
+    Tween partTween = Tweens::Float(0.0f, 1.0f, 1.0f, [&part](float v) { part = v; })
+                          .SetId("part")
+                          .OnComplete([&] { calls.push_back("part"); });
+    Tween deepTween = Tweens::Float(0.0f, 1.0f, 1.0f, [&deep](float v) { deep = v; })
+                          .SetId("deep")
+                          .OnComplete([&] { calls.push_back("deep"); });
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(deepTween);
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(move).Append(partTween).Append(inner).OnComplete([&] { calls.push_back("sequence"); });
+    RunUntilFrame(10);
+
+    EXPECT_EQ(Tweens::Complete(&t), 1);
+    EXPECT_EQ(t.localPosition(), (Vector3{10.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_EQ(Tweens::Kill("part"), 1);
+    EXPECT_FALSE(partTween.IsActive());
+    EXPECT_EQ(Tweens::Kill("deep", true), 1);
+    EXPECT_EQ(deep, 1.0f);
+    EXPECT_EQ(Tweens::Kill("deep"), 0);
+    EXPECT_EQ(calls, (Trace{"move", "deep"}));
+    EXPECT_TRUE(outer.IsActive());
+
+    // The sequence itself plays on and completes; the killed part stays put.
+    RunUntilFrame(300);
+    EXPECT_EQ(part, 0.0f);
+    EXPECT_EQ(calls, (Trace{"move", "deep", "sequence"}));
+
+    // Killing a sequence kills the parts it holds.
+    Tween last = Tweens::Float(0.0f, 1.0f, 1.0f, [](float) {});
+    Sequence outro = Tweens::NewSequence();
+    outro.Append(last).SetId("outro");
+    EXPECT_EQ(Tweens::Kill("outro"), 1);
+    EXPECT_FALSE(last.IsActive());
 }
 
 TEST_F(Tweening, ChainedCompletionStartsTheNextTween)
