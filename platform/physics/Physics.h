@@ -13,7 +13,10 @@
 //     one, and each side hears OnTriggerEnter2D / OnTriggerEnter.
 // Within each list contacts go in creation order of the colliders: by the
 // earlier-created collider of the pair, then by the other. The
-// earlier-created side hears a contact first, then the other side.
+// earlier-created side hears a contact first, then the other side. A side
+// hears it through every active, enabled component of the collider's object
+// that inherits the matching handler (Collider.h), in component order, with
+// the other collider as the argument.
 //
 // Handlers run synchronously inside the step and may change anything: move,
 // deactivate, destroy or create objects. Every contact is tested when its
