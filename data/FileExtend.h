@@ -30,6 +30,9 @@
 //   deletes it, so no partial body is ever taken for a cached file.
 // - With deleteIfError, a loader deletes only the cache file it read itself
 //   (so the next attempt downloads again), never the caller's address.
+// - SaveData and LoadData first sweep the folder of the temporary files
+//   that killed writes left (see Platform::RemoveStaleTemporaries); a
+//   download still running keeps its own.
 // - Requests carry the HTTP client's connect and low-speed time-outs, so the
 //   loads without a stall timer (DOLoadBytes, DODownloadJson) cannot hang.
 //

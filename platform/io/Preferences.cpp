@@ -83,6 +83,7 @@ template <class Action> auto WithStore(Action&& action)
     std::lock_guard lock(store.mutex);
     if (store.file != file)
     {
+        RemoveStaleTemporaries(file.parent_path());
         store.values = ReadValues(file);
         store.file = file;
     }
@@ -170,6 +171,7 @@ bool Preferences::Save()
             {
                 std::visit([&](const auto& held) { document[entry.first] = held; }, entry.second);
             }
+            RemoveStaleTemporaries(store.file.parent_path());
             std::string error;
             // Invalid UTF-8 in a key or text is replaced rather than failing the whole save.
             const std::string text = document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);

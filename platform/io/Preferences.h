@@ -5,7 +5,8 @@
 //
 // The file is read on first use (and again when the data folder changes);
 // changes stay in memory until Save, which replaces the file atomically. An
-// unreadable or corrupt file starts an empty store with a warning. A key holds
+// unreadable or corrupt file starts an empty store with a warning. Loading and
+// saving also sweep the folder of the temporary files that killed saves left. A key holds
 // one kind of value: reading it as another kind gives the default. Safe from
 // any thread.
 #include <string>

@@ -531,6 +531,38 @@ TEST_F(FileExtendTest, FailedSaveReportsAndKeepsPreviousFile)
     EXPECT_EQ("kept", FileExtend::LoadData<SaveRecord>("GameData").value().name);
 }
 
+TEST_F(FileExtendTest, RecordsSweepTemporariesOfKilledWritesButNotOfRunningDownloads)
+{
+    server.Stall("/slow.mp3", 10000, 2000);
+    Outcome<std::string> download;
+    const auto running = host->StartRoutine(
+        FileExtend::DODownload(download.Callback(), server.Url("/slow.mp3"), "slow.mp3", 30));
+    RunUntil([&] { return folder.Entries().size() == 1; }, 60);
+    const std::vector<std::string> downloading = folder.Entries();
+    ASSERT_EQ(1u, downloading.size());
+
+    for (const char* save : {"LoadData", "SaveData"})
+    {
+        WriteCache(".GameData.gd.tmp-k1LLed", "torn record");
+        WriteCache(".song.mp3.tmp-000001", "torn download");
+        if (std::string(save) == "LoadData")
+        {
+            EXPECT_FALSE(FileExtend::LoadData<SaveRecord>("GameData").has_value());
+            EXPECT_EQ(downloading, folder.Entries());
+        }
+        else
+        {
+            ASSERT_TRUE(FileExtend::SaveData("GameData", SaveRecord{"whole", {1}}));
+            std::vector<std::string> expected = downloading;
+            expected.push_back("GameData.gd");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(expected, folder.Entries());
+        }
+    }
+    host->StopRoutine(running);
+    EXPECT_EQ(std::vector<std::string>{"GameData.gd"}, folder.Entries());
+}
+
 TEST_F(FileExtendTest, LoadDataOfMissingOrCorruptFileGivesNone)
 {
     const Bytes valid = Platform::Nrbf::Write(SaveRecord{"whole", {1, 2, 3}});

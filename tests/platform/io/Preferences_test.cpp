@@ -107,6 +107,26 @@ TEST_F(PreferencesTest, CorruptOrUnusableFileStartsEmptyWithWarning)
     }
 }
 
+TEST_F(PreferencesTest, LoadAndSaveRemoveStaleTemporaries)
+{
+    // Saves killed mid-way, of this store and of others in the same folder.
+    const auto leave = [&](const std::string& name)
+    {
+        ASSERT_TRUE(Platform::WriteFileAtomically(folder / name, std::string(1000, 'p')));
+    };
+    leave(".preferences.json.tmp-a1B2c3");
+    leave(".save.gd.tmp-QWERTY");
+    leave("notes.txt");
+    Reload();
+    EXPECT_FALSE(Preferences::HasKey("a"));
+    EXPECT_EQ(std::vector<std::string>{"notes.txt"}, folder.Entries());
+
+    leave(".preferences.json.tmp-d4E5f6");
+    Preferences::SetInt("a", 1);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ((std::vector<std::string>{"notes.txt", std::string(Preferences::FileName)}), folder.Entries());
+}
+
 TEST_F(PreferencesTest, FailedSaveReportsAndKeepsOldFile)
 {
     Preferences::SetInt("kept", 1);
