@@ -4,7 +4,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using Platform::DataFolder;
 using Platform::Preferences;
@@ -56,6 +59,103 @@ TEST_F(PreferencesTest, RoundTripKeepsKindsOfValues)
     EXPECT_EQ("d", Preferences::GetString("latency", "d"));
     EXPECT_EQ(9, Preferences::GetInt("missing", 9));
     EXPECT_EQ(std::vector<std::string>{std::string(Preferences::FileName)}, folder.Entries());
+}
+
+TEST_F(PreferencesTest, ExtremeValuesReadBackExactly)
+{
+    const std::string withNul("a\0b", 3);
+    Preferences::SetInt("max", std::numeric_limits<int>::max());
+    Preferences::SetInt("min", std::numeric_limits<int>::min());
+    Preferences::SetFloat("largest", std::numeric_limits<float>::max());
+    Preferences::SetFloat("lowest", std::numeric_limits<float>::lowest());
+    Preferences::SetFloat("denormal", std::numeric_limits<float>::denorm_min());
+    Preferences::SetFloat("negativeZero", -0.0f);
+    Preferences::SetString("nul", withNul);
+    ASSERT_TRUE(Preferences::Save());
+    Reload();
+    EXPECT_EQ(std::numeric_limits<int>::max(), Preferences::GetInt("max"));
+    EXPECT_EQ(std::numeric_limits<int>::min(), Preferences::GetInt("min"));
+    EXPECT_EQ(std::numeric_limits<float>::max(), Preferences::GetFloat("largest"));
+    EXPECT_EQ(std::numeric_limits<float>::lowest(), Preferences::GetFloat("lowest"));
+    EXPECT_EQ(std::numeric_limits<float>::denorm_min(), Preferences::GetFloat("denormal"));
+    EXPECT_TRUE(std::signbit(Preferences::GetFloat("negativeZero", 1.0f)));
+    EXPECT_EQ(withNul, Preferences::GetString("nul"));
+}
+
+TEST_F(PreferencesTest, ValuesTheStoreCannotHoldAreRefusedWithAWarning)
+{
+    Preferences::SetFloat("volume", 0.5f);
+    Preferences::SetString("name", "kept");
+    const struct
+    {
+        const char* name;
+        std::function<void()> set;
+        std::string key;
+    } cases[] = {
+        {"NaN", [] { Preferences::SetFloat("volume", std::numeric_limits<float>::quiet_NaN()); }, "volume"},
+        {"infinity", [] { Preferences::SetFloat("volume", std::numeric_limits<float>::infinity()); },
+         "volume"},
+        {"-infinity", [] { Preferences::SetFloat("speed", -std::numeric_limits<float>::infinity()); },
+         "speed"},
+        {"text not UTF-8", [] { Preferences::SetString("name", "\xff\xfe"); }, "name"},
+        {"key not UTF-8", [] { Preferences::SetInt("\xc3", 1); }, "\xc3"},
+    };
+    for (const auto& c : cases)
+    {
+        TestSupport::LogCapture capture;
+        c.set();
+        EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, "Preferences: refused")) << c.name;
+    }
+    // The store holds what it held before, in memory and in its file.
+    for (bool reloaded : {false, true})
+    {
+        EXPECT_EQ(0.5f, Preferences::GetFloat("volume")) << reloaded;
+        EXPECT_EQ("kept", Preferences::GetString("name")) << reloaded;
+        EXPECT_FALSE(Preferences::HasKey("speed")) << reloaded;
+        EXPECT_FALSE(Preferences::HasKey("\xc3")) << reloaded;
+        ASSERT_TRUE(Preferences::Save());
+        Reload();
+    }
+}
+
+TEST_F(PreferencesTest, FileValuesOutsideTheStoresTypesAreRefused)
+{
+    // Written by hand or by another program: whatever is not a 32-bit
+    // integer, a finite single-precision float or text is refused, never
+    // read as something else.
+    const struct
+    {
+        const char* json;
+        bool refused;
+    } cases[] = {
+        {"18446744073709551615", true},
+        {"9223372036854775807", true},
+        {"-9223372036854775808", true},
+        {"2147483648", true},
+        {"-2147483649", true},
+        {"1e300", true},
+        {"-3.5e38", true},
+        {"true", true},
+        {"null", true},
+        {"[1]", true},
+        {"{}", true},
+        {"2147483647", false},
+        {"-2147483648", false},
+        {"1.5", false},
+        {"\"text\"", false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Platform::WriteFileAtomically(File(), "{\"value\": " + std::string(c.json) + "}"));
+        TestSupport::LogCapture capture;
+        Reload();
+        EXPECT_EQ(!c.refused, Preferences::HasKey("value")) << c.json;
+        EXPECT_EQ(c.refused, capture.Contains(Platform::LogLevel::Warning, "value")) << c.json;
+    }
+    ASSERT_TRUE(Platform::WriteFileAtomically(File(), std::string_view(R"({"i": -2147483648, "f": 1.5})")));
+    Reload();
+    EXPECT_EQ(std::numeric_limits<int>::min(), Preferences::GetInt("i"));
+    EXPECT_EQ(1.5f, Preferences::GetFloat("f"));
 }
 
 TEST_F(PreferencesTest, DeletesAndUnsavedChangesFollowSave)
