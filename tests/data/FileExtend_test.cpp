@@ -205,6 +205,7 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
     server.Fail("/missing.mp3", 404);
     server.Fail("/broken.mp3", 500);
     server.CutShort("/cut.mp3", std::string(50000, 'c'), 10000);
+    server.Serve("/empty.mp3", "");
     const struct
     {
         std::string url;
@@ -213,6 +214,7 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
         {server.Url("/missing.mp3"), "request error: HTTP error 404"},
         {server.Url("/broken.mp3"), "request error: HTTP error 500"},
         {server.Url("/cut.mp3"), "request error: "},
+        {server.Url("/empty.mp3"), "request error: Empty body"},
         {"ftp://127.0.0.1/x.mp3", "request error: Unsupported address"},
         {"", "DODownloadFile: url is Null or empty"},
     };
@@ -234,6 +236,8 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
         EXPECT_EQ(1, get.calls);
         EXPECT_TRUE(folder.Entries().empty()) << c.url;
     }
+    // Nothing was cached, so the second load asked the server again.
+    EXPECT_EQ(2, server.Hits("/empty.mp3"));
 }
 
 TEST_F(FileExtendTest, InterruptedDownloadIsNotTakenForCached)
