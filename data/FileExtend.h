@@ -85,8 +85,9 @@ public:
 
     // Downloads url into the cache file fileName and reports its path. A
     // cached name answers Success at once, whatever the url. An empty url, a
-    // request error or an empty body (nothing is cached) gives Fail, a stall of timeOut seconds TimeOut, an
-    // unexpected error Exception; raises OnProcessChanged while it runs.
+    // request error or an empty body (nothing is cached) gives Fail, a stall
+    // of timeOut seconds TimeOut, an unexpected error Exception; raises
+    // OnProcessChanged while it runs.
     static Platform::Routine DODownload(Result<std::string> result, std::string url, std::string fileName,
                                         int timeOut);
 
