@@ -8,8 +8,10 @@ endfunction()
 
 # A libFuzzer build instruments every library a fuzz target links, not only
 # the target's own source, so coverage guides the search through the readers.
+# Undefined behaviour stops the run, so the fuzzer keeps it as a crash.
 if(TT_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

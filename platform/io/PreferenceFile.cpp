@@ -75,9 +75,9 @@ std::optional<Values> Read(std::string_view text)
 std::string Write(const Values& values)
 {
     nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : values)
+    for (const auto& entry : values)
     {
-        std::visit([&](const auto& held) { document[key] = held; }, value);
+        std::visit([&](const auto& held) { document[entry.first] = held; }, entry.second);
     }
     // The store lets no invalid UTF-8 in; replacing keeps a save from ever throwing.
     return document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
