@@ -29,3 +29,12 @@ function(tt_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# ThreadSanitizer checks that what claims to be safe from any thread is.
+if(TT_TSAN)
+  if(TT_SANITIZE OR TT_LIBFUZZER)
+    message(FATAL_ERROR "TT_TSAN cannot be combined with TT_SANITIZE or TT_LIBFUZZER")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
