@@ -23,6 +23,9 @@ test: deps
 	cmake --preset asan -DTT_WERROR=$(WERROR)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+	cmake --preset tsan -DTT_WERROR=$(WERROR)
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
 
 bench: build
 	for b in build/default/bench/*_bench; do $$b; done

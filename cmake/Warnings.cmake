@@ -8,8 +8,10 @@ endfunction()
 
 # A libFuzzer build instruments every library a fuzz target links, not only
 # the target's own source, so coverage guides the search through the readers.
+# Undefined behaviour stops the run, so the fuzzer keeps it as a crash.
 if(TT_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -27,3 +29,12 @@ function(tt_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# ThreadSanitizer checks that what claims to be safe from any thread is.
+if(TT_TSAN)
+  if(TT_SANITIZE OR TT_LIBFUZZER)
+    message(FATAL_ERROR "TT_TSAN cannot be combined with TT_SANITIZE or TT_LIBFUZZER")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

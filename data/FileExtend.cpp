@@ -778,6 +778,7 @@ bool FileExtend::SaveRecordBytes(const std::string& fileName, const Bytes& bytes
         LogSaveFailure(fileName, "refused file name");
         return false;
     }
+    Platform::RemoveStaleTemporaries(std::filesystem::path(path).parent_path());
     const bool existed = FileExists(path);
     std::string error;
     if (!Platform::WriteFileAtomically(path, bytes, &error))
@@ -804,6 +805,7 @@ std::optional<Bytes> FileExtend::LoadRecordBytes(const std::string& fileName)
         LogLoadFailure(fileName, "refused file name");
         return std::nullopt;
     }
+    Platform::RemoveStaleTemporaries(std::filesystem::path(path).parent_path());
     if (!FileExists(path))
     {
         Log::Warning("[LoadData] Error " + fileName + " NOT found");

@@ -30,6 +30,9 @@
 //   deletes it, so no partial body is ever taken for a cached file.
 // - With deleteIfError, a loader deletes only the cache file it read itself
 //   (so the next attempt downloads again), never the caller's address.
+// - SaveData and LoadData first sweep the folder of the temporary files
+//   that killed writes left (see Platform::RemoveStaleTemporaries); a
+//   download still running keeps its own.
 // - Requests carry the HTTP client's connect and low-speed time-outs, so the
 //   loads without a stall timer (DOLoadBytes, DODownloadJson) cannot hang.
 //
@@ -81,9 +84,10 @@ public:
     template <typename T> static Platform::Routine DOLoadRes(Result<T> result, std::string fileName);
 
     // Downloads url into the cache file fileName and reports its path. A
-    // cached name answers Success at once, whatever the url. An empty url or
-    // a request error gives Fail, a stall of timeOut seconds TimeOut, an
-    // unexpected error Exception; raises OnProcessChanged while it runs.
+    // cached name answers Success at once, whatever the url. An empty url, a
+    // request error or an empty body (nothing is cached) gives Fail, a stall
+    // of timeOut seconds TimeOut, an unexpected error Exception; raises
+    // OnProcessChanged while it runs.
     static Platform::Routine DODownload(Result<std::string> result, std::string url, std::string fileName,
                                         int timeOut);
 

@@ -8,6 +8,7 @@
 #include "music/midora/MidiFileReader.h"
 #include "music/zorvane/NoteGeneration.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 
 #include <algorithm>
 #include <charconv>
@@ -104,6 +105,37 @@ void AnswerNone(const MidiHelper::NotesCallback& callback, FileStatus status)
 
 using FileRoutine = std::function<Platform::Routine(FileExtend::Result<Platform::Bytes>)>;
 
+// A routine that a loader starts on the helper and awaits, owned by the
+// loader's frame: stopping the loader (or its host going) ends it at once,
+// and with it every download it runs, so nothing it started lands later.
+class OwnedRoutine
+{
+public:
+    OwnedRoutine(Platform::Component& host, Platform::Routine routine)
+        : host(&host), scheduler(&host.scene().routines()), handle(host.StartRoutine(std::move(routine)))
+    {
+    }
+    ~OwnedRoutine()
+    {
+        // Only a routine still running is stopped, and its host is then alive
+        // (a host that goes stops its routines). The scheduler is called
+        // directly, as it may be tearing the scene down itself.
+        if (handle.IsRunning())
+        {
+            scheduler->Stop(*host, handle);
+        }
+    }
+    OwnedRoutine(const OwnedRoutine&) = delete;
+    OwnedRoutine& operator=(const OwnedRoutine&) = delete;
+
+    const Platform::RoutineHandle& Handle() const { return handle; }
+
+private:
+    Platform::Component* host = nullptr;
+    Platform::RoutineScheduler* scheduler = nullptr;
+    Platform::RoutineHandle handle;
+};
+
 // Runs a file routine on the helper, then turns its bytes into notes. A file
 // of the download cache (cacheName) that gives no notes is deleted.
 Platform::Routine LoadNotes(MidiHelper::NotesCallback actionOnLoad, FileRoutine load, MidiType midiType,
@@ -116,7 +148,10 @@ Platform::Routine LoadNotes(MidiHelper::NotesCallback actionOnLoad, FileRoutine 
         co_return;
     }
     auto loaded = std::make_shared<Loaded>();
-    co_await MidiHelper::Instance()->StartRoutine(load(Into(loaded)));
+    {
+        const OwnedRoutine file(*MidiHelper::Instance(), load(Into(loaded)));
+        co_await file.Handle();
+    }
     if (!loaded->answered || loaded->status != FileStatus::Success)
     {
         // A file routine stopped before it answered leaves nothing to read.
@@ -465,7 +500,10 @@ Platform::Routine Analyse(std::shared_ptr<StageDatas> stageDatas)
                 ? MidiHelper::DoLoadMidiOnline(std::move(onLoad), stage->trackDatas->front().urlMid,
                                                stage->id, stage->midiType)
                 : MidiHelper::DoLoadMidiResource(std::move(onLoad), stage->id, stage->midiType);
-        co_await MidiHelper::Instance()->StartRoutine(std::move(load));
+        {
+            const OwnedRoutine loading(*MidiHelper::Instance(), std::move(load));
+            co_await loading.Handle();
+        }
         try
         {
             if (!loaded->notes.has_value())

@@ -26,7 +26,10 @@
 // file operation on the MidiHelper instance, which must exist. A failed file
 // operation answers its own status; a note file that was read from the
 // download cache and then fails to give notes is deleted from the cache, so
-// the next attempt fetches it again.
+// the next attempt fetches it again. Stopping a loader (or its host going)
+// stops at once the file operation it runs on the helper, downloads
+// included, so nothing it started lands in the cache afterwards; the same
+// holds for the loads of a stopped difficulty tool.
 //
 // The difficulty tool (AnalysicMidi, ReoderStageByMidiLevel) is for whoever
 // orders the stage catalogue; no part of the game calls it.

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDecoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <mpg123.h>
@@ -21,6 +22,12 @@ AudioDecodeResult Failure(std::string error)
 
 AudioDecodeResult Success(std::string name, int channels, int frequency, std::vector<float> data)
 {
+    // Float formats hold any value; a clip holds full scale at most, and
+    // nothing that is not a number for the analysis to choke on.
+    for (float& value : data)
+    {
+        value = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    }
     return AudioDecodeResult{
         std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(data)), ""};
 }

@@ -4,7 +4,9 @@
 //
 // Decoding never throws for bad input: an unknown format, truncated or
 // corrupt data, a stream without frames or one longer than the size bound
-// gives a result with an error text and no clip.
+// gives a result with an error text and no clip. Samples always come out
+// within [-1, 1]: values beyond full scale (float formats can hold them) are
+// clipped and values that are not a number become 0.
 #include "platform/audio/AudioClip.h"
 
 #include <cstdint>

@@ -1,9 +1,13 @@
 #include "platform/io/FileSystem.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +32,50 @@ bool SyncFolder(const std::filesystem::path& folder)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+constexpr std::string_view TemporaryMark = ".tmp-";
+constexpr std::size_t TemporarySuffixLength = 6;
+
+// The names of the temporary files of the writers of this process. Creating
+// and registering a temporary file happen under the lock, so a sweep never
+// takes a file whose writer is still at work for one that was left behind.
+// Names alone are kept, so that any spelling of a folder finds them; a name
+// seen in another folder is merely spared.
+struct LiveTemporaries
+{
+    std::mutex mutex;
+    std::set<std::string> names;
+};
+
+LiveTemporaries& Live()
+{
+    static LiveTemporaries live;
+    return live;
+}
+
+void ForgetTemporary(const std::filesystem::path& path)
+{
+    LiveTemporaries& live = Live();
+    std::lock_guard lock(live.mutex);
+    live.names.erase(path.filename().string());
+}
+
+// "." + a non-empty name + ".tmp-" + six letters or digits, as mkstemp fills them.
+bool IsTemporaryName(const std::string& name)
+{
+    const std::size_t minimum = 2 + TemporaryMark.size() + TemporarySuffixLength;
+    if (name.size() < minimum || name.front() != '.')
+    {
+        return false;
+    }
+    const std::size_t mark = name.size() - TemporarySuffixLength - TemporaryMark.size();
+    if (name.compare(mark, TemporaryMark.size(), TemporaryMark) != 0)
+    {
+        return false;
+    }
+    return std::all_of(name.end() - static_cast<std::ptrdiff_t>(TemporarySuffixLength), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 } // namespace
@@ -68,7 +116,11 @@ bool AtomicFile::Open()
         }
     }
     // The temporary name starts with a dot so listings of the folder skip it.
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (folder / ("." + target.filename().string() + std::string(TemporaryMark) +
+                                     std::string(TemporarySuffixLength, 'X')))
+                              .string();
+    LiveTemporaries& live = Live();
+    std::lock_guard lock(live.mutex);
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
     {
@@ -77,6 +129,7 @@ bool AtomicFile::Open()
     ::fchmod(fd, 0644);
     descriptor = fd;
     temporary = pattern;
+    live.names.insert(std::filesystem::path(pattern).filename().string());
     return true;
 }
 
@@ -132,6 +185,7 @@ bool AtomicFile::Commit()
         Discard();
         return false;
     }
+    ForgetTemporary(temporary);
     temporary.clear();
     if (!SyncFolder(target.parent_path()))
     {
@@ -151,8 +205,37 @@ void AtomicFile::Discard()
     if (!temporary.empty())
     {
         ::unlink(temporary.c_str());
+        ForgetTemporary(temporary);
         temporary.clear();
     }
+}
+
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> candidates;
+    std::error_code code;
+    for (std::filesystem::directory_iterator entries(folder, code), end; !code && entries != end;
+         entries.increment(code))
+    {
+        const std::filesystem::path& path = entries->path();
+        std::error_code statusCode;
+        if (IsTemporaryName(path.filename().string()) &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(path, statusCode)))
+        {
+            candidates.push_back(path);
+        }
+    }
+    std::size_t removed = 0;
+    LiveTemporaries& live = Live();
+    std::lock_guard lock(live.mutex);
+    for (const std::filesystem::path& path : candidates)
+    {
+        if (live.names.count(path.filename().string()) == 0 && ::unlink(path.c_str()) == 0)
+        {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,

@@ -3,7 +3,10 @@
 // AtomicFile: the bytes go to a temporary file in the target's folder, which is
 // flushed, synced and renamed over the target, and the folder is synced too. A
 // crash or a failed write therefore leaves either the old file or the new one,
-// never a torn one, and never a temporary file once the writer is gone.
+// never a torn one. A writer that is killed before it can commit or discard
+// leaves its temporary file behind ("." + the target's name + ".tmp-" + six
+// letters or digits); the stores sweep those with RemoveStaleTemporaries when
+// they next load or save.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -62,6 +65,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
                          std::string* error = nullptr);
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
                          std::string* error = nullptr);
+
+// Deletes the temporary files that killed AtomicFile writers left in folder:
+// regular files of exactly the naming above that no AtomicFile of this
+// process holds open. Nothing else in the folder is touched. Returns how
+// many were deleted (0 for a missing folder).
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // The whole content of a regular file, or nothing (with the reason in *error
 // when given) when it cannot be read.

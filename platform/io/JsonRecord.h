@@ -17,11 +17,13 @@
 // Reading keeps the record's own value for every field that is missing or
 // null, ignores fields the record does not list, and reads enumerations as
 // integers. A value of the wrong kind (text for a number, a number out of
-// range, an object for a list) or malformed text throws JsonError with the
-// field's path, which callers turn into their own status.
+// range, a float beyond its type's range, an object for a list) or malformed
+// text throws JsonError with the field's path, which callers turn into their
+// own status.
 //
 // Field types: bool, integers, floats, std::string, enumerations, std::vector
 // of any of these, and nested records.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -162,7 +164,15 @@ template <class T> void FromJson(const nlohmann::json& value, T& out)
         {
             Detail::Throw("a number", value);
         }
-        out = value.get<T>();
+        // Beyond the type's range the value would turn into an infinity,
+        // which writes back as null.
+        const auto number = value.get<long double>();
+        if (!std::isfinite(number) ||
+            std::fabs(number) > static_cast<long double>(std::numeric_limits<T>::max()))
+        {
+            Detail::Throw("a number in range", value);
+        }
+        out = static_cast<T>(number);
     }
     else if constexpr (std::is_same_v<T, std::string>)
     {

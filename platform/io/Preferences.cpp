@@ -3,25 +3,23 @@
 #include "platform/core/Log.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/PreferenceFile.h"
 
-#include <limits>
-#include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <variant>
 
 namespace Platform
 {
 namespace
 {
 
-using Value = std::variant<int, float, std::string>;
+using PreferenceFile::Value;
+using PreferenceFile::Values;
 
 struct Store
 {
     std::mutex mutex;
     std::filesystem::path file;
-    std::map<std::string, Value, std::less<>> values;
+    Values values;
 };
 
 Store& TheStore()
@@ -30,48 +28,27 @@ Store& TheStore()
     return store;
 }
 
-std::map<std::string, Value, std::less<>> ReadValues(const std::filesystem::path& file)
+Values ReadValues(const std::filesystem::path& file)
 {
-    std::map<std::string, Value, std::less<>> values;
     std::error_code code;
     if (!std::filesystem::exists(file, code))
     {
-        return values;
+        return {};
     }
     std::string error;
     const auto text = ReadFileText(file, &error);
     if (!text)
     {
         Log::Warning("Preferences unreadable, starting empty: " + error);
-        return values;
+        return {};
     }
-    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (!document.is_object())
+    std::optional<Values> values = PreferenceFile::Read(*text);
+    if (!values)
     {
         Log::Warning("Preferences corrupt, starting empty: " + file.string());
-        return values;
+        return {};
     }
-    for (const auto& [key, value] : document.items())
-    {
-        if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-            value.get<std::int64_t>() <= std::numeric_limits<int>::max())
-        {
-            values[key] = value.get<int>();
-        }
-        else if (value.is_number_float())
-        {
-            values[key] = value.get<float>();
-        }
-        else if (value.is_string())
-        {
-            values[key] = value.get<std::string>();
-        }
-        else
-        {
-            Log::Warning("Preferences: skipped the unusable value of " + key);
-        }
-    }
-    return values;
+    return std::move(*values);
 }
 
 // Runs an action on the loaded store under its lock; loads on first use and
@@ -83,6 +60,7 @@ template <class Action> auto WithStore(Action&& action)
     std::lock_guard lock(store.mutex);
     if (store.file != file)
     {
+        RemoveStaleTemporaries(file.parent_path());
         store.values = ReadValues(file);
         store.file = file;
     }
@@ -103,8 +81,23 @@ template <class T> T GetAs(std::string_view key, T defaultValue)
         });
 }
 
+// What the file could not hold is refused here, so a value never reads back
+// other than it was set.
 void Set(std::string_view key, Value value)
 {
+    const auto* text = std::get_if<std::string>(&value);
+    const auto* number = std::get_if<float>(&value);
+    if (!PreferenceFile::CanHoldText(key) || (text != nullptr && !PreferenceFile::CanHoldText(*text)))
+    {
+        Log::Warning("Preferences: refused a key or text that is not UTF-8");
+        return;
+    }
+    if (number != nullptr && !PreferenceFile::CanHoldFloat(*number))
+    {
+        Log::Warning("Preferences: refused the value of " + std::string(key) +
+                     ", which is not a finite number");
+        return;
+    }
     WithStore([&](Store& store) { store.values.insert_or_assign(std::string(key), std::move(value)); });
 }
 
@@ -165,15 +158,9 @@ bool Preferences::Save()
     return WithStore(
         [](Store& store)
         {
-            nlohmann::json document = nlohmann::json::object();
-            for (const auto& entry : store.values)
-            {
-                std::visit([&](const auto& held) { document[entry.first] = held; }, entry.second);
-            }
+            RemoveStaleTemporaries(store.file.parent_path());
             std::string error;
-            // Invalid UTF-8 in a key or text is replaced rather than failing the whole save.
-            const std::string text = document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-            if (!WriteFileAtomically(store.file, text, &error))
+            if (!WriteFileAtomically(store.file, PreferenceFile::Write(store.values), &error))
             {
                 Log::Warning("Preferences not saved: " + error);
                 return false;

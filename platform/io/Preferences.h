@@ -1,13 +1,16 @@
 #pragma once
-// The key-value preference store: integers, floats and strings under text
-// keys, kept in one JSON file, "preferences.json", in the persistent data
-// folder.
+// The key-value preference store: 32-bit integers, single-precision floats
+// and strings under text keys, kept in one JSON file, "preferences.json", in
+// the persistent data folder (its format: PreferenceFile.h).
 //
 // The file is read on first use (and again when the data folder changes);
 // changes stay in memory until Save, which replaces the file atomically. An
-// unreadable or corrupt file starts an empty store with a warning. A key holds
-// one kind of value: reading it as another kind gives the default. Safe from
-// any thread.
+// unreadable or corrupt file starts an empty store with a warning. Loading
+// and saving also sweep the folder of the temporary files that killed saves
+// left. A key holds one kind of value: reading it as another kind gives the
+// default. A value always reads back as it was set: a float that is not
+// finite, and a key or text that is not UTF-8, are refused with a warning and
+// change nothing. Safe from any thread.
 #include <string>
 #include <string_view>
 

@@ -203,6 +203,11 @@ struct HttpRequest::State
         {
             Complete("HTTP error " + std::to_string(code));
         }
+        else if (file && received.load() == 0)
+        {
+            // An answer without a byte is no file: a cache would take it for one for good.
+            Complete("Empty body");
+        }
         else
         {
             Complete("");

@@ -11,7 +11,8 @@
 //
 // A GET to a file writes into a temporary file beside the target and renames
 // it into place only when the transfer completed without error (no transport
-// error, HTTP status below 400, not aborted). Every failure, abort or
+// error, HTTP status below 400, not aborted) and brought at least one byte: an
+// empty body fails with "Empty body". Every failure, abort or
 // destruction deletes the temporary file, so the target path never holds a
 // partial body.
 //
@@ -67,7 +68,8 @@ public:
     // The HTTP status once known (0 for file addresses and before a response).
     long Status() const;
     // Empty unless the request failed: a transport error, "HTTP error <status>",
-    // "Request aborted", a refused address or a file error.
+    // "Request aborted", "Empty body" (GetToFile), a refused address or a file
+    // error.
     std::string Error() const;
 
     // The body, complete once IsDone (empty for GetToFile).

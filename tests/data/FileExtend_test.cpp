@@ -205,6 +205,7 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
     server.Fail("/missing.mp3", 404);
     server.Fail("/broken.mp3", 500);
     server.CutShort("/cut.mp3", std::string(50000, 'c'), 10000);
+    server.Serve("/empty.mp3", "");
     const struct
     {
         std::string url;
@@ -213,6 +214,7 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
         {server.Url("/missing.mp3"), "request error: HTTP error 404"},
         {server.Url("/broken.mp3"), "request error: HTTP error 500"},
         {server.Url("/cut.mp3"), "request error: "},
+        {server.Url("/empty.mp3"), "request error: Empty body"},
         {"ftp://127.0.0.1/x.mp3", "request error: Unsupported address"},
         {"", "DODownloadFile: url is Null or empty"},
     };
@@ -234,6 +236,8 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
         EXPECT_EQ(1, get.calls);
         EXPECT_TRUE(folder.Entries().empty()) << c.url;
     }
+    // Nothing was cached, so the second load asked the server again.
+    EXPECT_EQ(2, server.Hits("/empty.mp3"));
 }
 
 TEST_F(FileExtendTest, InterruptedDownloadIsNotTakenForCached)
@@ -533,6 +537,38 @@ TEST_F(FileExtendTest, FailedSaveReportsAndKeepsPreviousFile)
     EXPECT_FALSE(FileExtend::SaveData("Blocked", SaveRecord{"lost", {}}));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "[SaveData] Exception: Blocked "));
     EXPECT_EQ("kept", FileExtend::LoadData<SaveRecord>("GameData").value().name);
+}
+
+TEST_F(FileExtendTest, RecordsSweepTemporariesOfKilledWritesButNotOfRunningDownloads)
+{
+    server.Stall("/slow.mp3", 10000, 2000);
+    Outcome<std::string> download;
+    const auto running = host->StartRoutine(
+        FileExtend::DODownload(download.Callback(), server.Url("/slow.mp3"), "slow.mp3", 30));
+    RunUntil([&] { return folder.Entries().size() == 1; }, 60);
+    const std::vector<std::string> downloading = folder.Entries();
+    ASSERT_EQ(1u, downloading.size());
+
+    for (const char* save : {"LoadData", "SaveData"})
+    {
+        WriteCache(".GameData.gd.tmp-k1LLed", "torn record");
+        WriteCache(".song.mp3.tmp-000001", "torn download");
+        if (std::string(save) == "LoadData")
+        {
+            EXPECT_FALSE(FileExtend::LoadData<SaveRecord>("GameData").has_value());
+            EXPECT_EQ(downloading, folder.Entries());
+        }
+        else
+        {
+            ASSERT_TRUE(FileExtend::SaveData("GameData", SaveRecord{"whole", {1}}));
+            std::vector<std::string> expected = downloading;
+            expected.push_back("GameData.gd");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(expected, folder.Entries());
+        }
+    }
+    host->StopRoutine(running);
+    EXPECT_EQ(std::vector<std::string>{"GameData.gd"}, folder.Entries());
 }
 
 TEST_F(FileExtendTest, LoadDataOfMissingOrCorruptFileGivesNone)

@@ -434,23 +434,66 @@ TEST_F(MidiHelperLoaders, WithoutAHelperTheLoadFails)
     EXPECT_EQ(result.status, FileStatus::Fail);
 }
 
-TEST_F(MidiHelperLoaders, AStoppedLoaderNeverAnswers)
+TEST_F(MidiHelperLoaders, AStoppedLoaderStopsItsDownloadAndNothingLands)
 {
     TestSupport::TestHttpServer server;
-    server.Stall("/slow", 1000, 10);
-    Result result;
-    const Platform::RoutineHandle loader = host->StartRoutine(
-        MidiHelper::DoLoadMidiOnline(Into(result), server.Url("/slow"), "slow", MidiType::Default));
-    Frames(2);
-    host->StopRoutine(loader);
-    // The download goes on on the helper until its stall limit of 5 s.
-    for (int frame = 0; frame < 360; ++frame)
+    // A long body that keeps moving, so no stall limit would end it, and one
+    // that stalls, which the 5 s limit would end only later.
+    server.Trickle("/slow", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
+    server.Stall("/stalled", 1000, 10);
+    // A caller of its own, apart from the helper's object.
+    Host* caller = scene().CreateObject("Caller").AddComponent<Host>();
+    Frames(1);
+    struct Case
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const char* name;
+        const char* path;
+        std::function<void(const Platform::RoutineHandle&)> stop;
+    };
+    const auto stop = [caller](const Platform::RoutineHandle& loader)
+    {
+        caller->StopRoutine(loader);
+    };
+    const std::vector<Case> cases = {
+        {"stopped", "/slow", stop},
+        {"stalled and stopped", "/stalled", stop},
+        {"host deactivated", "/slow",
+         [caller](const Platform::RoutineHandle&)
+         {
+             caller->gameObject().SetActive(false);
+         }},
+        {"host destroyed", "/slow",
+         [this, caller](const Platform::RoutineHandle&)
+         {
+             scene().Destroy(caller->gameObject());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        caller->gameObject().SetActive(true);
+        Result result;
+        const Platform::RoutineHandle loader = caller->StartRoutine(
+            MidiHelper::DoLoadMidiOnline(Into(result), server.Url(c.path), c.name, MidiType::Default));
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Frames(1);
+        }
+        ASSERT_TRUE(loader.IsRunning()) << c.name;
+        c.stop(loader);
+        // The download the loader started on the helper ends with it (a
+        // destruction takes effect at the end of the frame).
         Frames(1);
+        EXPECT_EQ(MidiHelper::Instance()->scene().routines().runningCount(), 0u) << c.name;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Frames(1);
+        }
+        EXPECT_EQ(result.calls, 0) << c.name;
+        EXPECT_TRUE(cache.Entries().empty()) << c.name;
     }
-    EXPECT_EQ(result.calls, 0);
-    EXPECT_EQ(MidiHelper::Instance()->scene().routines().runningCount(), 0u);
+    EXPECT_EQ(server.Hits("/slow"), 3);
 }
 
 namespace
@@ -728,6 +771,60 @@ TEST_F(MidiDifficulty, ReorderGivesStagesAfterTheSkippedOnesTheirLevel)
         }
         EXPECT_EQ(indexes, c.indexes) << c.skip;
     }
+}
+
+TEST_F(MidiDifficulty, AStoppedAnalysisStopsTheLoadsItStarted)
+{
+    TestSupport::TestHttpServer server;
+    server.Trickle("/slow.mid", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
+    const std::vector<TrackData> online = {{"", server.Url("/slow.mid")}};
+    const Platform::RoutineHandle analysis =
+        MidiHelper::AnalysicMidi(Catalogue({Stage(0, "online", MidiType::Default, online)}));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames(1);
+    }
+    ASSERT_TRUE(analysis.IsRunning());
+    helper->StopRoutine(analysis);
+    EXPECT_EQ(scene().routines().runningCount(), 0u);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames(1);
+    }
+    EXPECT_TRUE(cache.Entries().empty());
+    EXPECT_TRUE(MidiHelper::midiLevelDatas.empty());
+}
+
+TEST(MidiHelperTeardown, AnEngineThatGoesMidLoadEndsItsDownloads)
+{
+    TestSupport::TempFolder cache;
+    Platform::DataFolder::SetPath(cache.Path());
+    TestSupport::TestHttpServer server;
+    server.Trickle("/slow", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
+    Result result;
+    {
+        Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+        auto& loaders = engine.scene().CreateObject("Loaders");
+        loaders.AddComponent<FileExtend>();
+        loaders.AddComponent<MidiHelper>();
+        Host* caller = engine.scene().CreateObject("Caller").AddComponent<Host>();
+        engine.Load();
+        caller->StartRoutine(
+            MidiHelper::DoLoadMidiOnline(Into(result), server.Url("/slow"), "slow", MidiType::Default));
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            engine.RunFrames(1);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The helper may go first, which ends the file operation under a live caller.
+    EXPECT_LE(result.calls, 1);
+    EXPECT_NE(result.status, FileStatus::Success);
+    EXPECT_TRUE(cache.Entries().empty());
+    Platform::DataFolder::SetPath({});
 }
 
 TEST_F(MidiDifficulty, RefusesWithoutCatalogueInstanceOrRanking)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sndfile.h>
@@ -48,8 +49,8 @@ Bytes ReadAll(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
 }
 
-// A sine tone written by libsndfile in the given format.
-Bytes MakeTone(int sfFormat, int channels, int rate, int frames)
+// Interleaved values written by libsndfile in the given format.
+Bytes MakeFile(int sfFormat, int channels, int rate, const std::vector<float>& data)
 {
     const std::filesystem::path path = TempPath("tone");
     SF_INFO info{};
@@ -62,6 +63,16 @@ Bytes MakeTone(int sfFormat, int channels, int rate, int frames)
     {
         return {};
     }
+    sf_writef_float(file, data.data(), static_cast<sf_count_t>(data.size()) / channels);
+    sf_close(file);
+    Bytes bytes = ReadAll(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// A sine tone written by libsndfile in the given format.
+Bytes MakeTone(int sfFormat, int channels, int rate, int frames)
+{
     std::vector<float> data;
     for (int frame = 0; frame < frames; ++frame)
     {
@@ -70,11 +81,7 @@ Bytes MakeTone(int sfFormat, int channels, int rate, int frames)
             data.push_back(Tone(frame, channel, rate));
         }
     }
-    sf_writef_float(file, data.data(), frames);
-    sf_close(file);
-    Bytes bytes = ReadAll(path);
-    std::filesystem::remove(path);
-    return bytes;
+    return MakeFile(sfFormat, channels, rate, data);
 }
 
 Bytes SmallWav()
@@ -152,6 +159,22 @@ TEST(AudioDecoder, DecodesToneWrittenInEachSndfileFormat)
                     << "channel " << channel;
             }
         }
+    }
+}
+
+TEST(AudioDecoder, FloatSamplesBeyondFullScaleAreClippedAndNotANumberIsSilence)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> written = {3.0f, -7.5f, std::nanf(""), 0.25f, inf, -inf, 1.0f, -1.0f};
+    const std::vector<float> expected = {1.0f, -1.0f, 0.0f, 0.25f, 1.0f, -1.0f, 1.0f, -1.0f};
+    for (const int sfFormat : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE})
+    {
+        const Platform::AudioDecodeResult result =
+            AudioDecoder::Decode(MakeFile(sfFormat, 2, 8000, written), "loud");
+        ASSERT_TRUE(result.Ok()) << result.error;
+        std::vector<float> decoded(written.size());
+        ASSERT_TRUE(result.clip->GetData(decoded, 0));
+        EXPECT_EQ(decoded, expected) << sfFormat;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/io/FileSystem.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -92,6 +93,49 @@ TEST(AtomicFile, UncommittedOrRefusedWritesLeaveTargetUntouched)
     EXPECT_FALSE(WriteFileAtomically(folder / "taken", std::string_view("x"), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ((std::vector<std::string>{"data.bin", "taken"}), folder.Entries());
+}
+
+TEST(AtomicFile, StaleTemporariesOfOwnNamingAreRemovedAndNothingElse)
+{
+    TempFolder folder;
+    const auto touch = [&](const std::string& name)
+    {
+        ASSERT_TRUE(WriteFileAtomically(folder / name, std::string_view("x")));
+    };
+    // Left by writers killed before they could commit or discard.
+    const std::vector<std::string> stale = {".preferences.json.tmp-Ab3xY9", ".save.gd.tmp-000000",
+                                            ".stage 1.tmp-zzzzzz"};
+    // Names that only look alike, and what the folder is for.
+    const std::vector<std::string> kept = {
+        "preferences.json", "save.tmp-123456", ".x.tmp-12345", ".x.tmp-1234567", ".x.tmp-12_456",
+        ".tmp-123456",      "..tmp-123456",    ".x.tmp-",      ".x.TMP-123456",  ".x.tmp-123456.bak"};
+    for (const auto& name : stale)
+    {
+        touch(name);
+    }
+    for (const auto& name : kept)
+    {
+        touch(name);
+    }
+    // Only regular files go: a folder or a link of that naming stays.
+    std::filesystem::create_directory(folder / ".dir.tmp-abcdef");
+    std::filesystem::create_symlink(folder / "preferences.json", folder / ".link.tmp-abcdef");
+    // A writer still at work keeps its temporary file.
+    AtomicFile live(folder / "live.gd");
+    ASSERT_TRUE(live.Open());
+    ASSERT_TRUE(live.Write("partial", 7));
+    const std::string liveName = live.TemporaryPath().filename().string();
+
+    EXPECT_EQ(stale.size(), Platform::RemoveStaleTemporaries(folder.Path()));
+
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".dir.tmp-abcdef", ".link.tmp-abcdef", liveName});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, folder.Entries());
+    ASSERT_TRUE(live.Commit());
+    EXPECT_EQ("partial", ReadFileText(folder / "live.gd").value());
+    // A missing folder is nothing to clean.
+    EXPECT_EQ(0u, Platform::RemoveStaleTemporaries(folder / "missing"));
 }
 
 TEST(FileSystem, ReadsMissingFileAsNothing)

@@ -108,6 +108,9 @@ TEST(JsonRecord, BadInputThrowsWithTheFieldPath)
         {R"({"level": -1})", "level: expected an integer in range"},
         {R"({"locked": 1})", "locked: expected true or false"},
         {R"({"speed": "fast"})", "speed: expected a number"},
+        // A float field holds no infinity: what it cannot hold is refused, not rounded to one.
+        {R"({"speed": 1e300})", "speed: expected a number in range"},
+        {R"({"speed": -3.5e38})", "speed: expected a number in range"},
         {R"({"tracks": {}})", "tracks: expected a list"},
         {R"({"tracks": [{}, {"url": 5}]})", "tracks[1].url: expected text"},
         {R"({"tracks": [{"kind": "Hard"}]})", "tracks[0].kind: expected an integer"},

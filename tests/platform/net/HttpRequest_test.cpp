@@ -81,6 +81,10 @@ TEST_F(HttpRequestTest, FailedTransfersLeaveNoFileAndKeepAnOldOne)
     server.Fail("/broken", 500);
     server.CutShort("/cut", Pattern(100000), 30000);
     server.Redirect("/to-file", "file:///etc/hostname");
+    // A complete answer without a single byte is no file either.
+    server.Serve("/empty", "");
+    TempFolder elsewhere;
+    ASSERT_TRUE(Platform::WriteFileAtomically(elsewhere / "empty", std::string_view()));
     const struct
     {
         std::string url;
@@ -94,6 +98,8 @@ TEST_F(HttpRequestTest, FailedTransfersLeaveNoFileAndKeepAnOldOne)
         {"/etc/hostname", "Unsupported address"},
         {"", "Unsupported address"},
         {"file://" + (folder / "nothing").string(), ""},
+        {server.Url("/empty"), "Empty body"},
+        {Platform::FileUrl((elsewhere / "empty").string()), "Empty body"},
     };
     for (const auto& c : cases)
     {
@@ -122,6 +128,7 @@ TEST_F(HttpRequestTest, FailedTransfersLeaveNoFileAndKeepAnOldOne)
         }
     }
     EXPECT_EQ(2, server.Hits("/missing"));
+    EXPECT_EQ(2, server.Hits("/empty"));
 }
 
 TEST_F(HttpRequestTest, AbortAndDestructionEndStalledTransfersWithoutFile)
