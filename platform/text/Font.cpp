@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace Platform::Text
+namespace Platform
 {
 
 struct Font::Library
@@ -44,25 +44,37 @@ namespace
 
 constexpr int kFaceBits = 8;
 
-int ClampSize(int pixelSize) { return std::clamp(pixelSize, 1, kMaxPixelSize); }
+int ClampSize(int pixelSize)
+{
+    return std::clamp(pixelSize, 1, kMaxPixelSize);
+}
 
-float FromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
+float FromFixed(FT_Pos value)
+{
+    return static_cast<float>(value) / 64.0f;
+}
 
 // Hinted outlines give whole-pixel advances, the same for measuring and drawing.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT;
 
-bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+bool InRange(char32_t c, char32_t first, char32_t last)
+{
+    return c >= first && c <= last;
+}
 
 // Scripts written without spaces between words, where a line may break
 // between any two characters.
 bool IsCjk(char32_t c)
 {
-    return InRange(c, 0x1100u, 0x11FFu) || InRange(c, 0x2E80u, 0x4DBFu) || InRange(c, 0x4E00u, 0x9FFFu)
-           || InRange(c, 0xA960u, 0xA97Fu) || InRange(c, 0xAC00u, 0xD7AFu) || InRange(c, 0xF900u, 0xFAFFu)
-           || InRange(c, 0xFF00u, 0xFFEFu) || InRange(c, 0x20000u, 0x3FFFFu);
+    return InRange(c, 0x1100u, 0x11FFu) || InRange(c, 0x2E80u, 0x4DBFu) || InRange(c, 0x4E00u, 0x9FFFu) ||
+           InRange(c, 0xA960u, 0xA97Fu) || InRange(c, 0xAC00u, 0xD7AFu) || InRange(c, 0xF900u, 0xFAFFu) ||
+           InRange(c, 0xFF00u, 0xFFEFu) || InRange(c, 0x20000u, 0x3FFFFu);
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsSpace(char32_t c)
+{
+    return c == U' ' || c == U'\t';
+}
 
 // Characters that take no room and never draw.
 bool IsInvisible(char32_t c)
@@ -70,7 +82,10 @@ bool IsInvisible(char32_t c)
     return (c < 0x20u && c != U'\n' && c != U'\t') || c == 0x7Fu || c == 0xFEFFu || c == 0x200Bu;
 }
 
-bool EndsWord(char32_t c) { return c == U'\n' || IsSpace(c) || IsInvisible(c) || IsCjk(c); }
+bool EndsWord(char32_t c)
+{
+    return c == U'\n' || IsSpace(c) || IsInvisible(c) || IsCjk(c);
+}
 
 } // namespace
 
@@ -99,16 +114,17 @@ Font::Font(std::vector<FontFile> files) : library(std::make_unique<Library>())
         std::error_code error;
         if (!std::filesystem::is_regular_file(file.path, error))
         {
-            throw FontError("Font file missing: " + file.path.string() + " (install the Debian package "
-                            + file.package + ")");
+            throw FontError("Font file missing: " + file.path.string() + " (install the Debian package " +
+                            file.package + ")");
         }
         auto face = std::make_unique<Face>();
-        const FT_Error opened = FT_New_Face(library->handle, file.path.c_str(), file.faceIndex, &face->handle);
+        const FT_Error opened =
+            FT_New_Face(library->handle, file.path.c_str(), file.faceIndex, &face->handle);
         if (opened != 0)
         {
             face->handle = nullptr;
-            throw FontError("Font file unreadable: " + file.path.string() + " (FreeType error "
-                            + std::to_string(opened) + ")");
+            throw FontError("Font file unreadable: " + file.path.string() + " (FreeType error " +
+                            std::to_string(opened) + ")");
         }
         if (FT_Select_Charmap(face->handle, FT_ENCODING_UNICODE) != 0)
         {
@@ -145,7 +161,8 @@ std::shared_ptr<Font> Font::Default()
 std::string Font::FamilyName(int face) const
 {
     std::lock_guard lock(mutex);
-    if (face < 0 || static_cast<std::size_t>(face) >= faces.size() || faces[face]->handle->family_name == nullptr)
+    if (face < 0 || static_cast<std::size_t>(face) >= faces.size() ||
+        faces[face]->handle->family_name == nullptr)
     {
         return {};
     }
@@ -188,9 +205,9 @@ GlyphId Font::FindLocked(char32_t character) const
             have = true;
         }
     }
-    if (!have && character != kReplacementCharacter)
+    if (!have && character != Utf8::kReplacementCharacter)
     {
-        found = FindLocked(kReplacementCharacter);
+        found = FindLocked(Utf8::kReplacementCharacter);
     }
     glyphCache.emplace(character, found);
     return found;
@@ -227,8 +244,8 @@ GlyphMetrics Font::MetricsLocked(GlyphId glyph, int pixelSize) const
         return {};
     }
     const int size = ClampSize(pixelSize);
-    const std::uint64_t key = (static_cast<std::uint64_t>(glyph.face) << 56)
-                              | (static_cast<std::uint64_t>(size) << 32) | glyph.index;
+    const std::uint64_t key = (static_cast<std::uint64_t>(glyph.face) << 56) |
+                              (static_cast<std::uint64_t>(size) << 32) | glyph.index;
     if (const auto cached = metricsCache.find(key); cached != metricsCache.end())
     {
         return cached->second;
@@ -301,13 +318,15 @@ GlyphBitmap Font::Render(GlyphId glyph, int pixelSize) const
     result.height = static_cast<int>(bitmap.rows);
     result.left = slot->bitmap_left;
     result.top = slot->bitmap_top;
-    result.coverage.assign(static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height), 0);
+    result.coverage.assign(static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height),
+                           0);
     const int pitch = bitmap.pitch;
     for (int row = 0; row < result.height; ++row)
     {
         // A negative pitch stores the rows bottom-up from the buffer's start.
         const int sourceRow = pitch >= 0 ? row : result.height - 1 - row;
-        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * std::abs(pitch);
+        const unsigned char* source =
+            bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * std::abs(pitch);
         std::uint8_t* target = result.coverage.data() + static_cast<std::size_t>(row) * result.width;
         for (int x = 0; x < result.width; ++x)
         {
@@ -408,7 +427,7 @@ TextLayout Font::Layout(std::string_view utf8, int pixelSize, float maxWidth) co
     // A small tolerance keeps a text measured at its own width on one line.
     const bool wrap = maxWidth > 0.0f;
     const float limit = maxWidth + 0.001f;
-    const std::vector<char32_t> characters = DecodeUtf8(utf8);
+    const std::vector<char32_t> characters = Utf8::Decode(utf8);
     LineBuilder builder(*this, size);
     std::size_t i = 0;
     while (i < characters.size())
@@ -467,11 +486,14 @@ TextLayout Font::Layout(std::string_view utf8, int pixelSize, float maxWidth) co
     return layout;
 }
 
-TextSize Font::Measure(std::string_view utf8, int pixelSize) const { return Layout(utf8, pixelSize).size; }
+TextSize Font::Measure(std::string_view utf8, int pixelSize) const
+{
+    return Layout(utf8, pixelSize).size;
+}
 
 TextSize Font::MeasureWrapped(std::string_view utf8, int pixelSize, float maxWidth) const
 {
     return Layout(utf8, pixelSize, maxWidth).size;
 }
 
-} // namespace Platform::Text
+} // namespace Platform

@@ -37,7 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Platform::Text
+namespace Platform
 {
 
 class FontError : public std::runtime_error
@@ -179,4 +179,4 @@ private:
     mutable std::unordered_map<std::uint64_t, GlyphMetrics> metricsCache;
 };
 
-} // namespace Platform::Text
+} // namespace Platform

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace Platform::Text
+namespace Platform
 {
 
 namespace
@@ -12,13 +12,19 @@ namespace
 
 bool IsLetters(std::string_view part)
 {
-    return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string Cased(std::string_view part, bool upperFirst, bool upperRest)
 {
@@ -79,6 +85,9 @@ std::string SystemLocaleName()
     return {};
 }
 
-Locale SystemLocale() { return ParseLocale(SystemLocaleName()); }
+Locale SystemLocale()
+{
+    return ParseLocale(SystemLocaleName());
+}
 
-} // namespace Platform::Text
+} // namespace Platform

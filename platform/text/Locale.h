@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace Platform::Text
+namespace Platform
 {
 
 struct Locale
@@ -29,4 +29,4 @@ Locale ParseLocale(std::string_view name);
 std::string SystemLocaleName();
 Locale SystemLocale();
 
-} // namespace Platform::Text
+} // namespace Platform

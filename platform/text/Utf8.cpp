@@ -1,19 +1,28 @@
 #include "platform/text/Utf8.h"
 
-namespace Platform::Text
+namespace Platform::Utf8
 {
 
 namespace
 {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0u) == 0x80u;
+}
 
-bool InRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+bool InRange(char32_t c, char32_t first, char32_t last)
+{
+    return c >= first && c <= last;
+}
 
 // The case pairs of the blocks where upper and lower case alternate.
-bool IsEven(char32_t c) { return (c & 1u) == 0; }
+bool IsEven(char32_t c)
+{
+    return (c & 1u) == 0;
+}
 
-char32_t ToLower(char32_t c)
+char32_t LowerCase(char32_t c)
 {
     if (InRange(c, U'A', U'Z') || (InRange(c, 0xC0u, 0xDEu) && c != 0xD7u))
     {
@@ -142,7 +151,7 @@ char32_t DecodeNext(std::string_view text, std::size_t& offset)
     return value;
 }
 
-std::vector<char32_t> DecodeUtf8(std::string_view text)
+std::vector<char32_t> Decode(std::string_view text)
 {
     std::vector<char32_t> characters;
     characters.reserve(text.size());
@@ -154,7 +163,7 @@ std::vector<char32_t> DecodeUtf8(std::string_view text)
     return characters;
 }
 
-void AppendUtf8(std::u32string_view characters, std::string& out)
+void Append(std::u32string_view characters, std::string& out)
 {
     for (char32_t c : characters)
     {
@@ -187,23 +196,23 @@ void AppendUtf8(std::u32string_view characters, std::string& out)
     }
 }
 
-std::string EncodeUtf8(std::u32string_view characters)
+std::string Encode(std::u32string_view characters)
 {
     std::string out;
-    AppendUtf8(characters, out);
+    Append(characters, out);
     return out;
 }
 
-std::string ToLowerUtf8(std::string_view text)
+std::string ToLower(std::string_view text)
 {
     std::u32string characters;
     characters.reserve(text.size());
     std::size_t offset = 0;
     while (offset < text.size())
     {
-        characters.push_back(ToLower(DecodeNext(text, offset)));
+        characters.push_back(LowerCase(DecodeNext(text, offset)));
     }
-    return EncodeUtf8(characters);
+    return Encode(characters);
 }
 
-} // namespace Platform::Text
+} // namespace Platform::Utf8

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Platform::Text
+namespace Platform::Utf8
 {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
@@ -21,16 +21,16 @@ inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 // least one byte). Offset must be below text.size().
 char32_t DecodeNext(std::string_view text, std::size_t& offset);
 
-std::vector<char32_t> DecodeUtf8(std::string_view text);
+std::vector<char32_t> Decode(std::string_view text);
 
 // Encodes a character; values that are not characters give U+FFFD.
-void AppendUtf8(std::u32string_view characters, std::string& out);
-std::string EncodeUtf8(std::u32string_view characters);
+void Append(std::u32string_view characters, std::string& out);
+std::string Encode(std::u32string_view characters);
 
 // Lower-cases the letters of the game's languages: ASCII, Latin-1, Latin
 // Extended-A, Vietnamese (Latin Extended Additional), Greek and Cyrillic.
 // Scripts without case (CJK, Hangul) and ill-formed bytes (as U+FFFD) pass
 // through.
-std::string ToLowerUtf8(std::string_view text);
+std::string ToLower(std::string_view text);
 
-} // namespace Platform::Text
+} // namespace Platform::Utf8

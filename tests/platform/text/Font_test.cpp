@@ -1,12 +1,10 @@
 #include "platform/text/Font.h"
-
 #include "platform/text/Utf8.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -14,9 +12,9 @@
 namespace
 {
 
-using Platform::Text::Font;
-using Platform::Text::FontError;
-using Platform::Text::GlyphId;
+using Platform::Font;
+using Platform::FontError;
+using Platform::GlyphId;
 
 constexpr int kSize = 20;
 
@@ -47,7 +45,7 @@ TEST_F(FontTest, EachCharacterComesFromTheFirstFileThatHasIt)
     // Latin, Cyrillic and Vietnamese from DejaVu; Han, kana and Hangul fall
     // back to WenQuanYi.
     const std::vector<Case> cases = {
-        {U'A', 0}, {U'ß', 0}, {U'Ж', 0}, {U'ế', 0}, {U'Ư', 0},
+        {U'A', 0},  {U'ß', 0},  {U'Ж', 0},  {U'ế', 0},  {U'Ư', 0},
         {U'中', 1}, {U'國', 1}, {U'か', 1}, {U'ア', 1}, {U'한', 1},
     };
     for (const Case& c : cases)
@@ -67,7 +65,7 @@ TEST_F(FontTest, UncoveredCharactersAndIllFormedBytesDrawTheReplacementGlyph)
     EXPECT_FALSE(font->Covers(0x10FFFDu));
     EXPECT_EQ(font->Find(0x10FFFDu), replacement);
 
-    const Platform::Text::TextLayout layout = font->Layout("a\xFF\xE4\xB8", kSize);
+    const Platform::TextLayout layout = font->Layout("a\xFF\xE4\xB8", kSize);
     ASSERT_EQ(layout.lines.size(), 1u);
     ASSERT_EQ(layout.lines[0].glyphs.size(), 3u);
     EXPECT_EQ(layout.lines[0].glyphs[1].glyph, replacement);
@@ -87,7 +85,7 @@ TEST_F(FontTest, ASingleLineIsTheSumOfAdvancesAndKerning)
         }
         expected += Advance(text[i]);
     }
-    const Platform::Text::TextSize size = font->Measure("Tempo Trail", kSize);
+    const Platform::TextSize size = font->Measure("Tempo Trail", kSize);
     EXPECT_FLOAT_EQ(size.width, expected);
     EXPECT_FLOAT_EQ(size.height, font->Line(kSize).lineHeight);
     EXPECT_GT(size.width, 5.0f * kSize);
@@ -130,13 +128,14 @@ TEST_F(FontTest, LineBreaksAndWrapping)
         float maxWidth;
         std::vector<std::string> lines;
     };
-    auto lineOf = [](const Platform::Text::TextLine& line) {
+    auto lineOf = [](const Platform::TextLine& line)
+    {
         std::u32string characters;
         for (const auto& glyph : line.glyphs)
         {
             characters.push_back(glyph.character);
         }
-        return Platform::Text::EncodeUtf8(characters);
+        return Platform::Utf8::Encode(characters);
     };
     const std::vector<Case> cases = {
         {"no wrap without a width", "one two three", 0.0f, {"one two three"}},
@@ -145,14 +144,16 @@ TEST_F(FontTest, LineBreaksAndWrapping)
         {"the empty text is one line", "", 0.0f, {""}},
         {"wrap at the space, dropping it", "one two three", oneTwo, {"one two", "three"}},
         {"trailing spaces take no width", "one two   three", oneTwo, {"one two", "three"}},
-        {"a long word breaks between characters", "abcdefghij", font->Measure("abcd", kSize).width,
+        {"a long word breaks between characters",
+         "abcdefghij",
+         font->Measure("abcd", kSize).width,
          {"abcd", "efgh", "ij"}},
         {"CJK wraps between characters", "你好世界再见", cjkThree, {"你好世", "界再见"}},
         {"control characters take no room", "a\rb\x01", 0.0f, {"ab"}},
     };
     for (const Case& c : cases)
     {
-        const Platform::Text::TextLayout layout = font->Layout(c.text, kSize, c.maxWidth);
+        const Platform::TextLayout layout = font->Layout(c.text, kSize, c.maxWidth);
         ASSERT_EQ(layout.lines.size(), c.lines.size()) << c.name;
         float widest = 0.0f;
         for (std::size_t i = 0; i < c.lines.size(); ++i)
@@ -177,8 +178,8 @@ TEST_F(FontTest, BitmapsMatchTheMetricsThatMeasuredThem)
     for (char32_t c : {U'A', U'g', U'中', U'한'})
     {
         const GlyphId glyph = font->Find(c);
-        const Platform::Text::GlyphMetrics metrics = font->Metrics(glyph, kSize);
-        const Platform::Text::GlyphBitmap bitmap = font->Render(glyph, kSize);
+        const Platform::GlyphMetrics metrics = font->Metrics(glyph, kSize);
+        const Platform::GlyphBitmap bitmap = font->Render(glyph, kSize);
         ASSERT_EQ(bitmap.coverage.size(), static_cast<std::size_t>(bitmap.width * bitmap.height));
         EXPECT_NEAR(bitmap.width, metrics.width, 1) << static_cast<unsigned>(c);
         EXPECT_NEAR(bitmap.height, metrics.height, 1) << static_cast<unsigned>(c);
@@ -199,7 +200,7 @@ TEST_F(FontTest, SizesAreClampedToTheSupportedRange)
 {
     EXPECT_EQ(font->Measure("abc", 0).width, font->Measure("abc", 1).width);
     EXPECT_EQ(font->Measure("abc", -5).height, font->Measure("abc", 1).height);
-    EXPECT_EQ(font->Measure("abc", 100000).width, font->Measure("abc", Platform::Text::kMaxPixelSize).width);
+    EXPECT_EQ(font->Measure("abc", 100000).width, font->Measure("abc", Platform::kMaxPixelSize).width);
 }
 
 TEST(Font, AMissingFileNamesItsPathAndPackage)

@@ -1,8 +1,7 @@
 #include "platform/text/Locale.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 namespace
 {
 
-using Platform::Text::ParseLocale;
+using Platform::ParseLocale;
 
 TEST(Locale, ParsesPosixAndDashedNames)
 {
@@ -36,7 +35,7 @@ TEST(Locale, ParsesPosixAndDashedNames)
     };
     for (const Case& c : cases)
     {
-        const Platform::Text::Locale locale = ParseLocale(c.name);
+        const Platform::Locale locale = ParseLocale(c.name);
         EXPECT_EQ(locale.language, c.language) << c.name;
         EXPECT_EQ(locale.script, c.script) << c.name;
         EXPECT_EQ(locale.territory, c.territory) << c.name;
@@ -83,17 +82,17 @@ TEST_F(LocaleEnvironment, TheFirstNonEmptyVariableWins)
     Set("LC_ALL", "");
     Set("LC_MESSAGES", "ja_JP.UTF-8");
     Set("LANG", "fr_FR.UTF-8");
-    EXPECT_EQ(Platform::Text::SystemLocale().language, "ja");
+    EXPECT_EQ(Platform::SystemLocale().language, "ja");
 
     Set("LC_ALL", "ko_KR");
-    EXPECT_EQ(Platform::Text::SystemLocale().language, "ko");
+    EXPECT_EQ(Platform::SystemLocale().language, "ko");
 
     Set("LC_ALL", std::nullopt);
     Set("LC_MESSAGES", std::nullopt);
-    EXPECT_EQ(Platform::Text::SystemLocaleName(), "fr_FR.UTF-8");
+    EXPECT_EQ(Platform::SystemLocaleName(), "fr_FR.UTF-8");
 
     Set("LANG", std::nullopt);
-    EXPECT_EQ(Platform::Text::SystemLocale().language, "");
+    EXPECT_EQ(Platform::SystemLocale().language, "");
 }
 
 } // namespace

@@ -1,24 +1,23 @@
 #include "platform/text/Utf8.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 namespace
 {
 
-using Platform::Text::DecodeUtf8;
-using Platform::Text::EncodeUtf8;
-using Platform::Text::kReplacementCharacter;
+using Platform::Utf8::Decode;
+using Platform::Utf8::Encode;
+using Platform::Utf8::kReplacementCharacter;
 
 constexpr char32_t R = kReplacementCharacter;
 
 TEST(Utf8, DecodesWellFormedTextOfEveryLength)
 {
     const std::vector<char32_t> expected = {U'A', 0xE9u, 0x4E2Du, 0xD55Cu, 0x1F600u};
-    EXPECT_EQ(DecodeUtf8("A\xC3\xA9\xE4\xB8\xAD\xED\x95\x9C\xF0\x9F\x98\x80"), expected);
-    EXPECT_EQ(EncodeUtf8(std::u32string(expected.begin(), expected.end())),
+    EXPECT_EQ(Decode("A\xC3\xA9\xE4\xB8\xAD\xED\x95\x9C\xF0\x9F\x98\x80"), expected);
+    EXPECT_EQ(Encode(std::u32string(expected.begin(), expected.end())),
               "A\xC3\xA9\xE4\xB8\xAD\xED\x95\x9C\xF0\x9F\x98\x80");
 }
 
@@ -43,13 +42,13 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementEachAndKeepTheTextAfter)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(DecodeUtf8(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(Decode(c.bytes), c.expected) << c.name;
     }
 }
 
 TEST(Utf8, EncodingRefusesNonCharacters)
 {
-    EXPECT_EQ(EncodeUtf8(std::u32string{0xD800u, 0x110000u}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Encode(std::u32string{0xD800u, 0x110000u}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(Utf8, LowerCasesTheLettersOfTheGameLanguages)
@@ -70,7 +69,7 @@ TEST(Utf8, LowerCasesTheLettersOfTheGameLanguages)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Platform::Text::ToLowerUtf8(c.text), c.lower) << c.text;
+        EXPECT_EQ(Platform::Utf8::ToLower(c.text), c.lower) << c.text;
     }
 }
 
