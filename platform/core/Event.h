@@ -8,7 +8,8 @@
 //   during a raise (by itself or by another) is still called by it.
 // - A handler may raise the same event again; the nested raise runs at once,
 //   on the list as it stands then, before the outer raise goes on.
-// - Handlers run on the raising thread, in the order they were added.
+// - Handlers run on the raising thread, in the order they were added
+//   (AddFirst puts one ahead of the others).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,23 @@ public:
         const EventId id = ++lastId;
         auto list = std::make_shared<List>(*handlers);
         list->push_back({id, std::make_shared<Handler>(std::move(handler))});
+        handlers = std::move(list);
+        return id;
+    }
+
+    // Adds a handler at the front of the list, ahead of every handler added
+    // so far and of every later Add, and returns its id. For the rare
+    // handler whose place before all others is a rule of the game, not an
+    // accident of who subscribed first; handlers added this way run among
+    // themselves in the reverse order of adding.
+    EventId AddFirst(Handler handler)
+    {
+        std::lock_guard lock(mutex);
+        const EventId id = ++lastId;
+        auto list = std::make_shared<List>();
+        list->reserve(handlers->size() + 1);
+        list->push_back({id, std::make_shared<Handler>(std::move(handler))});
+        list->insert(list->end(), handlers->begin(), handlers->end());
         handlers = std::move(list);
         return id;
     }

@@ -42,10 +42,16 @@
 // Copying: Scene::Instantiate clones components with their copy
 // constructor, so a component that should be cloneable must be
 // copy-constructible. The engine state of the copy (its object, hooks
-// already run, routines) starts fresh; handles held in fields are copied as
-// they are and still name the original targets.
+// already run, routines) starts fresh; fields are copied as they are. Once
+// the whole subtree is copied, and before any hook of the copy runs, every
+// copied component gets RemapReferences with the map from the originals to
+// their copies: a component that holds handles or pointers to objects,
+// transforms or components overrides it and passes each such field to
+// ReferenceMap::Remap, so references into the copied subtree name the
+// copy's counterparts and references outside it stay.
 #include "platform/routine/Routine.h"
 #include "platform/scene/Handle.h"
+#include "platform/scene/ReferenceMap.h"
 
 #include <memory>
 
@@ -103,6 +109,8 @@ protected:
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
     virtual void OnDestroy() {}
+    // After Scene::Instantiate copied this component (see above).
+    virtual void RemapReferences(const ReferenceMap& map) { (void)map; }
 
 private:
     friend class GameObject;

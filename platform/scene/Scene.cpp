@@ -102,9 +102,11 @@ GameObject& Scene::CreateTemplate(std::string name)
 GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
 {
     const bool isTemplate = parent != nullptr && parent->isTemplate();
+    ReferenceMap references;
     std::function<void(GameObject&, const GameObject&)> copyParts;
-    copyParts = [this, isTemplate, &copyParts](GameObject& copy, const GameObject& from)
+    copyParts = [this, isTemplate, &copyParts, &references](GameObject& copy, const GameObject& from)
     {
+        references.Add(from, copy);
         copy.objectTag = from.objectTag;
         copy.objectLayer = from.objectLayer;
         copy.selfActive = from.selfActive;
@@ -123,6 +125,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
             auto component = entry.clone(*entry.component);
             component->owner = &copy;
             copy.components.push_back({component, entry.clone});
+            references.Add(*entry.component, *component);
         }
         for (const auto& child : from.children)
         {
@@ -132,6 +135,16 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
         }
     };
     auto copy = CloneTree(*this, original, isTemplate, copyParts);
+    // References into the copied subtree move to the copy before any hook runs.
+    copy->VisitTree(
+        [&references](GameObject& each)
+        {
+            for (const auto& component : ComponentsOf(each))
+            {
+                Guarded("RemapReferences", *component,
+                        [&component, &references] { component->RemapReferences(references); });
+            }
+        });
     if (parent != nullptr)
     {
         copy->parentObject = parent;

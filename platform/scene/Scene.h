@@ -48,6 +48,11 @@ public:
     // copies that are active get OnCreate and OnEnabled inside this call, in
     // scene order. A component type that cannot be copied is left out with
     // an error log.
+    // Template copy: before those hooks, every copied component gets
+    // RemapReferences (Component.h) with the map from each original object
+    // and component of the subtree to its copy, so a handle or pointer that
+    // named a part of the original subtree names the copy's counterpart,
+    // while references to anything outside the subtree stay as they are.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
 
     // Deferred destruction (see above). Destroying twice is harmless.

@@ -44,6 +44,22 @@ TEST(Event, HandlerMayRemoveItself)
     EXPECT_FALSE(event.HasHandlers());
 }
 
+TEST(Event, AddFirstRunsAheadOfEarlierAndLaterHandlers)
+{
+    Event<> event;
+    std::vector<std::string> calls;
+    event.Add([&] { calls.push_back("early"); });
+    const EventId first = event.AddFirst([&] { calls.push_back("first"); });
+    event.Add([&] { calls.push_back("late"); });
+    event.Raise();
+    EXPECT_EQ((std::vector<std::string>{"first", "early", "late"}), calls);
+
+    calls.clear();
+    EXPECT_TRUE(event.Remove(first));
+    event.Raise();
+    EXPECT_EQ((std::vector<std::string>{"early", "late"}), calls);
+}
+
 TEST(Event, NestedRaiseRunsAtOnce)
 {
     Event<int> event;

@@ -1,0 +1,46 @@
+#pragma once
+// Camera: the view a renderer draws the scene from.
+//
+// The camera sits at its object's world position and looks along its local
+// +z axis, with its local +y up and +x to the right. It projects either in
+// perspective (fieldOfView: the vertical angle in degrees) or
+// orthographically (orthographicSize: half the view's height in world
+// units); the view's width follows the screen's aspect (width / height).
+// Nothing nearer than nearClipPlane or farther than farClipPlane is drawn.
+// The background colour fills the screen before anything is drawn.
+//
+// Screen points are in pixels of a screen of the given size, x to the right
+// from the left edge and y upwards from the bottom edge; their z is the depth
+// in world units along the camera's view axis. WorldToScreenPoint and
+// ScreenToWorldPoint undo each other (up to float rounding) for points in
+// front of the camera (depth > 0); a screen size below one pixel is taken as
+// one pixel. The camera's own scale plays no part.
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+namespace Platform
+{
+
+class Camera : public Component
+{
+public:
+    bool orthographic = false;
+    float fieldOfView = 60.0f;
+    float orthographicSize = 5.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    Color backgroundColor = Color(0.19f, 0.3f, 0.47f, 1.0f);
+
+    // The first camera of an active object tagged "MainCamera", or nullptr.
+    static Camera* main();
+
+    Vector3 WorldToScreenPoint(Vector3 world, float screenWidth, float screenHeight) const;
+    // screen.z is the depth at which the point lies in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen, float screenWidth, float screenHeight) const;
+
+private:
+    // Half the view's width and height at a depth.
+    void HalfExtents(float depth, float aspect, float& halfWidth, float& halfHeight) const;
+};
+
+} // namespace Platform
