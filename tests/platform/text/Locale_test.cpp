@@ -1,4 +1,5 @@
 #include "platform/text/Locale.h"
+#include "tests/support/LocaleEnvironment.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -42,56 +43,23 @@ TEST(Locale, ParsesPosixAndDashedNames)
     }
 }
 
-// Sets the three locale variables for one test and restores them after.
-class LocaleEnvironment : public ::testing::Test
+TEST(Locale, TheFirstNonEmptyVariableWins)
 {
-protected:
-    LocaleEnvironment()
-    {
-        for (const char* name : kNames)
-        {
-            const char* value = std::getenv(name);
-            saved.push_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
-        }
-    }
-    ~LocaleEnvironment() override
-    {
-        for (std::size_t i = 0; i < saved.size(); ++i)
-        {
-            Set(kNames[i], saved[i]);
-        }
-    }
-    static void Set(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-        {
-            setenv(name, value->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::optional<std::string>> saved;
-};
-
-TEST_F(LocaleEnvironment, TheFirstNonEmptyVariableWins)
-{
-    Set("LC_ALL", "");
-    Set("LC_MESSAGES", "ja_JP.UTF-8");
-    Set("LANG", "fr_FR.UTF-8");
+    using TestSupport::LocaleEnvironment;
+    LocaleEnvironment environment;
+    LocaleEnvironment::Set("LC_ALL", "");
+    LocaleEnvironment::Set("LC_MESSAGES", "ja_JP.UTF-8");
+    LocaleEnvironment::Set("LANG", "fr_FR.UTF-8");
     EXPECT_EQ(Platform::SystemLocale().language, "ja");
 
-    Set("LC_ALL", "ko_KR");
+    LocaleEnvironment::Set("LC_ALL", "ko_KR");
     EXPECT_EQ(Platform::SystemLocale().language, "ko");
 
-    Set("LC_ALL", std::nullopt);
-    Set("LC_MESSAGES", std::nullopt);
+    LocaleEnvironment::Set("LC_ALL", std::nullopt);
+    LocaleEnvironment::Set("LC_MESSAGES", std::nullopt);
     EXPECT_EQ(Platform::SystemLocaleName(), "fr_FR.UTF-8");
 
-    Set("LANG", std::nullopt);
+    LocaleEnvironment::Set("LANG", std::nullopt);
     EXPECT_EQ(Platform::SystemLocale().language, "");
 }
 
