@@ -2,4 +2,7 @@
 
 std::map<std::string, std::string> FirebaseHelper::userProperties;
 
-void FirebaseHelper::SetUser(const std::string& title, const std::string& value) { userProperties[title] = value; }
+void FirebaseHelper::SetUser(const std::string& title, const std::string& value)
+{
+    userProperties[title] = value;
+}

@@ -2,9 +2,15 @@
 
 UIManager* UIManager::instance = nullptr;
 
-std::int32_t UIManager::BundleVersion() { return instance != nullptr ? instance->bundleVersion : UIManager().bundleVersion; }
+std::int32_t UIManager::BundleVersion()
+{
+    return instance != nullptr ? instance->bundleVersion : UIManager().bundleVersion;
+}
 
-void UIManager::OnCreate() { instance = this; }
+void UIManager::OnCreate()
+{
+    instance = this;
+}
 
 void UIManager::OnDestroy()
 {
