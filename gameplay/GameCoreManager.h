@@ -7,6 +7,10 @@
 class GameCoreManager : public GameManagerBase<GameCoreManager>
 {
 public:
+    // The travel velocity of the run, units per second of song time; zero
+    // until the first Init. Road points are time x Speed.
+    static inline Platform::Vector3 Speed = Platform::Vector3::Zero();
+
     void TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 position) override;
     void IdleGame() override;
     void LoadGame() override;

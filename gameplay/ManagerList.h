@@ -9,6 +9,8 @@
 #include "gameplay/ControllerNibblo.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/RoadData.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
 
 #include <algorithm>
 #include <memory>
@@ -113,6 +115,28 @@ public:
                 return;
             }
         }
+    }
+
+protected:
+    // A copy of prefab from the pool, under this manager at localPosition
+    // (identity rotation), as its T; nullptr, with an error log, when there
+    // is no template or the copy carries no T (the copy then goes back).
+    T* TakeChild(Platform::GameObject* prefab, Platform::Vector3 localPosition)
+    {
+        if (prefab == nullptr)
+        {
+            Platform::Log::Error("[" + gameObject().name() + "] a template is not set: nothing is spawned");
+            return nullptr;
+        }
+        Platform::GameObject& copy = ObjectPoolExtensions::Spawn(*prefab, &gameObject(), localPosition);
+        T* child = copy.GetComponent<T>();
+        if (child == nullptr)
+        {
+            Platform::Log::Error("[" + gameObject().name() + "] the template '" + prefab->name() +
+                                 "' has no piece component: nothing is spawned");
+            ObjectPoolExtensions::Recycle(copy);
+        }
+        return child;
     }
 
 private:

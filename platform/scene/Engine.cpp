@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/MainThreadDispatcher.h"
 #include "platform/scene/Time.h"
@@ -74,7 +75,7 @@ void Engine::Step()
 
     world->RunPendingStarts();
 
-    // Physics step: no colliders yet, so no trigger contacts to deliver.
+    Physics::Step(*world);
 
     std::vector<InputEvent> events;
     machine->PollInput(frame, events);

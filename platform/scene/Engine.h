@@ -49,8 +49,8 @@ public:
     //  2. Pending OnStarts: components that came alive since the last
     //     frame, in the order they got OnCreate; one made by an OnStart gets
     //     its OnStart in this same phase.
-    //  3. Physics step: trigger contacts between colliders. Empty until the
-    //     engine has colliders; contact hooks will run here.
+    //  3. Physics step: trigger contacts between colliders, their exits
+    //     and then their enters (platform/physics/Physics.h).
     //  4. Input: the backend's events of this frame reach Input.
     //  5. Every OnFrame, in scene order.
     //  6. Routines waiting for the next frame, for time or for a condition,

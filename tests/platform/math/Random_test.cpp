@@ -65,3 +65,38 @@ TEST(Random, RangesStayInsideTheirBounds)
         EXPECT_NEAR(Random::OnUnitCircle().Magnitude(), 1.0f, 1e-5f);
     }
 }
+
+TEST(RandomSource, SeededSourceReplaysItsSeedWhateverTheSharedGeneratorDoes)
+{
+    auto draw = [](std::uint32_t seed)
+    {
+        SeededRandom source(seed);
+        std::vector<int> values;
+        for (int i = 0; i < 16; ++i)
+        {
+            values.push_back(source.Range(-1, 2));
+            // Draws from the shared generator do not disturb a seeded source.
+            (void)Random::value();
+        }
+        return values;
+    };
+    const std::vector<int> first = draw(42);
+    EXPECT_EQ(first, draw(42));
+    EXPECT_NE(first, draw(43));
+    for (int value : first)
+    {
+        EXPECT_TRUE(value >= -1 && value <= 1);
+    }
+    SeededRandom source(1);
+    EXPECT_EQ(source.Range(3, 3), 3);
+    const float unit = source.value();
+    EXPECT_TRUE(unit >= 0.0f && unit <= 1.0f);
+}
+
+TEST(RandomSource, SharedSourceDrawsFromRandom)
+{
+    Random::InitState(9);
+    const int direct = Random::Range(0, 1000);
+    Random::InitState(9);
+    EXPECT_EQ(RandomSource::Shared().Range(0, 1000), direct);
+}

@@ -1,0 +1,88 @@
+// Building a long song's road, and the physics step over a road's worth of
+// colliders.
+#include "gameplay/GameLevelManager.h"
+#include "gameplay/RoadManager.h"
+#include "music/OnlineDataSample.h"
+#include "platform/core/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// The road builder's trap logs would flood the output.
+struct QuietLog
+{
+    QuietLog() : previous(Platform::Log::SetSink([](Platform::LogLevel, const std::string&) {})) {}
+    ~QuietLog() { Platform::Log::SetSink(previous); }
+    Platform::Log::Sink previous;
+};
+
+std::vector<NoteData> Song(int count)
+{
+    const NoteType pattern[] = {NoteType::X2S, NoteType::X2,  NoteType::X2E, NoteType::X1S, NoteType::X1,
+                                NoteType::X1E, NoteType::X4S, NoteType::X4,  NoteType::X4E, NoteType::X8S};
+    std::vector<NoteData> notes;
+    for (int i = 0; i < count; ++i)
+    {
+        NoteData note;
+        note.index = i;
+        note.atTime = 0.2f * static_cast<float>(i + 1);
+        note.noteType = pattern[i % 10];
+        notes.push_back(note);
+    }
+    return notes;
+}
+
+// A whole road in one go: the cost the batches of loadBatchSize split.
+void BM_RoadBuild(benchmark::State& state)
+{
+    QuietLog quiet;
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto& managers = engine.scene().CreateObject("Managers");
+    managers.AddComponent<GameLevelManager>();
+    auto* road = managers.AddComponent<RoadManager>();
+    road->loadBatchSize = 1 << 30;
+    engine.Load();
+    OnlineDataSample::notes = Song(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        road->DoInit();
+        engine.Step();
+        benchmark::DoNotOptimize(road->roadDatas.data());
+    }
+    OnlineDataSample::notes.clear();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RoadBuild)->Arg(600)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// One frame with a character and the given number of pieces along the road.
+void BM_PhysicsStep(benchmark::State& state)
+{
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto& character = engine.scene().CreateObject("Character");
+    character.AddComponent<Platform::CircleCollider2D>();
+    character.AddComponent<Platform::Rigidbody2D>();
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        auto& piece = engine.scene().CreateObject("Piece");
+        piece.transform().SetPosition({0.0f, static_cast<float>(i), 0.0f});
+        piece.AddComponent<Platform::BoxCollider2D>();
+    }
+    engine.Load();
+    float y = 0.0f;
+    for (auto _ : state)
+    {
+        y += 0.1f;
+        character.transform().SetPosition({0.0f, y, 0.0f});
+        Platform::Physics::Step(engine.scene());
+    }
+}
+BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
