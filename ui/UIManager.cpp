@@ -14,6 +14,10 @@ void UIManager::OnDestroy()
     }
 }
 
+void UIManager::TakeScreenShot(bool /*save*/) { hasScreenShot = true; }
+
+void UIManager::DelScreenShot() { hasScreenShot = false; }
+
 float UIManager::scaleRatio()
 {
     if (!hasScreenRatio)
