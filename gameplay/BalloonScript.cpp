@@ -10,11 +10,20 @@ void BalloonScript::SetActive(bool value)
     }
 }
 
-void BalloonScript::SetLocalPosition(float x, float y, float z) { transform().SetLocalPosition({x, y, z}); }
+void BalloonScript::SetLocalPosition(float x, float y, float z)
+{
+    transform().SetLocalPosition({x, y, z});
+}
 
-void BalloonScript::SetLocalEulerAngles(float x, float y, float z) { transform().SetLocalEulerAngles({x, y, z}); }
+void BalloonScript::SetLocalEulerAngles(float x, float y, float z)
+{
+    transform().SetLocalEulerAngles({x, y, z});
+}
 
-void BalloonScript::SetRotation(float x, float y, float z) { transform().SetEulerAngles({x, y, z}); }
+void BalloonScript::SetRotation(float x, float y, float z)
+{
+    transform().SetEulerAngles({x, y, z});
+}
 
 void BalloonScript::SetScaleY(float y)
 {
@@ -23,4 +32,7 @@ void BalloonScript::SetScaleY(float y)
     transform().SetLocalScale(scale);
 }
 
-Platform::Vector3 BalloonScript::Position() const { return transform().position(); }
+Platform::Vector3 BalloonScript::Position() const
+{
+    return transform().position();
+}

@@ -119,7 +119,9 @@ void GameStatistics::SetPerfectToScale(int value)
     }
     const int rank = CurrentPerfectRank;
     const int upper = perfectStep * perfectRanks[static_cast<std::size_t>(std::min(rank, rankCount - 1))];
-    const int lower = rank == 0 ? 0 : perfectStep * perfectRanks[static_cast<std::size_t>(std::min(rank - 1, rankCount - 1))];
+    const int lower =
+        rank == 0 ? 0
+                  : perfectStep * perfectRanks[static_cast<std::size_t>(std::min(rank - 1, rankCount - 1))];
     const float fraction = static_cast<float>(value - lower) / static_cast<float>(upper - lower);
     OnPerfectScaleChanged.Raise(value, rank, upper - value, fraction);
 }
@@ -180,8 +182,8 @@ std::shared_ptr<StageData> GameStatistics::currentStage() const
 void GameStatistics::OnCreate()
 {
     instance = this;
-    stateSubscription = GameStateManager::OnStateChanged.Add(
-        [this](GameState current, GameState last) { OnGameStateChanged(current, last); });
+    stateSubscription = GameStateManager::OnStateChanged.Add([this](GameState current, GameState last)
+                                                             { OnGameStateChanged(current, last); });
 }
 
 void GameStatistics::OnDestroy()
@@ -199,9 +201,10 @@ namespace
 void LogSong(const std::string& event)
 {
     FirebaseHelper::LogSong(event, static_cast<int>(std::floor(GameStatistics::process * 100.0f)),
-                            GameStatistics::score, GameStatistics::TimePlayInGameEnd, GameStatistics::NoteIndex,
-                            static_cast<int>(std::floor(GameStatistics::NoteTime)), GameStatistics::challenge,
-                            GameStatistics::obstance, GameStatistics::coinEarn, "Coin", nullptr);
+                            GameStatistics::score, GameStatistics::TimePlayInGameEnd,
+                            GameStatistics::NoteIndex, static_cast<int>(std::floor(GameStatistics::NoteTime)),
+                            GameStatistics::challenge, GameStatistics::obstance, GameStatistics::coinEarn,
+                            "Coin", nullptr);
 }
 
 } // namespace
@@ -244,7 +247,8 @@ void GameStatistics::OnGameStateChanged(GameState current, GameState last)
             break;
         case GameState::GameOver:
             // The run's time first, so that the song event carries it.
-            TimePlayInGameEnd = std::chrono::duration_cast<std::chrono::seconds>(clock() - TimePlayInGameStart).count();
+            TimePlayInGameEnd =
+                std::chrono::duration_cast<std::chrono::seconds>(clock() - TimePlayInGameStart).count();
             stage->totalFail += 1;
             AnalyticsManager::LogStageHardest();
             AnalyticsManager::LogStageFail();
@@ -252,7 +256,8 @@ void GameStatistics::OnGameStateChanged(GameState current, GameState last)
             LogSong("song_fail");
             break;
         case GameState::Complete:
-            TimePlayInGameEnd = std::chrono::duration_cast<std::chrono::seconds>(clock() - TimePlayInGameStart).count();
+            TimePlayInGameEnd =
+                std::chrono::duration_cast<std::chrono::seconds>(clock() - TimePlayInGameStart).count();
             stage->totalComplete += 1;
             if (stage->star <= 2 && stars == 3)
             {

@@ -56,7 +56,8 @@ public:
     static inline std::chrono::system_clock::time_point TimePlayInGameStart{};
     // What "now" is for the run timer: the wall clock; a headless run that
     // goes faster than real time points it at its simulated clock.
-    static inline std::function<std::chrono::system_clock::time_point()> clock = &std::chrono::system_clock::now;
+    static inline std::function<std::chrono::system_clock::time_point()> clock =
+        &std::chrono::system_clock::now;
     // The last run's play time in whole seconds.
     static inline std::int64_t TimePlayInGameEnd = 0;
     static inline int perfectStep = 4;

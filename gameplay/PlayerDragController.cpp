@@ -132,9 +132,15 @@ void PlayerDragController::Reset(bool anim)
         .SetId(static_cast<const void*>(this));
 }
 
-void PlayerDragController::StopGlide() { Platform::Tweens::Kill(static_cast<const void*>(this)); }
+void PlayerDragController::StopGlide()
+{
+    Platform::Tweens::Kill(static_cast<const void*>(this));
+}
 
-float PlayerDragController::LocalX() const { return transform().localPosition().x; }
+float PlayerDragController::LocalX() const
+{
+    return transform().localPosition().x;
+}
 
 void PlayerDragController::SetLocalX(float x)
 {

@@ -125,11 +125,20 @@ void PlayerManager::DoNextGame()
     StartPose();
 }
 
-void PlayerManager::DoPlayGame() { SetMotion(true); }
+void PlayerManager::DoPlayGame()
+{
+    SetMotion(true);
+}
 
-void PlayerManager::DoResumeGame() { SetMotion(true); }
+void PlayerManager::DoResumeGame()
+{
+    SetMotion(true);
+}
 
-void PlayerManager::DoPauseGame() { SetMotion(false); }
+void PlayerManager::DoPauseGame()
+{
+    SetMotion(false);
+}
 
 void PlayerManager::DoWaitGameOver()
 {

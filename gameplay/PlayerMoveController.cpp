@@ -61,7 +61,10 @@ void PlayerMoveController::DoInitGame(Platform::Vector3 value)
     StartPose(Platform::Vector3::Zero());
 }
 
-void PlayerMoveController::DoRebornGame(float time) { StartPose(speed * time); }
+void PlayerMoveController::DoRebornGame(float time)
+{
+    StartPose(speed * time);
+}
 
 void PlayerMoveController::DoWaitGameOver()
 {

@@ -33,7 +33,8 @@ int UIScore::CurrentScoreMulti()
     return score.MultiOf(GameStatistics::CurrentPerfectRank);
 }
 
-void UIScore::GameStatistics_OnPerfectScaleChanged(int /*streak*/, int rank, int /*remaining*/, float /*fraction*/)
+void UIScore::GameStatistics_OnPerfectScaleChanged(int /*streak*/, int rank, int /*remaining*/,
+                                                   float /*fraction*/)
 {
     GameStatistics::SetScore(GameStatistics::Score() + MultiOf(rank));
 }

@@ -19,9 +19,10 @@ public:
 
     // The detailed song event; song none means the current stage (nothing
     // is sent without one). challenge and obstacle are not sent.
-    static void LogSong(const std::string& event, int progress, int score, std::int64_t playtime, int noteMidi,
-                        int playtimeMidi, const std::string& challenge, const std::string& obstacle, int currency,
-                        const std::string& typeCurrency, std::shared_ptr<StageData> song);
+    static void LogSong(const std::string& event, int progress, int score, std::int64_t playtime,
+                        int noteMidi, int playtimeMidi, const std::string& challenge,
+                        const std::string& obstacle, int currency, const std::string& typeCurrency,
+                        std::shared_ptr<StageData> song);
 
     // The last value set for each property.
     static std::map<std::string, std::string> userProperties;

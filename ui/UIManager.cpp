@@ -2,9 +2,15 @@
 
 UIManager* UIManager::instance = nullptr;
 
-std::int32_t UIManager::BundleVersion() { return instance != nullptr ? instance->bundleVersion : UIManager().bundleVersion; }
+std::int32_t UIManager::BundleVersion()
+{
+    return instance != nullptr ? instance->bundleVersion : UIManager().bundleVersion;
+}
 
-void UIManager::OnCreate() { instance = this; }
+void UIManager::OnCreate()
+{
+    instance = this;
+}
 
 void UIManager::OnDestroy()
 {
@@ -14,9 +20,15 @@ void UIManager::OnDestroy()
     }
 }
 
-void UIManager::TakeScreenShot(bool /*save*/) { hasScreenShot = true; }
+void UIManager::TakeScreenShot(bool /*save*/)
+{
+    hasScreenShot = true;
+}
 
-void UIManager::DelScreenShot() { hasScreenShot = false; }
+void UIManager::DelScreenShot()
+{
+    hasScreenShot = false;
+}
 
 float UIManager::scaleRatio()
 {

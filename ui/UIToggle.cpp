@@ -10,7 +10,10 @@ void UIToggle::SetIsOn(bool value)
     onValueChanged.Raise(value);
 }
 
-void UIToggle::OnCreate() { instance = this; }
+void UIToggle::OnCreate()
+{
+    instance = this;
+}
 
 void UIToggle::OnDestroy()
 {
