@@ -16,7 +16,10 @@ void UIToast::ShowError(const std::string& mes)
     instance->message = mes;
 }
 
-void UIToast::OnCreate() { instance = this; }
+void UIToast::OnCreate()
+{
+    instance = this;
+}
 
 void UIToast::OnDestroy()
 {
