@@ -14,14 +14,17 @@
 //   takes the container's and applies it, raising OnSizeChanged. Applying
 //   sets screenRatio (height / width) and scales the listed transforms by
 //   scaleRatio(). The orientation is read from the device in the first frame.
-// - The application's build number (BundleVersion).
+// - The application's build number (BundleVersion), and the debug screenshot
+//   button: off at start, switched on when debug mode turns on.
 // The statics belong to the root: they return to their defaults when it is
 // destroyed.
+#include "platform/core/Event.h"
 #include "platform/math/Vectors.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/UIAnimation.h"
 
@@ -64,6 +67,7 @@ public:
 
     Platform::RectTransform* uiContainer = nullptr;
     std::int32_t bundleVersion = 1901010000;
+    Platform::Button* takeScreenshot = nullptr;
     Platform::UIEvent<> OnSizeChanged;
     std::vector<Platform::Transform*> scaleRatioTransform;
     // The stored UI rectangle, taken from the container.
@@ -116,4 +120,6 @@ protected:
 private:
     Platform::Routine ScreenSizeRoutine();
     Platform::Routine OrientationRoutine();
+
+    Platform::EventId debugListener = 0;
 };

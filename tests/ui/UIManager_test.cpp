@@ -1,3 +1,4 @@
+#include "foundation/DebugMode.h"
 #include "tests/ui/UIFixture.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,20 @@ TEST_F(UIRoot, CurrentScreenReportsEveryTimeAndPopupsNeedAScreen)
         FirebaseHelper::screenViews,
         (std::vector<View>{{"MainScreen", "None"}, {"MainScreen", "None"}, {"MainScreen", "PopupMes"}}));
     EXPECT_EQ(UIManager::BundleVersion(), 1901010000);
+}
+
+TEST_F(UIRoot, DebugModeShowsTheScreenshotButton)
+{
+    Platform::RectTransform& rect = Element("Screenshot", {100.0f, 100.0f});
+    root->takeScreenshot = rect.gameObject().AddComponent<Platform::Button>();
+    Frames(1);
+    EXPECT_FALSE(rect.gameObject().activeSelf());
+    DebugMode::SetIsDebugMode(false);
+    EXPECT_FALSE(rect.gameObject().activeSelf());
+    DebugMode::SetIsDebugMode(true);
+    EXPECT_TRUE(rect.gameObject().activeSelf());
+    DebugMode::SetIsDebugMode(false);
+    EXPECT_TRUE(rect.gameObject().activeSelf());
 }
 
 TEST_F(UIRoot, ResetHidesEveryListedPanel)

@@ -1,6 +1,7 @@
 #include "tests/support/UIFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -24,6 +25,19 @@ protected:
             result = std::max(result, vertex.position.x);
         }
         return result;
+    }
+    // The area the triangles cover (they never overlap).
+    static float Area(const std::vector<UIVertex>& mesh)
+    {
+        float total = 0.0f;
+        for (std::size_t i = 0; i + 2 < mesh.size(); i += 3)
+        {
+            const auto& a = mesh[i].position;
+            const auto& b = mesh[i + 1].position;
+            const auto& c = mesh[i + 2].position;
+            total += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+        }
+        return total;
     }
     static float MaxY(const std::vector<UIVertex>& mesh)
     {
@@ -75,6 +89,34 @@ TEST_F(GraphicMesh, FilledImagesCoverTheirShare)
     image->fillOrigin = 0;
     image->fillAmount = 0.5f;
     EXPECT_NEAR(MaxX(image->GenerateMesh()), 0.0f, 1e-3f);
+
+    // Radial fills cover their share of the 200 x 100 area, corners included.
+    struct Case
+    {
+        Image::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        float area;
+    };
+    const std::vector<Case> cases = {
+        {Image::FillMethod::Radial360, 0, true, 0.25f, 5000.0f},
+        {Image::FillMethod::Radial360, 0, true, 1.0f, 20000.0f},
+        {Image::FillMethod::Radial360, 3, false, 0.375f, 7500.0f},
+        {Image::FillMethod::Radial180, 0, false, 0.5f, 10000.0f},
+        {Image::FillMethod::Radial180, 2, true, 1.0f, 20000.0f},
+        {Image::FillMethod::Radial90, 0, false, 0.5f, 10000.0f},
+        {Image::FillMethod::Radial90, 2, true, 1.0f, 20000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.method) * 100 + c.origin * 10 + static_cast<int>(c.amount * 8.0f));
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillClockwise = c.clockwise;
+        image->fillAmount = c.amount;
+        EXPECT_NEAR(Area(image->GenerateMesh()), c.area, 1.0f);
+    }
 }
 
 TEST_F(GraphicMesh, ColourTintGroupAlphaAndEffectsReachTheMesh)
