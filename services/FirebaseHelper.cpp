@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 
 std::map<std::string, std::string> FirebaseHelper::userProperties;
+std::vector<std::pair<std::string, std::string>> FirebaseHelper::screenViews;
 
 void FirebaseHelper::SetUser(const std::string& title, const std::string& value)
 {
@@ -29,4 +30,9 @@ void FirebaseHelper::LogSong(const std::string& event, int progress, int score, 
                         " playtime: " + std::to_string(playtime) + " note_midi: " + std::to_string(noteMidi) +
                         " playtime_midi: " + std::to_string(playtimeMidi) +
                         " currency: " + std::to_string(currency) + " type_currency: " + typeCurrency);
+}
+
+void FirebaseHelper::LogScreen(const std::string& screentitle, const std::string& screenPopup)
+{
+    screenViews.emplace_back(screentitle, screenPopup);
 }

@@ -1,13 +1,16 @@
 #pragma once
 // FirebaseHelper: the wrapper of the analytics, remote-configuration and
-// push-messaging SDK. So far it holds the user properties and the song
-// events: until the SDK is bound, SetUser keeps the last value of each
-// property for the wrapper to hand over, and LogSong writes the event to the
-// log at information level.
+// push-messaging SDK. So far it holds the user properties, the song events
+// and the screen views: until the SDK is bound, SetUser keeps the last value
+// of each property for the wrapper to hand over, LogSong writes the event to
+// the log at information level, and the screen views are kept in order for
+// the SDK's current screen.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct StageData;
 
@@ -24,6 +27,12 @@ public:
                         const std::string& obstacle, int currency, const std::string& typeCurrency,
                         std::shared_ptr<StageData> song);
 
+    // Reports the current screen (the UI root calls it on every screen and
+    // popup change).
+    static void LogScreen(const std::string& screentitle, const std::string& screenPopup);
+
     // The last value set for each property.
     static std::map<std::string, std::string> userProperties;
+    // Every screen view reported, oldest first.
+    static std::vector<std::pair<std::string, std::string>> screenViews;
 };
