@@ -2,7 +2,8 @@
 // RhythmTarget: a receiver of the time intervals a RhythmPlayer plays.
 //
 // A target listens to the player named in `player` while it is active and
-// enabled (it registers in OnEnabled and leaves in OnDisabled). Each frame
+// enabled: it registers in OnEnabled and leaves in OnDisabled, so a player
+// named later takes effect at the next enabling. Each frame
 // in which the player's time moves on, Process gets the player's data and
 // the interval [start, end) in seconds of the clip; after a jump back, a
 // new song or a stop the player calls Reset instead, and the next interval
