@@ -2,6 +2,7 @@
 
 #include "foundation/DebugMode.h"
 #include "music/MidiUtils.h"
+#include "music/MusicManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
@@ -78,13 +79,76 @@ void MidiCreator::OnCreate()
         rhythmAnalyzer = GetComponent<BeatLoom::RhythmAnalyzer>();
     }
     NoteDatas.clear();
+
+    Bind(toggleOnset, getNoteByOnset);
+    Bind(sliderOnset, onsetStrengthFilter);
+    Bind(toggleChroma, getNoteByChroma);
+    Bind(sliderChroma, chromaLengthFilter);
+    Bind(toggleBeat, getNoteByBeat);
+
     IsDebugMode = DebugMode::IsDebugMode();
+    Platform::GameObject* panel = controlPanel.Get();
+    UIToggle* panelToggle = togglecontrolPanel.Get();
+    if (panel != nullptr && panelToggle != nullptr)
+    {
+        panel->SetActive(false);
+        panelToggle->gameObject().SetActive(IsDebugMode);
+        const Platform::Handle<Platform::GameObject> shown = controlPanel;
+        toggleHandlers.emplace_back(togglecontrolPanel, panelToggle->onValueChanged.Add(
+                                                            [shown](bool isOn)
+                                                            {
+                                                                if (Platform::GameObject* p = shown.Get())
+                                                                {
+                                                                    p->SetActive(isOn);
+                                                                }
+                                                            }));
+    }
+
     debugHandler = DebugMode::OnDebugModeChanged.Add([this](bool isOn) { DebugModeChanged(isOn); });
+    statusHandler =
+        OnStatusChanged.Add([this](const std::string& text) { MidiCreator_OnStatusChanged(text); });
+}
+
+void MidiCreator::Bind(const Platform::Handle<UIToggle>& toggle, bool& field)
+{
+    if (UIToggle* control = toggle.Get())
+    {
+        control->SetIsOn(field);
+        toggleHandlers.emplace_back(toggle,
+                                    control->onValueChanged.Add([&field](bool isOn) { field = isOn; }));
+    }
+}
+
+void MidiCreator::Bind(const Platform::Handle<UISlider>& slider, float& field)
+{
+    if (UISlider* control = slider.Get())
+    {
+        control->SetValue(field);
+        sliderHandlers.emplace_back(slider,
+                                    control->onValueChanged.Add([&field](float value) { field = value; }));
+    }
 }
 
 void MidiCreator::OnDestroy()
 {
     DebugMode::OnDebugModeChanged.Remove(debugHandler);
+    OnStatusChanged.Remove(statusHandler);
+    for (const auto& [toggle, id] : toggleHandlers)
+    {
+        if (UIToggle* control = toggle.Get())
+        {
+            control->onValueChanged.Remove(id);
+        }
+    }
+    for (const auto& [slider, id] : sliderHandlers)
+    {
+        if (UISlider* control = slider.Get())
+        {
+            control->onValueChanged.Remove(id);
+        }
+    }
+    toggleHandlers.clear();
+    sliderHandlers.clear();
     if (instance == this)
     {
         instance = nullptr;
@@ -94,6 +158,50 @@ void MidiCreator::OnDestroy()
 void MidiCreator::DebugModeChanged(bool isOn)
 {
     IsDebugMode = isOn;
+    if (UIToggle* panelToggle = togglecontrolPanel.Get())
+    {
+        panelToggle->gameObject().SetActive(isOn);
+    }
+    if (Platform::GameObject* panel = controlPanel.Get())
+    {
+        panel->SetActive(isOn);
+    }
+}
+
+void MidiCreator::MidiCreator_OnStatusChanged(const std::string& text)
+{
+    if (!IsDebugMode)
+    {
+        return;
+    }
+    if (Platform::Text* label = status.Get())
+    {
+        label->text = text;
+    }
+}
+
+void MidiCreator::Analyze()
+{
+    Platform::AudioSource* music = MusicManager::AudioSourceReal();
+    if (instance == nullptr || music == nullptr || !music->clip())
+    {
+        Platform::Log::Error("audioClip or instance is NULL");
+        return;
+    }
+    MidiCreator* creator = instance;
+    const Platform::Handle<Platform::AudioSource> source(music);
+    instance->StartRoutine(DOCreatNotes(
+        [creator, source](std::optional<std::vector<NoteData>> notes, FileStatus)
+        {
+            // The routine runs on the instance, so it is alive when this is called.
+            creator->indexNote = 0;
+            creator->totalNote = notes ? static_cast<int>(notes->size()) : 0;
+            if (Platform::AudioSource* playing = source.Get())
+            {
+                playing->Play();
+            }
+        },
+        music->clip()));
 }
 
 Platform::Routine MidiCreator::DOCreatNotes(NotesCallback onDone, std::shared_ptr<Platform::AudioClip> clip)

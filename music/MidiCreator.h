@@ -25,6 +25,14 @@
 //
 // Before reading, every queue of the analyses is drained, so features of the
 // worker's last frames are never lost.
+//
+// The debug panel (every control an optional scene reference): the toggles
+// and sliders show the source switches and filters and write them back when
+// changed; the panel starts hidden, its toggle is shown only in debug mode
+// and shows or hides the panel, and a change of the debug mode shows or
+// hides both. In debug mode the status label shows each status text.
+// Analyze re-runs the creation on the music player's clip and then starts
+// the music.
 #include "data/FileStatus.h"
 #include "music/NoteData.h"
 #include "music/beatloom/RhythmAnalyzer.h"
@@ -32,11 +40,17 @@
 #include "platform/core/Event.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
+#include "platform/ui/Graphic.h"
+#include "ui/UISlider.h"
+#include "ui/UIToggle.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MidiCreator : public Platform::Component
@@ -74,6 +88,16 @@ public:
     // The analyzer to use; the one of this object when unset at creation.
     BeatLoom::RhythmAnalyzer* rhythmAnalyzer = nullptr;
 
+    // The debug panel.
+    Platform::Handle<Platform::GameObject> controlPanel;
+    Platform::Handle<UIToggle> togglecontrolPanel;
+    Platform::Handle<Platform::Text> status;
+    Platform::Handle<UIToggle> toggleOnset;
+    Platform::Handle<UISlider> sliderOnset;
+    Platform::Handle<UIToggle> toggleChroma;
+    Platform::Handle<UISlider> sliderChroma;
+    Platform::Handle<UIToggle> toggleBeat;
+
     bool getNoteByOnset = true;
     float onsetStrengthFilter = 0.85f;
     bool getNoteByChroma = false;
@@ -87,6 +111,13 @@ public:
     int currentNote = 0;
 
     void DebugModeChanged(bool isOn);
+    // The debug panel's analysis: creates notes of the music player's clip
+    // on the instance; when done, indexNote := 0, totalNote := the number of
+    // notes (0 for none) and the music starts. Without an instance or a clip
+    // the error "audioClip or instance is NULL" is logged.
+    void Analyze();
+    // In debug mode the status label shows text.
+    void MidiCreator_OnStatusChanged(const std::string& text);
 
 protected:
     void OnCreate() override;
@@ -96,5 +127,13 @@ private:
     // Turns the tracks of a finished analysis into NoteDatas.
     void ReadTracks(const BeatLoom::RhythmData& data);
 
+    // Shows value on toggle and writes its changes to field.
+    void Bind(const Platform::Handle<UIToggle>& toggle, bool& field);
+    void Bind(const Platform::Handle<UISlider>& slider, float& field);
+
     Platform::EventId debugHandler = 0;
+    Platform::EventId statusHandler = 0;
+    // Each control with its change handler, removed on destruction.
+    std::vector<std::pair<Platform::Handle<UIToggle>, Platform::EventId>> toggleHandlers;
+    std::vector<std::pair<Platform::Handle<UISlider>, Platform::EventId>> sliderHandlers;
 };

@@ -1,9 +1,12 @@
+#include "foundation/DebugMode.h"
 #include "music/MidiCreator.h"
 #include "music/MidiHelper.h"
+#include "music/MusicManager.h"
 #include "music/beatloom/BeatTracker.h"
 #include "music/beatloom/Chromagram.h"
 #include "music/beatloom/OnsetDetector.h"
 #include "music/midora/MidiFileReader.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/FileSystem.h"
 #include "tests/music/beatloom/SynthAudio.h"
@@ -384,6 +387,195 @@ TEST_F(MidiCreatorTest, CreatedMidiFileReadsBackAsTheSameNotes)
     EXPECT_EQ(statuses.back(), "Notes is NULL or EMPTY or LOWER than 4 notes require");
     EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "LOWER than 4"));
     Platform::DataFolder::SetPath({});
+}
+
+// The debug panel, with every control present.
+class MidiCreatorPanelTest : public MidiCreatorTest
+{
+protected:
+    MidiCreatorPanelTest()
+    {
+        auto& panelObject = scene().CreateObject("Panel");
+        panel = &panelObject;
+        auto& toggles = scene().CreateObject("PanelToggle");
+        panelToggle = toggles.AddComponent<UIToggle>();
+        auto& controls = scene().CreateObject("Controls", panel);
+        onset = controls.AddComponent<UIToggle>();
+        chroma = scene().CreateObject("Chroma", panel).AddComponent<UIToggle>();
+        beat = scene().CreateObject("Beat", panel).AddComponent<UIToggle>();
+        onsetSlider = controls.AddComponent<UISlider>();
+        chromaSlider = scene().CreateObject("ChromaSlider", panel).AddComponent<UISlider>();
+        label = scene().CreateObject("Status", panel).AddComponent<Platform::Text>();
+        creator->controlPanel = panel->handle();
+        creator->togglecontrolPanel = Platform::Handle<UIToggle>(panelToggle);
+        creator->toggleOnset = Platform::Handle<UIToggle>(onset);
+        creator->toggleChroma = Platform::Handle<UIToggle>(chroma);
+        creator->toggleBeat = Platform::Handle<UIToggle>(beat);
+        creator->sliderOnset = Platform::Handle<UISlider>(onsetSlider);
+        creator->sliderChroma = Platform::Handle<UISlider>(chromaSlider);
+        creator->status = Platform::Handle<Platform::Text>(label);
+    }
+    ~MidiCreatorPanelTest() override { DebugMode::SetIsDebugMode(false); }
+
+    Platform::GameObject* panel = nullptr;
+    UIToggle* panelToggle = nullptr;
+    UIToggle* onset = nullptr;
+    UIToggle* chroma = nullptr;
+    UIToggle* beat = nullptr;
+    UISlider* onsetSlider = nullptr;
+    UISlider* chromaSlider = nullptr;
+    Platform::Text* label = nullptr;
+};
+
+TEST_F(MidiCreatorPanelTest, ControlsShowTheSettingsAndWriteThemBack)
+{
+    creator->chromaLengthFilter = 0.6f;
+    engine.Load();
+    EXPECT_TRUE(onset->isOn());
+    EXPECT_FALSE(chroma->isOn());
+    EXPECT_FALSE(beat->isOn());
+    EXPECT_FLOAT_EQ(onsetSlider->value(), 0.85f);
+    EXPECT_FLOAT_EQ(chromaSlider->value(), 0.6f);
+
+    onset->SetIsOn(false);
+    chroma->SetIsOn(true);
+    beat->SetIsOn(true);
+    onsetSlider->SetValue(0.5f);
+    chromaSlider->SetValue(1.25f);
+    EXPECT_FALSE(creator->getNoteByOnset);
+    EXPECT_TRUE(creator->getNoteByChroma);
+    EXPECT_TRUE(creator->getNoteByBeat);
+    EXPECT_FLOAT_EQ(creator->onsetStrengthFilter, 0.5f);
+    EXPECT_FLOAT_EQ(creator->chromaLengthFilter, 1.25f);
+}
+
+TEST_F(MidiCreatorPanelTest, PanelAndItsToggleFollowTheDebugMode)
+{
+    // Each round makes a creator of its own; the fixture's never comes alive.
+    creator->gameObject().SetActive(false);
+    engine.Load();
+    for (const bool debugAtStart : {false, true})
+    {
+        SCOPED_TRACE(debugAtStart);
+        DebugMode::SetIsDebugMode(debugAtStart);
+        panel->SetActive(true);
+        panelToggle->gameObject().SetActive(true);
+        auto& object = scene().CreateObject("Creator");
+        object.SetActive(false);
+        auto* fresh = object.AddComponent<MidiCreator>();
+        fresh->controlPanel = panel->handle();
+        fresh->togglecontrolPanel = Platform::Handle<UIToggle>(panelToggle);
+        object.SetActive(true);
+        EXPECT_EQ(MidiCreator::IsDebugMode, debugAtStart);
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_EQ(panelToggle->gameObject().activeSelf(), debugAtStart);
+
+        // The toggle shows and hides the panel.
+        panelToggle->SetIsOn(false);
+        panelToggle->SetIsOn(true);
+        EXPECT_TRUE(panel->activeSelf());
+        panelToggle->SetIsOn(false);
+        EXPECT_FALSE(panel->activeSelf());
+
+        // A change of the mode shows or hides both.
+        DebugMode::SetIsDebugMode(true);
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_TRUE(panelToggle->gameObject().activeSelf());
+        DebugMode::SetIsDebugMode(false);
+        EXPECT_FALSE(MidiCreator::IsDebugMode);
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_FALSE(panelToggle->gameObject().activeSelf());
+        scene().Destroy(object);
+        Frames(1);
+    }
+}
+
+TEST_F(MidiCreatorPanelTest, StatusLabelShowsTheTextsInDebugModeOnly)
+{
+    engine.Load();
+    label->text = "before";
+    MidiCreator::OnStatusChanged.Raise("Analyzing... 10%");
+    EXPECT_EQ(label->text, "before");
+    DebugMode::SetIsDebugMode(true);
+    MidiCreator::OnStatusChanged.Raise("Analyzing... 20%");
+    EXPECT_EQ(label->text, "Analyzing... 20%");
+    // Destroyed, the creator no longer listens.
+    scene().Destroy(creator->gameObject());
+    Frames(1);
+    MidiCreator::OnStatusChanged.Raise("Analyzing... 30%");
+    EXPECT_EQ(label->text, "Analyzing... 20%");
+}
+
+// The debug re-run on the music player's clip.
+class MidiCreatorAnalyzeTest : public MidiCreatorTest
+{
+protected:
+    MidiCreatorAnalyzeTest()
+    {
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+        auto& music = scene().CreateObject("Music");
+        source = music.AddComponent<Platform::AudioSource>();
+        music.AddComponent<MusicManager>()->audioSourceReal = Platform::Handle<Platform::AudioSource>(source);
+    }
+    ~MidiCreatorAnalyzeTest() override
+    {
+        MusicManager::audioClip = nullptr;
+        Platform::Audio::SetDevice(nullptr);
+    }
+
+    Platform::AudioSource* source = nullptr;
+};
+
+TEST_F(MidiCreatorAnalyzeTest, ReRunCountsTheNotesAndStartsTheMusic)
+{
+    AddRealAnalyses();
+    const int rate = 44100;
+    source->SetClip(
+        TestSupport::MakeClip(rate, 2, 6.0f, TestSupport::ClickTrain(rate, 120.0f, 0.5f), "music"));
+    engine.Load();
+    creator->indexNote = 7;
+    creator->Analyze();
+    for (int i = 0; i < 500 && !source->isPlaying(); ++i)
+    {
+        TestSupport::StepBlock(engine, *analyzer);
+    }
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(creator->indexNote, 0);
+    EXPECT_GT(creator->totalNote, 5);
+    EXPECT_EQ(creator->totalNote, static_cast<int>(MidiCreator::NoteDatas.size()));
+    EXPECT_EQ(statuses.back(), "Almost done... let's play...");
+}
+
+TEST_F(MidiCreatorAnalyzeTest, ReRunOfSilenceCountsNoNotesAndStillStartsTheMusic)
+{
+    AddRealAnalyses();
+    source->SetClip(Silence(3.0f));
+    engine.Load();
+    creator->totalNote = 9;
+    creator->Analyze();
+    for (int i = 0; i < 500 && !source->isPlaying(); ++i)
+    {
+        TestSupport::StepBlock(engine, *analyzer);
+    }
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(creator->totalNote, 0);
+}
+
+TEST_F(MidiCreatorAnalyzeTest, ReRunWithoutClipOrInstanceLogsAndDoesNothing)
+{
+    engine.Load();
+    creator->Analyze();
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "audioClip or instance is NULL"));
+    EXPECT_TRUE(statuses.empty());
+
+    logs.Clear();
+    source->SetClip(Silence(1.0f));
+    scene().Destroy(creator->gameObject());
+    Frames(1);
+    ASSERT_EQ(MidiCreator::instance, nullptr);
+    MidiCreator other;
+    other.Analyze();
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "audioClip or instance is NULL"));
 }
 
 } // namespace
