@@ -301,6 +301,15 @@ void MidiHelper::GetNotesByZor(const NotesCallback& actionOnDone, MidiType midiT
     answer.Deliver(actionOnDone);
 }
 
+Platform::RoutineHandle MidiHelper::GetNotesByClip(NotesCallback actionOnDone,
+                                                   std::shared_ptr<Platform::AudioClip> clip)
+{
+    static_cast<void>(clip);
+    Platform::Log::Error("[GetNotesByClip] notes from audio are not available");
+    actionOnDone(std::nullopt, FileStatus::Fail);
+    return {};
+}
+
 Platform::Routine MidiHelper::DoLoadMidiResource(NotesCallback actionOnLoad, std::string fileName,
                                                  MidiType midiType)
 {

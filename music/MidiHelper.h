@@ -34,6 +34,7 @@
 #include "data/StageDatas.h"
 #include "music/MidiType.h"
 #include "music/NoteData.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
@@ -113,6 +114,11 @@ public:
     // FileExtend::DOLoad.
     static Platform::Routine DoLoadMidiLocal(NotesCallback actionOnLoad, std::string urlMidi,
                                              std::string fileName, MidiType midiType);
+
+    // Notes made from the audio of clip. The analysis is not in this build
+    // yet: the answer is none, Fail, at once.
+    static Platform::RoutineHandle GetNotesByClip(NotesCallback actionOnDone,
+                                                  std::shared_ptr<Platform::AudioClip> clip);
 
     // A note file's bytes to notes: Local and Default are Standard MIDI
     // Files (GetNotes), every other type the publisher's content (GetNotesByZor).
