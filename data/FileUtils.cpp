@@ -1,6 +1,7 @@
 #include "data/FileUtils.h"
 
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -23,14 +24,22 @@ std::string LastSegment(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Builds a new text rather than replacing in place: GCC 12 reports a false
+// overlap in std::string::replace here, which warnings-as-errors refuse.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
     std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos)
+    while ((at = text.find(from, start)) != std::string::npos)
     {
-        text.replace(at, from.size(), to);
-        at += to.size();
+        result.append(text, start, at - start);
+        result.append(to);
+        start = at + from.size();
     }
+    result.append(text, start, std::string::npos);
+    text = std::move(result);
 }
 
 } // namespace

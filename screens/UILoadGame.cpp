@@ -1,5 +1,7 @@
 #include "screens/UILoadGame.h"
 
+#include "platform/tween/Tween.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,10 @@ void UILoadGame::Init(bool show, Action actionOnDone)
 {
     if (show)
     {
+        if (instance != nullptr)
+        {
+            Platform::Tweens::Scale(instance->transform(), Platform::Vector3{1.0f, 1.0f, 1.0f}, 0.25f);
+        }
         ResetView();
     }
     if (instance != nullptr)

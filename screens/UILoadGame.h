@@ -52,8 +52,9 @@ public:
     // the whole percent while it is below 100 and keeps its last text from
     // then on; an empty status shows DefaultStatus.
     static void Process(float process, float maxProcess, const std::string& status);
-    // show: starts the load from 0 (ResetView) and shows the overlay, then
-    // actionOnDone. Otherwise hides it, then actionOnDone.
+    // show: the overlay scales up to 1 in 0.25 s, the load starts from 0
+    // (ResetView) and the overlay shows, then actionOnDone. Otherwise it
+    // hides, then actionOnDone.
     static void Init(bool show, Action actionOnDone = nullptr);
     // currentProcess := 0, fill 0, percent "0", status empty, slider 0;
     // lastFillAmount is left as it is.

@@ -1,5 +1,6 @@
 // Stage preparation: every source of audio and notes, the gate of the
 // loading overlay, and what the player sees when a load fails.
+#include "data/DataAssets.h"
 #include "data/FileExtend.h"
 #include "foundation/LocalizedManager.h"
 #include "gameplay/GameStateManager.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -280,6 +282,40 @@ TEST_F(OnlineDataSampleTest, LoadWithEverythingAtHandPassesEveryGateIn41Advances
     // the screen flow advance together, two a frame, to 1.0.
     EXPECT_EQ(answerFrame - startFrame, 45);
     EXPECT_EQ(UILoadGame::Status(), UIAnimStatus::IsHide);
+}
+
+TEST_F(OnlineDataSampleTest, EveryBuiltInStagePreparesAndTheStagesPlayEveryNoteSource)
+{
+    Build();
+    const auto stages = DataAssets::LoadStages();
+    ASSERT_NE(stages, nullptr);
+    std::set<std::string> sources;
+    for (const auto& stage : stages->list)
+    {
+        if (!stage->publish || stage->unlockType == UnlockType::Local)
+        {
+            continue;
+        }
+        SCOPED_TRACE(stage->id);
+        const bool builtIn = !stage->trackDatas || stage->trackDatas->empty();
+        const bool fromAudio = !builtIn && stage->trackDatas->front().Mid().empty();
+        sources.insert(builtIn ? (stage->midiType == MidiType::Default ? "midi" : "content")
+                               : (fromAudio ? "audio" : "device"));
+        result.reset();
+        GameStateManager::LoadGame();
+        Prepare(stage);
+        ASSERT_TRUE(result.has_value());
+        // The audio is installed whatever the notes do.
+        ASSERT_NE(OnlineDataSample::clip, nullptr);
+        EXPECT_EQ(OnlineDataSample::clip->name, stage->id);
+        EXPECT_GT(OnlineDataSample::clip->length, 40.0f);
+        if (!fromAudio)
+        {
+            ExpectPrepared(stage->id);
+        }
+        PopupMes::Hide();
+    }
+    EXPECT_EQ(sources, (std::set<std::string>{"midi", "content", "audio", "device"}));
 }
 
 // What a failure case may set up before the scene is built.
