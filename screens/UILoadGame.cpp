@@ -63,6 +63,18 @@ void UILoadGame::Init(bool show, Action actionOnDone)
         }
         ResetView();
     }
+    if (instance != nullptr && instance->anim != nullptr)
+    {
+        if (show)
+        {
+            instance->anim->Show(nullptr, std::move(actionOnDone), false);
+        }
+        else
+        {
+            instance->anim->Hide(std::move(actionOnDone));
+        }
+        return;
+    }
     if (instance != nullptr)
     {
         instance->status = show ? UIAnimStatus::IsShow : UIAnimStatus::IsHide;

@@ -18,7 +18,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/ui/Graphic.h"
-#include "ui/UIAnimStatus.h"
+#include "ui/UIAnimation.h"
 #include "ui/UISlider.h"
 
 #include <functional>
@@ -38,6 +38,8 @@ public:
     Platform::Handle<UISlider> processSlider;
     // The progress fill of the timer image.
     float fillAmount = 0.0f;
+    // The overlay's show and hide; without one they take effect at once.
+    UIAnimation* anim = nullptr;
 
     // The live overlay, stored when it is created.
     static UILoadGame* instance;
@@ -66,7 +68,8 @@ public:
     // autoHide actionOnDone is never called.
     static Platform::Routine DoRollBack(Action actionOnDone, bool autoHide, std::string status);
     static void Hide();
-    // IsShow or IsHide; IsHide without an overlay.
+    // The panel's status (IsShow or IsHide without a panel); IsHide without
+    // an overlay.
     static UIAnimStatus Status();
 
 protected:

@@ -8,6 +8,7 @@
 
 std::map<std::string, std::string> FirebaseHelper::userProperties;
 std::vector<FirebaseHelper::SentEvent> FirebaseHelper::sentSongEvents;
+std::vector<std::pair<std::string, std::string>> FirebaseHelper::screenViews;
 
 namespace
 {
@@ -60,6 +61,11 @@ std::string SongEventName(SongEvent event)
 void FirebaseHelper::SetUser(const std::string& title, const std::string& value)
 {
     userProperties[title] = value;
+}
+
+void FirebaseHelper::LogScreen(const std::string& screentitle, const std::string& screenPopup)
+{
+    screenViews.emplace_back(screentitle, screenPopup);
 }
 
 void FirebaseHelper::LogSong(SongEvent event, std::shared_ptr<const StageData> song)

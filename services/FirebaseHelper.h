@@ -1,13 +1,16 @@
 #pragma once
 // FirebaseHelper: the wrapper of the analytics, remote-configuration and
-// push-messaging SDK. So far it holds the user properties and the song
-// events: until the SDK is bound, SetUser keeps the last value of each
-// property and LogSong keeps the events sent, for the wrapper to hand over.
+// push-messaging SDK. So far it holds the user properties, the screen views
+// and the song events: until the SDK is bound, SetUser keeps the last value
+// of each property, LogScreen the screen views reported, in order, for the
+// SDK's current screen, and LogSong the events sent, for the wrapper to hand
+// over.
 #include "data/StageData.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The song events, sent under their member names.
@@ -50,8 +53,14 @@ public:
     // mode, where it is logged as the event name + " - " + the song id.
     static void LogSong(SongEvent event, std::shared_ptr<const StageData> song = nullptr);
 
+    // Reports the current screen (the UI root calls it on every screen and
+    // popup change).
+    static void LogScreen(const std::string& screentitle, const std::string& screenPopup);
+
     // The last value set for each property.
     static std::map<std::string, std::string> userProperties;
     // The song events sent, oldest first.
     static std::vector<SentEvent> sentSongEvents;
+    // Every screen view reported, oldest first.
+    static std::vector<std::pair<std::string, std::string>> screenViews;
 };

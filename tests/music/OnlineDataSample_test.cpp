@@ -14,6 +14,7 @@
 #include "platform/io/Preferences.h"
 #include "platform/io/Resources.h"
 #include "platform/net/Network.h"
+#include "platform/ui/Selectable.h"
 #include "screens/GameUIManager.h"
 #include "screens/UILoadGame.h"
 #include "services/FirebaseHelper.h"
@@ -103,7 +104,16 @@ protected:
         auto& ui = scene().CreateObject("UI");
         ui.AddComponent<UILoadGame>();
         ui.AddComponent<UIToast>();
-        ui.AddComponent<PopupMes>();
+        popup = ui.AddComponent<PopupMes>();
+        // The popup's labels; it has no panel here, so its texts show what
+        // was asked of it.
+        for (Platform::Text** label :
+             {&popup->title, &popup->message, &popup->confirmButtonContent, &popup->cancelButtonContent})
+        {
+            *label = scene().CreateObject("Label").AddComponent<Platform::Text>();
+        }
+        popup->confirmButton = scene().CreateObject("Confirm").AddComponent<Platform::Button>();
+        popup->cancelButton = scene().CreateObject("Cancel").AddComponent<Platform::Button>();
         sample = scene().CreateObject("Prepare").AddComponent<OnlineDataSample>();
         sample->audioFileDefault = TestSupport::LevelClip(0.1f, 48000, 48000, 1, "default_song");
         engine.Load();
@@ -173,7 +183,7 @@ protected:
         EXPECT_EQ(MusicManager::audioClip, OnlineDataSample::clip);
         EXPECT_FALSE(OnlineDataSample::notes.empty());
         EXPECT_EQ(GameStateManager::CurrentState(), GameState::Ready);
-        EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsHide);
+        EXPECT_EQ(popup->message->text, "");
     }
 
     void ExpectFailed(const std::string& popupMessage)
@@ -181,21 +191,20 @@ protected:
         ASSERT_EQ(result, std::optional<bool>(false));
         EXPECT_LE(UILoadGame::currentProcess, 0.0f);
         EXPECT_EQ(UILoadGame::Status(), UIAnimStatus::IsHide);
+        EXPECT_EQ(popup->message->text, popupMessage);
         if (popupMessage.empty())
         {
-            EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsHide);
             return;
         }
-        EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsShow);
-        EXPECT_EQ(PopupMes::instance->title, "Oops...!");
-        EXPECT_EQ(PopupMes::instance->message, popupMessage);
-        EXPECT_EQ(PopupMes::instance->confirmButtonContent, "Ok");
-        EXPECT_EQ(PopupMes::instance->cancelButtonContent, "Cancel");
+        EXPECT_EQ(popup->title->text, "Oops...!");
+        EXPECT_EQ(popup->confirmButtonContent->text, "Ok");
+        EXPECT_EQ(popup->cancelButtonContent->text, "Cancel");
     }
 
     TestSupport::TempFolder data;
     NetworkReachability reachability = NetworkReachability::None;
     OnlineDataSample* sample = nullptr;
+    PopupMes* popup = nullptr;
     Platform::EventId coreStandIn = 0;
     std::optional<bool> result;
     std::int64_t startFrame = 0;
@@ -313,7 +322,7 @@ TEST_F(OnlineDataSampleTest, EveryBuiltInStagePreparesAndTheStagesPlayEveryNoteS
         {
             ExpectPrepared(stage->id);
         }
-        PopupMes::Hide();
+        popup->message->text.clear();
     }
     EXPECT_EQ(sources, (std::set<std::string>{"midi", "content", "audio", "device"}));
 }
