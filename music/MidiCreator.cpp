@@ -104,6 +104,20 @@ void MidiCreator::OnCreate()
                                                             }));
     }
 
+    if (Platform::Button* button = buttonAnalyzer.Get())
+    {
+        // The button may outlive the creator: the click asks for it by handle.
+        const Platform::Handle<MidiCreator> self = handle<MidiCreator>();
+        button->onClick.AddListener(
+            [self]
+            {
+                if (MidiCreator* creator = self.Get())
+                {
+                    creator->Analyze();
+                }
+            });
+    }
+
     debugHandler = DebugMode::OnDebugModeChanged.Add([this](bool isOn) { DebugModeChanged(isOn); });
     statusHandler =
         OnStatusChanged.Add([this](const std::string& text) { MidiCreator_OnStatusChanged(text); });

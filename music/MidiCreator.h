@@ -42,7 +42,9 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Handle.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "ui/UISlider.h"
 #include "ui/UIToggle.h"
 
@@ -97,6 +99,12 @@ public:
     Platform::Handle<UIToggle> toggleChroma;
     Platform::Handle<UISlider> sliderChroma;
     Platform::Handle<UIToggle> toggleBeat;
+    // Runs Analyze when clicked.
+    Platform::Handle<Platform::Button> buttonAnalyzer;
+    // Scene references only: the game does not drive these effects.
+    Platform::Handle<Platform::ParticleEffect> particleOnset;
+    Platform::Handle<Platform::ParticleEffect> particleChroma;
+    Platform::Handle<Platform::ParticleEffect> particleBeat;
 
     bool getNoteByOnset = true;
     float onsetStrengthFilter = 0.85f;

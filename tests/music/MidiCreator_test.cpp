@@ -561,6 +561,30 @@ TEST_F(MidiCreatorAnalyzeTest, ReRunOfSilenceCountsNoNotesAndStillStartsTheMusic
     EXPECT_EQ(creator->totalNote, 0);
 }
 
+TEST_F(MidiCreatorAnalyzeTest, TheAnalyseButtonRunsTheReRunWhileTheCreatorLives)
+{
+    auto* button = scene().CreateObject("Analyse").AddComponent<Platform::Button>();
+    creator->buttonAnalyzer = Platform::Handle<Platform::Button>(button);
+    AddRealAnalyses();
+    source->SetClip(Silence(3.0f));
+    engine.Load();
+    creator->totalNote = 9;
+    button->Press();
+    for (int i = 0; i < 500 && !source->isPlaying(); ++i)
+    {
+        TestSupport::StepBlock(engine, *analyzer);
+    }
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(creator->totalNote, 0);
+
+    scene().Destroy(creator->gameObject());
+    Frames(1);
+    logs.Clear();
+    button->Press();
+    EXPECT_FALSE(logs.Contains(Platform::LogLevel::Error, "audioClip or instance is NULL"))
+        << "a click after the creator is gone does nothing";
+}
+
 TEST_F(MidiCreatorAnalyzeTest, ReRunWithoutClipOrInstanceLogsAndDoesNothing)
 {
     engine.Load();
