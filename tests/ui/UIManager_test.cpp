@@ -1,5 +1,7 @@
 #include "ui/UIManager.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -16,11 +18,9 @@ TEST(UIManagerScaleRatio, FactorByScreenRatio)
                                      {2.0f, 0.96f},  {2.05f, 0.95f}, {2.06f, 0.95f}, {2.5f, 1.0f}};
     for (const Case& c : cases)
     {
-        UIManager::hasScreenRatio = true;
         UIManager::screenRatio = c.ratio;
         EXPECT_EQ(UIManager::scaleRatio(), c.factor) << c.ratio;
     }
-    UIManager::hasScreenRatio = false;
-    UIManager::screenRatio = 1.2f;
+    UIManager::screenRatio = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(UIManager::scaleRatio(), 1.0f) << "no rectangle applied yet";
 }
