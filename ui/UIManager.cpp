@@ -319,6 +319,7 @@ void UIManager::OnStart()
     // the default store page.
     StartRoutine(ScreenSizeRoutine());
     StartRoutine(OrientationRoutine());
+    StartIdentity();
 }
 
 void UIManager::OnLateFrame()
