@@ -78,8 +78,14 @@ template <typename Row> void ReadSkinRow(const nlohmann::json& row, Row& skin)
     Read(row, "prefab", skin.prefab);
 }
 
-void ReadRow(const nlohmann::json& row, BalloonData& balloon) { ReadSkinRow(row, balloon); }
-void ReadRow(const nlohmann::json& row, ThemeData& theme) { ReadSkinRow(row, theme); }
+void ReadRow(const nlohmann::json& row, BalloonData& balloon)
+{
+    ReadSkinRow(row, balloon);
+}
+void ReadRow(const nlohmann::json& row, ThemeData& theme)
+{
+    ReadSkinRow(row, theme);
+}
 
 template <typename Catalogue> std::shared_ptr<Catalogue> ReadCatalogue(std::string_view text)
 {
@@ -167,7 +173,10 @@ std::shared_ptr<ConfigData> DataAssets::ReadConfig(std::string_view text)
     return data;
 }
 
-std::shared_ptr<StageDatas> DataAssets::ReadStages(std::string_view text) { return ReadCatalogue<StageDatas>(text); }
+std::shared_ptr<StageDatas> DataAssets::ReadStages(std::string_view text)
+{
+    return ReadCatalogue<StageDatas>(text);
+}
 std::shared_ptr<CharacterDatas> DataAssets::ReadCharacters(std::string_view text)
 {
     return ReadCatalogue<CharacterDatas>(text);
@@ -176,10 +185,19 @@ std::shared_ptr<BalloonDatas> DataAssets::ReadBalloons(std::string_view text)
 {
     return ReadCatalogue<BalloonDatas>(text);
 }
-std::shared_ptr<ThemeDatas> DataAssets::ReadThemes(std::string_view text) { return ReadCatalogue<ThemeDatas>(text); }
+std::shared_ptr<ThemeDatas> DataAssets::ReadThemes(std::string_view text)
+{
+    return ReadCatalogue<ThemeDatas>(text);
+}
 
-std::shared_ptr<ConfigData> DataAssets::LoadConfig() { return LoadAsset<ConfigData>("data/config.json", ReadConfig); }
-std::shared_ptr<StageDatas> DataAssets::LoadStages() { return LoadAsset<StageDatas>("data/stages.json", ReadStages); }
+std::shared_ptr<ConfigData> DataAssets::LoadConfig()
+{
+    return LoadAsset<ConfigData>("data/config.json", ReadConfig);
+}
+std::shared_ptr<StageDatas> DataAssets::LoadStages()
+{
+    return LoadAsset<StageDatas>("data/stages.json", ReadStages);
+}
 std::shared_ptr<CharacterDatas> DataAssets::LoadCharacters()
 {
     return LoadAsset<CharacterDatas>("data/characters.json", ReadCharacters);
@@ -188,4 +206,7 @@ std::shared_ptr<BalloonDatas> DataAssets::LoadBalloons()
 {
     return LoadAsset<BalloonDatas>("data/balloons.json", ReadBalloons);
 }
-std::shared_ptr<ThemeDatas> DataAssets::LoadThemes() { return LoadAsset<ThemeDatas>("data/themes.json", ReadThemes); }
+std::shared_ptr<ThemeDatas> DataAssets::LoadThemes()
+{
+    return LoadAsset<ThemeDatas>("data/themes.json", ReadThemes);
+}

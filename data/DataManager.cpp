@@ -139,20 +139,47 @@ void DataManager::SetGameConfig(const ::GameConfig& value)
     }
 }
 
-UserData* DataManager::UserData() { return gameData && gameData->user ? &*gameData->user : nullptr; }
+UserData* DataManager::UserData()
+{
+    return gameData && gameData->user ? &*gameData->user : nullptr;
+}
 
-std::shared_ptr<StageDatas> DataManager::StageDatas() { return stageDatasRuntime; }
-void DataManager::SetStageDatas(std::shared_ptr<::StageDatas> value) { stageDatasRuntime = std::move(value); }
-std::shared_ptr<CharacterDatas> DataManager::CharacterDatas() { return characterDatasRuntime; }
+std::shared_ptr<StageDatas> DataManager::StageDatas()
+{
+    return stageDatasRuntime;
+}
+void DataManager::SetStageDatas(std::shared_ptr<::StageDatas> value)
+{
+    stageDatasRuntime = std::move(value);
+}
+std::shared_ptr<CharacterDatas> DataManager::CharacterDatas()
+{
+    return characterDatasRuntime;
+}
 void DataManager::SetCharacterDatas(std::shared_ptr<::CharacterDatas> value)
 {
     characterDatasRuntime = std::move(value);
 }
-std::shared_ptr<BalloonDatas> DataManager::BalloonDatas() { return balloonDatasRuntime; }
-void DataManager::SetBalloonDatas(std::shared_ptr<::BalloonDatas> value) { balloonDatasRuntime = std::move(value); }
-std::shared_ptr<ThemeDatas> DataManager::ThemeDatas() { return themeDatasRuntime; }
-void DataManager::SetThemeDatas(std::shared_ptr<::ThemeDatas> value) { themeDatasRuntime = std::move(value); }
-std::vector<std::shared_ptr<ItemData>>& DataManager::ItemDatas() { return itemDatas; }
+std::shared_ptr<BalloonDatas> DataManager::BalloonDatas()
+{
+    return balloonDatasRuntime;
+}
+void DataManager::SetBalloonDatas(std::shared_ptr<::BalloonDatas> value)
+{
+    balloonDatasRuntime = std::move(value);
+}
+std::shared_ptr<ThemeDatas> DataManager::ThemeDatas()
+{
+    return themeDatasRuntime;
+}
+void DataManager::SetThemeDatas(std::shared_ptr<::ThemeDatas> value)
+{
+    themeDatasRuntime = std::move(value);
+}
+std::vector<std::shared_ptr<ItemData>>& DataManager::ItemDatas()
+{
+    return itemDatas;
+}
 
 std::shared_ptr<StageData> DataManager::CurrentStage()
 {
@@ -296,7 +323,8 @@ Platform::Routine DataManager::DoLoad()
         Load();
     }
     float elapsed = 0.0f;
-    while ((!gameData || !stageDatasRuntime || !characterDatasRuntime || !balloonDatasRuntime) && elapsed < 5.0f)
+    while ((!gameData || !stageDatasRuntime || !characterDatasRuntime || !balloonDatasRuntime) &&
+           elapsed < 5.0f)
     {
         char seconds[32] = {};
         std::snprintf(seconds, sizeof(seconds), "%.1f", static_cast<double>(elapsed));

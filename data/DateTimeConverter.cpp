@@ -10,8 +10,8 @@ namespace
 std::optional<DateTimeConverter::TimePoint> FromLocal(int year, int month, int day, int hour, int minute,
                                                       int second)
 {
-    if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
-        minute < 0 || minute > 59 || second < 0 || second > 60)
+    if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
     {
         return std::nullopt;
     }
@@ -53,8 +53,8 @@ std::optional<DateTimeConverter::TimePoint> Parse(const std::string& text)
     // Month/day/year with an optional AM or PM, as older saves wrote it.
     char meridiem[3] = {};
     used = 0;
-    const int read = std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &month, &day, &year, &hour, &minute,
-                                 &second, &used);
+    const int read = std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &month, &day, &year, &hour,
+                                 &minute, &second, &used);
     if (read != 6)
     {
         return std::nullopt;
@@ -76,7 +76,10 @@ std::optional<DateTimeConverter::TimePoint> Parse(const std::string& text)
 
 } // namespace
 
-std::function<DateTimeConverter::TimePoint()> DateTimeConverter::clock = [] { return std::chrono::system_clock::now(); };
+std::function<DateTimeConverter::TimePoint()> DateTimeConverter::clock = []
+{
+    return std::chrono::system_clock::now();
+};
 
 DateTimeConverter::TimePoint DateTimeConverter::Now()
 {

@@ -23,14 +23,21 @@ std::string LastSegment(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+// Builds a new text rather than replacing in place, which keeps every
+// replacement out of the text it was made from.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
+    std::string result;
+    std::size_t start = 0;
     std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos)
+    while ((at = text.find(from, start)) != std::string_view::npos)
     {
-        text.replace(at, from.size(), to);
-        at += to.size();
+        result.append(text.substr(start, at - start));
+        result.append(to);
+        start = at + from.size();
     }
+    result.append(text.substr(start));
+    return result;
 }
 
 } // namespace
@@ -52,14 +59,12 @@ std::string FileUtils::GetNameByPath(const std::string& pathOrUrl)
 
 std::string FileUtils::GetIdByPath(const std::string& pathOrUrl)
 {
-    std::string id = GetNameByPath(pathOrUrl);
-    ReplaceAll(id, " - ", "_");
-    ReplaceAll(id, "-", "_");
-    ReplaceAll(id, " ", "_");
-    return Trim(id);
+    const std::string name = GetNameByPath(pathOrUrl);
+    return Trim(ReplaceAll(ReplaceAll(ReplaceAll(name, " - ", "_"), "-", "_"), " ", "_"));
 }
 
-StageData& FileUtils::UpdateInfo(StageData& stage, const std::string& pathOrUrlMp3, const std::string& pathOrUrlMid)
+StageData& FileUtils::UpdateInfo(StageData& stage, const std::string& pathOrUrlMp3,
+                                 const std::string& pathOrUrlMid)
 {
     if (pathOrUrlMp3.empty())
     {

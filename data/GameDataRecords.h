@@ -6,17 +6,17 @@
 // members by name, so their order only follows the standard writer's habit
 // (own members, then public inherited ones, then private inherited ones).
 #include "data/GameData.h"
-#include "platform/nrbf/NrbfTypes.h"
+#include "platform/nrbf/Nrbf.h"
 
 namespace GameDataRecords
 {
 inline const std::string library = "TempoTrail, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 } // namespace GameDataRecords
 
-#define TT_GAME_ENUM_RECORD(E)                                                                                 \
-    template <> struct Platform::Nrbf::Record<E>                                                               \
-    {                                                                                                          \
-        static TypeInfo Describe() { return Enum<E>(#E, GameDataRecords::library); }                           \
+#define TT_GAME_ENUM_RECORD(E)                                                                               \
+    template <> struct Platform::Nrbf::Record<E>                                                             \
+    {                                                                                                        \
+        static TypeInfo Describe() { return Enum<E>(#E, GameDataRecords::library); }                         \
     };
 
 TT_GAME_ENUM_RECORD(UnlockType)

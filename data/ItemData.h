@@ -141,3 +141,17 @@ struct ItemUnlockTypeColor
     Platform::Color lockColor = Platform::Color(0.0f, 0.0f, 0.0f, 0.95f);
     Platform::Color unLockColor = Platform::Color::White();
 };
+
+// A mission entry of the mission panel; never saved.
+struct MissionData : ItemData
+{
+    RewardType rewardType = RewardType::Coin;
+    std::int32_t rewardValue = 100;
+    std::string rewardIconLarge;
+    std::string rewardIcon;
+    std::int32_t currentStep = 1;
+    std::int32_t stepValue = 5;
+    std::int32_t totalStep = 5;
+    bool canSkip = false;
+    std::string icon;
+};

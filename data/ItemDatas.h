@@ -141,8 +141,9 @@ public:
     // more; none unless there are at least two such.
     Item GetRandom(bool isUnlocked) const
     {
-        const Items candidates = Where([isUnlocked](const T& item)
-                                       { return item.isUnlocked == isUnlocked && !item.isSelected && item.unlockPrice >= 0; });
+        const Items candidates =
+            Where([isUnlocked](const T& item)
+                  { return item.isUnlocked == isUnlocked && !item.isSelected && item.unlockPrice >= 0; });
         return candidates.size() < 2 ? nullptr : Pick(candidates);
     }
 
@@ -160,7 +161,8 @@ public:
 
     Items GetNotUnlockedList(UnlockType unlockType) const
     {
-        return Where([unlockType](const T& item) { return !item.isUnlocked && item.unlockType == unlockType; });
+        return Where([unlockType](const T& item)
+                     { return !item.isUnlocked && item.unlockType == unlockType; });
     }
 
     // A locked item of that type priced at most value, never the previous
@@ -171,10 +173,12 @@ public:
         {
             const std::string lastId = lastCheck ? lastCheck->id : std::string();
             const bool hasLast = lastCheck != nullptr;
-            const Items candidates =
-                Where([&](const T& item)
-                      { return !item.isUnlocked && item.unlockType == unlockType && item.unlockPrice <= value &&
-                               !(hasLast && item.id == lastId); });
+            const Items candidates = Where(
+                [&](const T& item)
+                {
+                    return !item.isUnlocked && item.unlockType == unlockType && item.unlockPrice <= value &&
+                           !(hasLast && item.id == lastId);
+                });
             Item pick = random ? Pick(candidates) : (candidates.empty() ? nullptr : candidates.front());
             if (pick)
             {
@@ -193,7 +197,8 @@ public:
     {
         if (random)
         {
-            return Pick(Where([unlockType](const T& item) { return item.isUnlocked && item.unlockType == unlockType; }));
+            return Pick(Where([unlockType](const T& item)
+                              { return item.isUnlocked && item.unlockType == unlockType; }));
         }
         const Items candidates = GetNewUnlockList(unlockType, value);
         return candidates.empty() ? nullptr : candidates.front();
@@ -201,8 +206,9 @@ public:
 
     Items GetNewUnlockList(UnlockType unlockType, int value) const
     {
-        return Where([unlockType, value](const T& item)
-                     { return !item.isUnlocked && item.unlockType == unlockType && item.unlockPrice <= value; });
+        return Where(
+            [unlockType, value](const T& item)
+            { return !item.isUnlocked && item.unlockType == unlockType && item.unlockPrice <= value; });
     }
 
     // The first unlocked item whose index is greater than index.
@@ -287,12 +293,12 @@ public:
             switch (item->unlockType)
             {
             case UnlockType::Coin:
-                item->unlockPrice = Clamped(unlockCoinScale * static_cast<float>(i * unlockCoinBase), unlockCoinBase,
-                                            unlockCoinMax);
+                item->unlockPrice = Clamped(unlockCoinScale * static_cast<float>(i * unlockCoinBase),
+                                            unlockCoinBase, unlockCoinMax);
                 break;
             case UnlockType::Ads:
-                item->unlockPrice =
-                    Clamped(unlockAdsScale * static_cast<float>(i * unlockAdsBase), unlockAdsBase, unlockAdsMax);
+                item->unlockPrice = Clamped(unlockAdsScale * static_cast<float>(i * unlockAdsBase),
+                                            unlockAdsBase, unlockAdsMax);
                 break;
             case UnlockType::Star:
                 item->unlockPrice = unlockStarBase * (i + Floor(unlockStarScale * static_cast<float>(s)));
@@ -301,8 +307,8 @@ public:
                 item->unlockPrice = unlockLevelBase * (i + Floor(unlockLevelScale * static_cast<float>(i)));
                 break;
             case UnlockType::Time:
-                item->unlockPrice = Clamped(unlockTimeScale * static_cast<float>(i * unlockTimeBase), unlockTimeBase,
-                                            unlockTimeMax);
+                item->unlockPrice = Clamped(unlockTimeScale * static_cast<float>(i * unlockTimeBase),
+                                            unlockTimeBase, unlockTimeMax);
                 break;
             default:
                 continue;
@@ -332,7 +338,8 @@ public:
     // the first item stays unlocked.
     void UnlockAll()
     {
-        const bool anyLocked = std::any_of(list.begin(), list.end(), [](const Item& item) { return !item->isUnlocked; });
+        const bool anyLocked =
+            std::any_of(list.begin(), list.end(), [](const Item& item) { return !item->isUnlocked; });
         for (const Item& item : list)
         {
             item->isUnlocked = anyLocked;

@@ -59,15 +59,30 @@ void UserAnalysic::SetVersionCurrent(std::int32_t value)
     }
 }
 
-void UserAnalysic::SetSession(std::int32_t value) { SetCounter(session, value, "Session"); }
-void UserAnalysic::SetTotalPlay(std::int64_t value) { SetCounter(totalPlay, value, "Total_Play"); }
-void UserAnalysic::SetTotalTimePlay(std::int64_t value) { SetCounter(totalTimePlay, value, "Total_TimePlay"); }
+void UserAnalysic::SetSession(std::int32_t value)
+{
+    SetCounter(session, value, "Session");
+}
+void UserAnalysic::SetTotalPlay(std::int64_t value)
+{
+    SetCounter(totalPlay, value, "Total_Play");
+}
+void UserAnalysic::SetTotalTimePlay(std::int64_t value)
+{
+    SetCounter(totalTimePlay, value, "Total_TimePlay");
+}
 void UserAnalysic::SetTotalAdInterstitial(std::int64_t value)
 {
     SetCounter(totalAdInterstitial, value, "Ad_Interstitial");
 }
-void UserAnalysic::SetTotalAdRewarded(std::int64_t value) { SetCounter(totalAdRewarded, value, "Ad_Rewarded"); }
-void UserAnalysic::SetTotalAdBanner(std::int64_t value) { SetCounter(totalAdBanner, value, "Ad_Banner"); }
+void UserAnalysic::SetTotalAdRewarded(std::int64_t value)
+{
+    SetCounter(totalAdRewarded, value, "Ad_Rewarded");
+}
+void UserAnalysic::SetTotalAdBanner(std::int64_t value)
+{
+    SetCounter(totalAdBanner, value, "Ad_Banner");
+}
 
 void UserAnalysic::SetSource(const std::string& value)
 {
@@ -165,7 +180,10 @@ std::int32_t UserData::TotalStageUnlocked()
     return count;
 }
 
-void UserData::SetTotalPurchased(std::int32_t value) { SetCounter(totalPurchased, value, "Total_Purchased"); }
+void UserData::SetTotalPurchased(std::int32_t value)
+{
+    SetCounter(totalPurchased, value, "Total_Purchased");
+}
 
 DateTimeConverter::TimePoint UserData::LastTimeUpdate() const
 {
@@ -177,6 +195,12 @@ void UserData::SetLastTimeUpdate(DateTimeConverter::TimePoint value)
     lastTimeUpdate = DateTimeConverter::ToText(value);
 }
 
-DateTimeConverter::TimePoint UserData::FistTimeOpen() const { return DateTimeConverter::ToDateTime(fistTimeOpen); }
+DateTimeConverter::TimePoint UserData::FistTimeOpen() const
+{
+    return DateTimeConverter::ToDateTime(fistTimeOpen);
+}
 
-void UserData::SetFistTimeOpen(DateTimeConverter::TimePoint value) { fistTimeOpen = DateTimeConverter::ToText(value); }
+void UserData::SetFistTimeOpen(DateTimeConverter::TimePoint value)
+{
+    fistTimeOpen = DateTimeConverter::ToText(value);
+}

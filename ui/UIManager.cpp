@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -308,6 +309,14 @@ std::string UIManager::ToString(Orientation orientation)
 void UIManager::OnCreate()
 {
     instance = this;
+    debugListener = DebugMode::OnDebugModeChanged.Add(
+        [this](bool on)
+        {
+            if (on && takeScreenshot != nullptr)
+            {
+                takeScreenshot->gameObject().SetActive(true);
+            }
+        });
 }
 
 void UIManager::OnStart()
@@ -317,6 +326,10 @@ void UIManager::OnStart()
     Platform::Time::SetTargetFrameRate(60);
     // This desktop platform deactivates no platform-only objects and keeps
     // the default store page.
+    if (takeScreenshot != nullptr)
+    {
+        takeScreenshot->gameObject().SetActive(false);
+    }
     StartRoutine(ScreenSizeRoutine());
     StartRoutine(OrientationRoutine());
     StartIdentity();
@@ -346,6 +359,8 @@ void UIManager::OnLateFrame()
 
 void UIManager::OnDestroy()
 {
+    DebugMode::OnDebugModeChanged.Remove(debugListener);
+    debugListener = 0;
     if (instance != this)
     {
         return;
@@ -364,6 +379,7 @@ void UIManager::OnDestroy()
 void UIManager::RemapReferences(const Platform::ReferenceMap& map)
 {
     map.Remap(uiContainer);
+    map.Remap(takeScreenshot);
 }
 
 Platform::Routine UIManager::ScreenSizeRoutine()

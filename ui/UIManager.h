@@ -14,7 +14,8 @@
 //   takes the container's and applies it, raising OnSizeChanged. Applying
 //   sets screenRatio (height / width) and scales the listed transforms by
 //   scaleRatio(). The orientation is read from the device in the first frame.
-// - The application's build number (BundleVersion).
+// - The application's build number (BundleVersion), and the debug screenshot
+//   button: off at start, switched on when debug mode turns on.
 // - Identity and links (UIManagerShare.cpp): the store ids and pages, the
 //   version text shown on versionBuildTexts from the root's first frame,
 //   escapeURL, the feedback mail.
@@ -29,6 +30,7 @@
 //   called too and does nothing here). An empty subject becomes "Share".
 // The statics belong to the root: they return to their defaults when it is
 // destroyed.
+#include "platform/core/Event.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
 #include "platform/math/Vectors.h"
@@ -98,6 +100,7 @@ public:
 
     Platform::RectTransform* uiContainer = nullptr;
     std::int32_t bundleVersion = 1901010000;
+    Platform::Button* takeScreenshot = nullptr;
     Platform::UIEvent<> OnSizeChanged;
     std::vector<Platform::Transform*> scaleRatioTransform;
     // The stored UI rectangle, taken from the container.
@@ -107,7 +110,6 @@ public:
     std::string appIdIOS = "123456789";
     std::string email;
     std::string emailCC;
-    Platform::Handle<Platform::Button> takeScreenshot;
 
     // Settings of this build: the developer's web site and the stores' hosts.
     static constexpr std::string_view DeveloperSite = "https://quorix.example";
@@ -213,4 +215,6 @@ private:
                                               bool destroyOnDone);
     static Platform::Routine DOSaveScreenShot(std::function<void(bool)> onDone, bool destroyOnDone);
     static Platform::Routine DOWaitScreenshot(std::string subject, std::string description);
+
+    Platform::EventId debugListener = 0;
 };

@@ -303,8 +303,8 @@ void UIManager::StartIdentity()
             text->text = appVerstionDetail();
         }
     }
-    if (Button* button = takeScreenshot.Get())
+    if (takeScreenshot != nullptr)
     {
-        button->onClick.AddListener([] { TakeScreenshotAndShare(); });
+        takeScreenshot->onClick.AddListener([] { TakeScreenshotAndShare(); });
     }
 }

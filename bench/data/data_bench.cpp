@@ -3,9 +3,9 @@
 // skin lists. Times are reported in milliseconds per save and per load.
 #include "data/DataManager.h"
 #include "platform/core/Log.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/io/DataFolder.h"
 #include "platform/scene/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,8 @@
 namespace
 {
 
-template <typename Catalogue, typename Row> std::shared_ptr<Catalogue> Skins(const std::string& prefix, int count)
+template <typename Catalogue, typename Row>
+std::shared_ptr<Catalogue> Skins(const std::string& prefix, int count)
 {
     auto catalogue = std::make_shared<Catalogue>();
     for (int i = 0; i < count; ++i)
@@ -62,8 +63,9 @@ public:
             stage->score = i * 1000;
             stage->arcurate = i % 100;
             stage->totalTimePlay = 5000000000LL + i;
-            stage->trackDatas = std::vector<TrackData>{
-                {"https://example.invalid/tracks/" + stage->id + ".mp3", "https://example.invalid/tracks/" + stage->id}};
+            stage->trackDatas =
+                std::vector<TrackData>{{"https://example.invalid/tracks/" + stage->id + ".mp3",
+                                        "https://example.invalid/tracks/" + stage->id}};
             manager.stageDatas->list.push_back(stage);
         }
         manager.characterDatas = Skins<CharacterDatas, CharacterData>("character", 40);

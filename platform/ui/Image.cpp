@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -199,17 +201,41 @@ void Image::AddFilled(std::vector<UIVertex>& triangles, Rect area, Color shade) 
         const std::array<float, 4> towards{1.5f * pi, pi, 0.5f * pi, 0.0f};
         start = towards[origin];
     }
-    const float sweep = full * amount * (fillClockwise ? -1.0f : 1.0f);
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (pi / 16.0f))));
-    const UIVertex centre = At(area, uv, cx, cy, shade);
-    for (int i = 0; i < steps; ++i)
+    // The outline runs from where the start ray leaves the square, through
+    // every corner the sweep passes, to where the end ray leaves it.
+    const float direction = fillClockwise ? -1.0f : 1.0f;
+    const float sweep = full * amount;
+    std::vector<std::pair<float, std::array<float, 2>>> outline;
+    outline.push_back({0.0f, RayExit(cx, cy, start, 0.0f, 0.0f, 1.0f, 1.0f)});
+    for (const std::array<float, 2>& corner :
+         {std::array<float, 2>{0.0f, 0.0f}, std::array<float, 2>{0.0f, 1.0f},
+          std::array<float, 2>{1.0f, 1.0f}, std::array<float, 2>{1.0f, 0.0f}})
     {
-        const float a0 = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
-        const float a1 = start + sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
-        const auto p0 = RayExit(cx, cy, a0, 0.0f, 0.0f, 1.0f, 1.0f);
-        const auto p1 = RayExit(cx, cy, a1, 0.0f, 0.0f, 1.0f, 1.0f);
+        if (corner[0] == cx && corner[1] == cy)
+        {
+            continue;
+        }
+        float along = (std::atan2(corner[1] - cy, corner[0] - cx) - start) * direction;
+        along = std::fmod(along, 2.0f * pi);
+        if (along < 0.0f)
+        {
+            along += 2.0f * pi;
+        }
+        if (along > 1e-5f && along < sweep - 1e-5f)
+        {
+            outline.push_back({along, corner});
+        }
+    }
+    std::sort(outline.begin() + 1, outline.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    outline.push_back({sweep, RayExit(cx, cy, start + sweep * direction, 0.0f, 0.0f, 1.0f, 1.0f)});
+    const UIVertex centre = At(area, uv, cx, cy, shade);
+    for (std::size_t i = 0; i + 1 < outline.size(); ++i)
+    {
+        const auto& from = outline[i].second;
+        const auto& to = outline[i + 1].second;
         triangles.insert(triangles.end(),
-                         {centre, At(area, uv, p0[0], p0[1], shade), At(area, uv, p1[0], p1[1], shade)});
+                         {centre, At(area, uv, from[0], from[1], shade), At(area, uv, to[0], to[1], shade)});
     }
 }
 

@@ -1,6 +1,5 @@
-#include "data/DataManager.h"
-
 #include "data/DataAssets.h"
+#include "data/DataManager.h"
 #include "data/FileExtend.h"
 #include "data/GameDataRecords.h"
 #include "gameplay/GameStateManager.h"
@@ -116,7 +115,8 @@ TEST_F(DataManagerTest, FirstStartWithoutFileIsANewPlayer)
 
 TEST_F(DataManagerTest, SessionCountsAfter900Seconds)
 {
-    for (const auto& [ago, session] : {std::pair{std::chrono::seconds(899), 4}, std::pair{std::chrono::seconds(900), 5}})
+    for (const auto& [ago, session] :
+         {std::pair{std::chrono::seconds(899), 4}, std::pair{std::chrono::seconds(900), 5}})
     {
         SCOPED_TRACE(ago.count());
         DataManager::Clear();
@@ -247,7 +247,8 @@ TEST_F(DataManagerTest, FailedSaveReportsFalseAndLeavesWhatWasThere)
 
 TEST_F(DataManagerTest, CommittedStandardWriterFileReads)
 {
-    const auto bytes = Platform::ReadFileBytes(std::filesystem::path(SAVE_FIXTURES) / "standard_save.gd", nullptr);
+    const auto bytes =
+        Platform::ReadFileBytes(std::filesystem::path(SAVE_FIXTURES) / "standard_save.gd", nullptr);
     ASSERT_TRUE(bytes.has_value());
     const GameData expected = TestSupport::MakeStandardSave();
     const GameData read = Platform::Nrbf::Read<GameData>(*bytes);
@@ -260,7 +261,8 @@ TEST_F(DataManagerTest, CommittedStandardWriterFileReads)
     EXPECT_FALSE(user.name.has_value());
     ASSERT_EQ(read.stages.size(), 4u);
     EXPECT_EQ(read.stages[2].id, "\u591C\u306E\u6B4C_\u30E6\u30AD");
-    EXPECT_EQ(read.stages[2].trackDatas->front().Mp3(), "/sdcard/Music/\u591C\u306E\u6B4C - \u30E6\u30AD.mp3");
+    EXPECT_EQ(read.stages[2].trackDatas->front().Mp3(),
+              "/sdcard/Music/\u591C\u306E\u6B4C - \u30E6\u30AD.mp3");
     EXPECT_FALSE(read.stages[2].trackDatas->front().urlMid.has_value());
     EXPECT_EQ(read.stages[1].Name(), "Ville \u00C9toil\u00E9e");
     EXPECT_TRUE(read.stages[1].trackDatas.has_value() && read.stages[1].trackDatas->empty());
@@ -388,7 +390,8 @@ TEST(DataAssets, MalformedCataloguesAreRefused)
     EXPECT_THROW(DataAssets::ReadStages("{\"list\": 3}"), Platform::Json::JsonError);
     EXPECT_THROW(DataAssets::ReadStages("{\"list\": [{\"unlockPrice\": \"x\"}]}"), Platform::Json::JsonError);
     EXPECT_THROW(DataAssets::ReadConfig("[]"), Platform::Json::JsonError);
-    const auto stages = DataAssets::ReadStages(R"({"unlockCoinMax": 500, "list": [{"id": "a", "trackDatas": [{"urlMp3": "x"}]}]})");
+    const auto stages = DataAssets::ReadStages(
+        R"({"unlockCoinMax": 500, "list": [{"id": "a", "trackDatas": [{"urlMp3": "x"}]}]})");
     EXPECT_EQ(stages->unlockCoinMax, 500);
     EXPECT_EQ(stages->list.at(0)->trackDatas->at(0).Mp3(), "x");
     EXPECT_FALSE(stages->list.at(0)->trackDatas->at(0).urlMid.has_value());

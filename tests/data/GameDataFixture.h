@@ -22,13 +22,19 @@ protected:
         engine.Load();
         DataManager::Clear();
         FirebaseHelper::userProperties.clear();
-        DateTimeConverter::clock = [this] { return now; };
+        DateTimeConverter::clock = [this]
+        {
+            return now;
+        };
     }
 
     ~GameDataFixture() override
     {
         DataManager::Clear();
-        DateTimeConverter::clock = [] { return std::chrono::system_clock::now(); };
+        DateTimeConverter::clock = []
+        {
+            return std::chrono::system_clock::now();
+        };
         Platform::DataFolder::SetPath({});
     }
 

@@ -39,8 +39,9 @@ class ItemDatasTest : public ::testing::Test
 protected:
     ItemDatasTest()
     {
-        changes = ThemeDatas::OnChanged.Add([this](auto current, auto unlocked)
-                                            { events.push_back(current->id + "/" + std::to_string(unlocked.size())); });
+        changes = ThemeDatas::OnChanged.Add(
+            [this](auto current, auto unlocked)
+            { events.push_back(current->id + "/" + std::to_string(unlocked.size())); });
     }
     ~ItemDatasTest() override { ThemeDatas::OnChanged.Remove(changes); }
 
@@ -116,13 +117,15 @@ TEST_F(ItemDatasTest, GetRandomNeedsTwoCandidates)
 TEST_F(ItemDatasTest, GetCanUnlockNeverRepeatsThePreviousPick)
 {
     themes.list = {Theme("a", true, true), Theme("b", false, false, UnlockType::Coin, 100),
-                   Theme("c", false, false, UnlockType::Coin, 200), Theme("d", false, false, UnlockType::Coin, 900),
+                   Theme("c", false, false, UnlockType::Coin, 200),
+                   Theme("d", false, false, UnlockType::Coin, 900),
                    Theme("e", false, false, UnlockType::Star, 1)};
     EXPECT_EQ(themes.GetCanUnlock(UnlockType::Coin, 250, false)->id, "b");
     EXPECT_EQ(themes.GetCanUnlock(UnlockType::Coin, 250, false)->id, "c");
     EXPECT_EQ(themes.GetCanUnlock(UnlockType::Coin, 250, false)->id, "b");
     EXPECT_EQ(themes.GetCanUnlock(UnlockType::Star, 1, false)->id, "e");
-    EXPECT_EQ(themes.GetCanUnlock(UnlockType::Star, 1, true), nullptr) << "the one candidate was the last pick";
+    EXPECT_EQ(themes.GetCanUnlock(UnlockType::Star, 1, true), nullptr)
+        << "the one candidate was the last pick";
     EXPECT_EQ(themes.GetNewUnlock(UnlockType::Coin, 250, false)->id, "b");
     EXPECT_EQ(Ids(themes.GetNewUnlockList(UnlockType::Coin, 250)), (std::vector<std::string>{"b", "c"}));
 }
@@ -166,11 +169,11 @@ TEST_F(ItemDatasTest, ShortSavedFormHoldsOnlyProgress)
 
 TEST_F(ItemDatasTest, UpdateCostPricesByRankWithinEachType)
 {
-    const std::vector<UnlockType> types = {UnlockType::Coin, UnlockType::Star, UnlockType::Coin, UnlockType::Level,
-                                           UnlockType::Coin, UnlockType::Ads,  UnlockType::Coin, UnlockType::Star,
-                                           UnlockType::Ads,  UnlockType::Star, UnlockType::Star, UnlockType::Star,
-                                           UnlockType::Level, UnlockType::Time, UnlockType::Time, UnlockType::Time,
-                                           UnlockType::Free};
+    const std::vector<UnlockType> types = {
+        UnlockType::Coin, UnlockType::Star, UnlockType::Coin,  UnlockType::Level, UnlockType::Coin,
+        UnlockType::Ads,  UnlockType::Coin, UnlockType::Star,  UnlockType::Ads,   UnlockType::Star,
+        UnlockType::Star, UnlockType::Star, UnlockType::Level, UnlockType::Time,  UnlockType::Time,
+        UnlockType::Time, UnlockType::Free};
     for (std::size_t i = 0; i < types.size(); ++i)
     {
         themes.list.push_back(Theme("t" + std::to_string(i), true, false, types[i], 7));
@@ -226,7 +229,8 @@ protected:
         stages.UpdateIndex();
     }
 
-    static StageData Saved(std::string id, int index, UnlockType type = UnlockType::Star, bool unlocked = true)
+    static StageData Saved(std::string id, int index, UnlockType type = UnlockType::Star,
+                           bool unlocked = true)
     {
         StageData stage = *MakeStage(std::move(id), type, 0, unlocked);
         stage.index = index;
@@ -261,8 +265,8 @@ TEST_F(StageMergeTest, OwnSongsAreInsertedOrAppendedAndLockedSlotsSkipped)
     StageData far = Saved("caf\u00E9", 40, UnlockType::Local);
     StageData emptySlot = Saved("other_slot", 1, UnlockType::Local, false);
     stages.ConvertToData(std::vector<StageData>{own, far, emptySlot, Saved("s1", 1)});
-    EXPECT_EQ(Ids(stages.list), (std::vector<std::string>{"s0", "s1", "\u591C\u306E\u6B4C", "s2", "s3", "s4", "slot",
-                                                          "caf\u00E9"}));
+    EXPECT_EQ(Ids(stages.list), (std::vector<std::string>{"s0", "s1", "\u591C\u306E\u6B4C", "s2", "s3", "s4",
+                                                          "slot", "caf\u00E9"}));
     EXPECT_EQ(stages.list[2]->index, 2);
     EXPECT_EQ(stages.list[2]->totalPlay, 9);
     EXPECT_EQ(stages.list[2]->trackDatas->front().Mp3(), "/sdcard/a.mp3");

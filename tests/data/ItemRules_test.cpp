@@ -32,7 +32,8 @@ protected:
         DataManager::UserData()->SetTotalCoin(150);
         DataManager::UserData()->level = 4;
         stages = std::make_shared<StageDatas>();
-        stages->list = {MakeStage("a", UnlockType::Free, 0, true, 1), MakeStage("b", UnlockType::Star, 1, true, 2)};
+        stages->list = {MakeStage("a", UnlockType::Free, 0, true, 1),
+                        MakeStage("b", UnlockType::Star, 1, true, 2)};
         DataManager::SetStageDatas(stages);
     }
     std::shared_ptr<StageDatas> stages;
@@ -189,7 +190,7 @@ TEST(GameStatistics, AccuracyRanks)
 {
     const std::vector<std::pair<float, const char*>> cases = {
         {100.0f, "SSS"}, {99.9f, "SS"}, {95.0f, "SS"}, {90.0f, "S"}, {85.0f, "AAA"}, {80.0f, "AA"},
-        {75.0f, "A"},    {74.9f, "B"},  {50.0f, "B"},  {25.0f, "C"}, {24.0f, "--"}, {-1.0f, "--"},
+        {75.0f, "A"},    {74.9f, "B"},  {50.0f, "B"},  {25.0f, "C"}, {24.0f, "--"},  {-1.0f, "--"},
     };
     for (const auto& [accurate, rank] : cases)
     {
@@ -208,8 +209,10 @@ TEST(CloudStages, UntrustedIdsAndAddressesAreRefused)
         const char* id;
         bool safe;
     };
-    const std::vector<Case> cases = {{"song_1", true}, {"\u591C\u306E\u6B4C", true}, {"", false}, {"..", false},
-                                     {".", false},     {"a/b", false},              {"a\\b", false}};
+    const std::vector<Case> cases = {{"song_1", true}, {"\u591C\u306E\u6B4C", true},
+                                     {"", false},      {"..", false},
+                                     {".", false},     {"a/b", false},
+                                     {"a\\b", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);

@@ -97,7 +97,8 @@ inline GameData MakeStandardSave()
     second.process = 80;
     second.trackDatas = std::vector<TrackData>{};
     second.midiType = MidiType::Normal;
-    StageData own = FixtureStage("\u591C\u306E\u6B4C", "\u591C\u306E\u6B4C_\u30E6\u30AD", 2, UnlockType::Local, 0);
+    StageData own =
+        FixtureStage("\u591C\u306E\u6B4C", "\u591C\u306E\u6B4C_\u30E6\u30AD", 2, UnlockType::Local, 0);
     own.description = "\u30E6\u30AD";
     own.isUnlocked = true;
     own.star = 1;

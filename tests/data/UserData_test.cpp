@@ -1,5 +1,4 @@
 #include "data/UserData.h"
-
 #include "tests/data/GameDataFixture.h"
 #include "ui/UIToast.h"
 
@@ -16,7 +15,10 @@ class UserDataTest : public TestSupport::GameDataFixture
 protected:
     UserDataTest()
     {
-        coinEvents = UserData::OnCoinChanged.Add([this](int change, int value) { coins.push_back({change, value}); });
+        coinEvents = UserData::OnCoinChanged.Add(
+            [this](int change, int value) {
+                coins.push_back({change, value});
+            });
         toast = scene().CreateObject("Toast").AddComponent<UIToast>();
         toast->message = scene().CreateObject("Message", &toast->gameObject()).AddComponent<Platform::Text>();
     }
@@ -88,7 +90,10 @@ TEST_F(UserDataTest, DiamondsAndStarsMoveTheirTotals)
 {
     UserData user;
     std::vector<Change> stars;
-    const auto id = UserData::OnStarChanged.Add([&](int change, int value) { stars.push_back({change, value}); });
+    const auto id = UserData::OnStarChanged.Add(
+        [&](int change, int value) {
+            stars.push_back({change, value});
+        });
     user.SetTotalStar(5);
     user.SetTotalStar(3);
     user.SetTotalDiamond(4);
@@ -177,8 +182,9 @@ TEST_F(UserDataTest, StarTotalAndUnlockedCountComeFromTheCatalogue)
     EXPECT_EQ(user.totalStar(), 0);
     EXPECT_EQ(user.TotalStageUnlocked(), 1) << "without a catalogue";
     auto stages = std::make_shared<StageDatas>();
-    stages->list = {MakeStage("a", UnlockType::Free, 0, true, 2), MakeStage("b", UnlockType::Star, 1, true, 0),
-                    MakeStage("c", UnlockType::Star, 1, false, 1), MakeStage("d", UnlockType::Star, -1, true)};
+    stages->list = {
+        MakeStage("a", UnlockType::Free, 0, true, 2), MakeStage("b", UnlockType::Star, 1, true, 0),
+        MakeStage("c", UnlockType::Star, 1, false, 1), MakeStage("d", UnlockType::Star, -1, true)};
     DataManager::SetStageDatas(stages);
     EXPECT_EQ(user.totalStar(), 3);
     stages->list[2]->star = 3;
@@ -224,14 +230,20 @@ TEST(DateTimeConverter, WritesOneFormAndReadsLeniently)
 TEST(DateTimeConverter, CountDownShowsHoursOnlyWhenThereAreSome)
 {
     const auto now = DateTimeConverter::ToDateTime("2026-06-01 12:00:00");
-    DateTimeConverter::clock = [now] { return now; };
+    DateTimeConverter::clock = [now]
+    {
+        return now;
+    };
     using std::chrono::seconds;
     EXPECT_EQ(DateTimeConverter::ToCountDown(now), "");
     EXPECT_EQ(DateTimeConverter::ToCountDown(now - seconds(5)), "");
     EXPECT_EQ(DateTimeConverter::ToCountDown(now + seconds(65)), "01:05");
     EXPECT_EQ(DateTimeConverter::ToCountDown(now + seconds(3 * 3600 + 61)), "03:01:01");
     EXPECT_EQ(DateTimeConverter::ToCountDown(now + seconds(26 * 3600)), "02:00:00");
-    DateTimeConverter::clock = [] { return std::chrono::system_clock::now(); };
+    DateTimeConverter::clock = []
+    {
+        return std::chrono::system_clock::now();
+    };
 }
 
 } // namespace

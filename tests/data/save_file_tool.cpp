@@ -16,7 +16,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (!Platform::WriteFileAtomically(argv[1], Platform::Nrbf::Write(TestSupport::MakeStandardSave()), &error))
+    if (!Platform::WriteFileAtomically(argv[1], Platform::Nrbf::Write(TestSupport::MakeStandardSave()),
+                                       &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
