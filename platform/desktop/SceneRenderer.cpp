@@ -173,12 +173,23 @@ bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::arra
         return false;
     }
     // Affine texturing bends a perspective quad whose ends lie at different
-    // depths; cut it finer the more its depth varies.
-    int cuts = 1;
+    // depths; cut it finer along each side the more its depth varies there.
+    int columns = 1;
+    int rows = 1;
     if (projection.perspective())
     {
-        const float ratio = farthest / std::max(nearest, projection.nearPlane());
-        cuts = std::clamp(static_cast<int>(std::ceil((ratio - 1.0f) * 8.0f)), 1, kMaxCuts);
+        const float closest = projection.nearPlane();
+        const auto cutsFor = [closest](float a, float b)
+        {
+            const float ratio = std::max(a, b) / std::max(std::min(a, b), closest);
+            return std::clamp(static_cast<int>(std::ceil((ratio - 1.0f) * 32.0f)), 1, kMaxCuts);
+        };
+        columns = std::max(cutsFor(view[0].z, view[1].z), cutsFor(view[3].z, view[2].z));
+        rows = std::max(cutsFor(view[0].z, view[3].z), cutsFor(view[1].z, view[2].z));
+        // A cut quad is a trapezoid on the screen; halving it across keeps
+        // its middle line straight.
+        columns = rows > 1 ? std::max(columns, 2) : columns;
+        rows = columns > 1 ? std::max(rows, 2) : rows;
     }
     const auto lerpView = [&view](float s, float t)
     {
@@ -192,20 +203,27 @@ bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::arra
         const float topU = quad[3].u + (quad[2].u - quad[3].u) * s;
         const float bottomV = quad[0].v + (quad[1].v - quad[0].v) * s;
         const float topV = quad[3].v + (quad[2].v - quad[3].v) * s;
-        return SDL_FPoint{bottomU + (topU - bottomU) * t, bottomV + (topV - bottomV) * t};
+        // SDL refuses a whole call over one coordinate a rounding step
+        // outside [0, 1].
+        return SDL_FPoint{std::clamp(bottomU + (topU - bottomU) * t, 0.0f, 1.0f),
+                          std::clamp(bottomV + (topV - bottomV) * t, 0.0f, 1.0f)};
     };
     const float width = projection.screenWidth();
     const float height = projection.screenHeight();
     bool any = false;
-    for (int row = 0; row < cuts; ++row)
+    const float columnStep = 1.0f / static_cast<float>(columns);
+    const float rowStep = 1.0f / static_cast<float>(rows);
+    for (int row = 0; row < rows; ++row)
     {
-        for (int column = 0; column < cuts; ++column)
+        for (int column = 0; column < columns; ++column)
         {
+            const float s0 = static_cast<float>(column) * columnStep;
+            const float t0 = static_cast<float>(row) * rowStep;
             const std::array<std::array<float, 2>, 4> params{{
-                {static_cast<float>(column) / cuts, static_cast<float>(row) / cuts},
-                {static_cast<float>(column + 1) / cuts, static_cast<float>(row) / cuts},
-                {static_cast<float>(column + 1) / cuts, static_cast<float>(row + 1) / cuts},
-                {static_cast<float>(column) / cuts, static_cast<float>(row + 1) / cuts},
+                {s0, t0},
+                {s0 + columnStep, t0},
+                {s0 + columnStep, t0 + rowStep},
+                {s0, t0 + rowStep},
             }};
             std::array<SDL_Vertex, 4> cell{};
             bool seen = true;
@@ -423,22 +441,26 @@ void SceneRenderer::Impl::Flush()
     // Neighbours of one texture go to the renderer in one call.
     sorted.clear();
     SDL_Texture* runTexture = nullptr;
-    for (const DrawItem& item : items)
+    const auto submit = [this, &runTexture]
     {
-        if (item.texture != runTexture && !sorted.empty())
+        if (!sorted.empty())
         {
             SDL_RenderGeometry(renderer, runTexture, sorted.data(), static_cast<int>(sorted.size()), nullptr,
                                0);
             sorted.clear();
         }
+    };
+    for (const DrawItem& item : items)
+    {
+        if (item.texture != runTexture)
+        {
+            submit();
+        }
         runTexture = item.texture;
         sorted.insert(sorted.end(), vertices.begin() + static_cast<std::ptrdiff_t>(item.first),
                       vertices.begin() + static_cast<std::ptrdiff_t>(item.first + item.count));
     }
-    if (!sorted.empty())
-    {
-        SDL_RenderGeometry(renderer, runTexture, sorted.data(), static_cast<int>(sorted.size()), nullptr, 0);
-    }
+    submit();
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl(std::make_unique<Impl>(renderer))

@@ -1,12 +1,15 @@
+#include "platform/desktop/PngFile.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/text/Font.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RoadScene.h"
 #include "tests/support/SoftwareCanvas.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -342,4 +345,41 @@ TEST_F(SceneRendererText, GlyphsLandInsideTheMeasuredRectangle)
         }
     }
     EXPECT_GT(inside, 20) << "the text was drawn";
+}
+
+TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
+{
+    for (const char* theme : {"day", "night"})
+    {
+        SCOPED_TRACE(theme);
+        Engine engine(std::make_unique<HeadlessBackend>(1));
+        const TestSupport::RoadScene road = TestSupport::BuildRoadScene(engine.scene(), theme);
+        ASSERT_NE(road.character->sprite, nullptr) << "the art was rasterised into the built-in resources";
+        ASSERT_NE(road.firstStrip->sprite, nullptr);
+        TestSupport::SoftwareCanvas canvas(540, 960);
+        SceneRenderer drawer(canvas.sdl());
+        drawer.Draw(engine.scene());
+        EXPECT_EQ(drawer.lastFrame().drawn + drawer.lastFrame().culled, road.sprites + 1);
+        EXPECT_GT(drawer.lastFrame().culled, 0) << "strips beyond the far plane";
+        EXPECT_GT(drawer.lastFrame().drawn, 30);
+
+        // The character's middle shows its own picture's middle.
+        const Vector3 at = road.camera->WorldToScreenPoint(road.character->transform().position(), 540, 960);
+        const Texture& picture = *road.character->sprite->texture;
+        const std::size_t middle =
+            (static_cast<std::size_t>(picture.height / 2) * picture.width + picture.width / 2) * 4;
+        const Rgba drawn = canvas.At(static_cast<int>(at.x), static_cast<int>(960.0f - at.y));
+        ExpectColor(
+            drawn,
+            {picture.Pixels()[middle], picture.Pixels()[middle + 1], picture.Pixels()[middle + 2], 255}, 12,
+            "the character");
+        if (const char* folder = std::getenv("TT_SAVE_SCREENSHOTS"))
+        {
+            // To look at what a player would see.
+            std::vector<std::uint8_t> pixels(540 * 960 * 4);
+            SDL_RenderReadPixels(canvas.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 540 * 4);
+            std::string error;
+            WritePngFile(std::string(folder) + "/road_" + theme + ".png", 540, 960, pixels, error);
+        }
+    }
 }
