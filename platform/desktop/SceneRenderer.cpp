@@ -42,6 +42,8 @@ struct DrawItem
     float depth = 0.0f;
     std::size_t sequence = 0;
     SDL_Texture* texture = nullptr;
+    // Opaque picture and opaque tint: drawn without blending.
+    bool opaque = false;
     std::size_t first = 0;
     std::size_t count = 0;
 };
@@ -277,7 +279,8 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
     {
         return;
     }
-    SDL_Texture* texture = textures.Get(picture.texture, stats.uploads);
+    bool opaque = false;
+    SDL_Texture* texture = textures.Get(picture.texture, stats.uploads, opaque);
     if (texture == nullptr)
     {
         return;
@@ -303,7 +306,7 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
     }
     const Transform& place = sprite.transform();
     const SDL_Color tint = ToSdl(color);
-    DrawItem item{sprite.sortingOrder, 0.0f, sequence, texture, vertices.size(), 0};
+    DrawItem item{sprite.sortingOrder, 0.0f, sequence, texture, opaque && tint.a == 255, vertices.size(), 0};
     bool any = false;
     for (float y = 0.0f; y < bounds.size.y - 1e-6f; y += tileHeight)
     {
@@ -404,8 +407,8 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
             const std::size_t first = vertices.size();
             if (EmitQuad(projection, quad, tint, farthest))
             {
-                items.push_back(
-                    {text.sortingOrder, 0.0f, sequence, glyph.texture, first, vertices.size() - first});
+                items.push_back({text.sortingOrder, 0.0f, sequence, glyph.texture, false, first,
+                                 vertices.size() - first});
                 any = true;
             }
         }
@@ -441,10 +444,12 @@ void SceneRenderer::Impl::Flush()
     // Neighbours of one texture go to the renderer in one call.
     sorted.clear();
     SDL_Texture* runTexture = nullptr;
-    const auto submit = [this, &runTexture]
+    bool runOpaque = false;
+    const auto submit = [this, &runTexture, &runOpaque]
     {
         if (!sorted.empty())
         {
+            SDL_SetTextureBlendMode(runTexture, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderGeometry(renderer, runTexture, sorted.data(), static_cast<int>(sorted.size()), nullptr,
                                0);
             sorted.clear();
@@ -452,11 +457,12 @@ void SceneRenderer::Impl::Flush()
     };
     for (const DrawItem& item : items)
     {
-        if (item.texture != runTexture)
+        if (item.texture != runTexture || item.opaque != runOpaque)
         {
             submit();
         }
         runTexture = item.texture;
+        runOpaque = item.opaque;
         sorted.insert(sorted.end(), vertices.begin() + static_cast<std::ptrdiff_t>(item.first),
                       vertices.begin() + static_cast<std::ptrdiff_t>(item.first + item.count));
     }

@@ -48,8 +48,9 @@ TextureCache::~TextureCache()
     }
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, int& uploads)
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, int& uploads, bool& opaque)
 {
+    opaque = false;
     if (picture == nullptr)
     {
         return nullptr;
@@ -59,6 +60,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, in
     {
         if (found->second.source.lock() == picture)
         {
+            opaque = found->second.opaque;
             return found->second.texture;
         }
         // Another picture now lives where a freed one did.
@@ -70,8 +72,14 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, in
     }
     SDL_Texture* texture =
         Upload(renderer, picture->width, picture->height, picture->Pixels().data(), picture->name.c_str());
+    const auto& pixels = picture->Pixels();
+    opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4)
+    {
+        opaque = pixels[i] == 255;
+    }
     // A refused picture is remembered too, so it is not retried every frame.
-    pictures.emplace(picture.get(), Picture{picture, texture});
+    pictures.emplace(picture.get(), Picture{picture, texture, opaque});
     ++uploads;
     return texture;
 }

@@ -4,7 +4,9 @@
 // A picture is uploaded the first time it is drawn and kept while anything
 // else holds it; ReleaseUnused frees those nothing holds any more. The
 // cache holds pictures weakly, so a picture freed and another made at the
-// same address are never mixed up. A glyph is uploaded once per glyph and
+// same address are never mixed up. Opaque pictures are noted, so a
+// renderer can draw them without blending, which costs the software
+// renderer most. A glyph is uploaded once per glyph and
 // pixel size, as white with its coverage as alpha, to be tinted by the
 // vertex colours.
 //
@@ -43,8 +45,9 @@ public:
     ~TextureCache();
 
     // The picture's texture, uploading it (and counting it in uploads) on
-    // first use; null when the renderer refuses it (logged once).
-    SDL_Texture* Get(const std::shared_ptr<const Texture>& picture, int& uploads);
+    // first use; null when the renderer refuses it (logged once). opaque
+    // tells whether every pixel of the picture has full alpha.
+    SDL_Texture* Get(const std::shared_ptr<const Texture>& picture, int& uploads, bool& opaque);
     Glyph GetGlyph(const Font& font, GlyphId glyph, int pixelSize, int& uploads);
 
     void ReleaseUnused();
@@ -55,6 +58,7 @@ private:
     {
         std::weak_ptr<const Texture> source;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
     };
 
     SDL_Renderer* renderer;
