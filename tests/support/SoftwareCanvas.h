@@ -1,8 +1,10 @@
 #pragma once
-// A surface with SDL's software renderer on it, for drawing tests and
+// An ARGB8888 surface (as desktop windows have) with SDL's software
+// renderer on it, for drawing tests and
 // benchmarks: no window, no display.
 #include <SDL.h>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -21,7 +23,7 @@ class SoftwareCanvas
 {
 public:
     SoftwareCanvas(int width, int height)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer(surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr)
     {
         if (renderer == nullptr)
@@ -45,8 +47,10 @@ public:
     Rgba At(int x, int y) const
     {
         const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        const std::uint8_t* p = row + x * 4;
-        return {p[0], p[1], p[2], p[3]};
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, row + x * 4, sizeof pixel);
+        return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                static_cast<int>(pixel & 0xff), static_cast<int>(pixel >> 24)};
     }
 
 private:

@@ -363,16 +363,23 @@ TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
         EXPECT_GT(drawer.lastFrame().culled, 0) << "strips beyond the far plane";
         EXPECT_GT(drawer.lastFrame().drawn, 30);
 
-        // The character's middle shows its own picture's middle.
-        const Vector3 at = road.camera->WorldToScreenPoint(road.character->transform().position(), 540, 960);
+        // Points across the character show its picture's pixels there, in
+        // every piece the perspective cut it into.
         const Texture& picture = *road.character->sprite->texture;
-        const std::size_t middle =
-            (static_cast<std::size_t>(picture.height / 2) * picture.width + picture.width / 2) * 4;
-        const Rgba drawn = canvas.At(static_cast<int>(at.x), static_cast<int>(960.0f - at.y));
-        ExpectColor(
-            drawn,
-            {picture.Pixels()[middle], picture.Pixels()[middle + 1], picture.Pixels()[middle + 2], 255}, 12,
-            "the character");
+        const Transform& place = road.character->transform();
+        for (const auto& [column, row] : {std::pair{64, 80}, {32, 80}, {96, 80}, {64, 40}, {40, 60}})
+        {
+            const Vector3 local{(static_cast<float>(column) / picture.width - 0.5f) * picture.width / 100.0f,
+                                (0.5f - static_cast<float>(row) / picture.height) * picture.height / 100.0f,
+                                0.0f};
+            const Vector3 at = road.camera->WorldToScreenPoint(place.TransformPoint(local), 540, 960);
+            const std::size_t index = (static_cast<std::size_t>(row) * picture.width + column) * 4;
+            const Rgba expected{picture.Pixels()[index], picture.Pixels()[index + 1],
+                                picture.Pixels()[index + 2], 255};
+            SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+            ExpectColor(canvas.At(static_cast<int>(at.x), static_cast<int>(960.0f - at.y)), expected, 12,
+                        "the character");
+        }
         if (const char* folder = std::getenv("TT_SAVE_SCREENSHOTS"))
         {
             // To look at what a player would see.
