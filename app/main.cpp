@@ -1,8 +1,13 @@
-// tempotrail: runs the game on the headless engine.
+// tempotrail: runs the game, in a window when the machine has a display,
+// otherwise (or with --headless) on the headless engine.
 #include "app/AnalyseCommand.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/SdlAudioDevice.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
@@ -10,6 +15,7 @@
 #include "platform/scene/Time.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,13 +33,17 @@ void PrintHelp()
     std::puts("Usage: tempotrail [options]\n"
               "       tempotrail [options] analyse AUDIO [-o OUT.mid]\n"
               "\n"
-              "Tempo Trail: a music-rhythm game. Runs the start-up scene on the headless engine\n"
-              "and prints each game-state change.\n"
+              "Tempo Trail: a music-rhythm game. Runs the start-up scene, in a window when the\n"
+              "machine has a display (until the window is closed), otherwise on the headless\n"
+              "engine until the game state settles, and prints each game-state change.\n"
               "\n"
               "  --data-dir DIR   the persistent data folder (default: $XDG_DATA_HOME/tempotrail)\n"
               "  --assets DIR     the built-in resources folder (default: assets next to the program)\n"
               "  analyse AUDIO    make notes from an audio file and write them as a MIDI file\n"
               "                   (to OUT.mid, or as the audio's name in the data folder)\n"
+              "  --headless       run on the headless engine even with a display\n"
+              "  --screenshot FRAME FILE.png\n"
+              "                   in the window, save what it showed at that frame and end\n"
               "  --help           show this text\n"
               "  --version        show the version");
 }
@@ -46,9 +56,49 @@ void BuildScene(Platform::Scene& scene)
     managers.AddComponent<GameCoreManager>();
 }
 
-int Run()
+struct RunOptions
 {
-    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>());
+    bool headless = false;
+    std::int64_t screenshotFrame = 0;
+    std::string screenshotPath;
+};
+
+// The one choice of backend: a window when there is a display, else
+// headless. A window that cannot open falls back to headless with a warning.
+std::unique_ptr<Platform::Backend> MakeBackend(const RunOptions& options, bool& windowed)
+{
+    windowed = false;
+    if (!options.headless && Platform::DesktopBackend::DisplayAvailable())
+    {
+        Platform::DesktopSettings settings;
+        settings.screenshotFrame = options.screenshotFrame;
+        settings.screenshotPath = options.screenshotPath;
+        try
+        {
+            auto window = std::make_unique<Platform::DesktopBackend>(settings);
+            windowed = true;
+            try
+            {
+                Platform::Audio::SetDevice(std::make_shared<Platform::SdlAudioDevice>());
+            }
+            catch (const Platform::AudioDeviceError& error)
+            {
+                Platform::Log::Warning(std::string("tempotrail: playing silently: ") + error.what());
+            }
+            return window;
+        }
+        catch (const Platform::DesktopError& error)
+        {
+            Platform::Log::Warning(std::string("tempotrail: running headless: ") + error.what());
+        }
+    }
+    return std::make_unique<Platform::HeadlessBackend>();
+}
+
+int Run(const RunOptions& options)
+{
+    bool windowed = false;
+    Platform::Engine engine(MakeBackend(options, windowed));
     std::int64_t lastChangeFrame = 0;
     const Platform::EventId printer = GameStateManager::OnStateChanged.Add(
         [&lastChangeFrame](GameState current, GameState last)
@@ -59,6 +109,16 @@ int Run()
         });
     BuildScene(engine.scene());
     engine.Load();
+    if (windowed)
+    {
+        // A window runs until it is closed (or its screenshot is taken).
+        while (!engine.quitRequested())
+        {
+            engine.Step();
+        }
+        GameStateManager::OnStateChanged.Remove(printer);
+        return 0;
+    }
     while (Platform::Time::frameCount() - lastChangeFrame < kSettleFrames)
     {
         if (Platform::Time::frameCount() >= kMaxFrames)
@@ -80,6 +140,7 @@ int Run()
 
 int main(int argc, char** argv)
 {
+    RunOptions options;
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
@@ -97,6 +158,25 @@ int main(int argc, char** argv)
             std::printf("tempotrail %s\n", TT_VERSION);
             return 0;
         }
+        if (std::strcmp(arg, "--headless") == 0)
+        {
+            options.headless = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--screenshot") == 0 && i + 2 < argc)
+        {
+            char* end = nullptr;
+            options.screenshotFrame = std::strtoll(argv[i + 1], &end, 10);
+            if (end == argv[i + 1] || *end != '\0' || options.screenshotFrame < 1)
+            {
+                std::fprintf(stderr, "tempotrail: --screenshot needs a frame number from 1, not '%s'\n",
+                             argv[i + 1]);
+                return 2;
+            }
+            options.screenshotPath = argv[i + 2];
+            i += 2;
+            continue;
+        }
         if ((std::strcmp(arg, "--data-dir") == 0 || std::strcmp(arg, "--assets") == 0) && i + 1 < argc)
         {
             if (std::strcmp(arg, "--data-dir") == 0)
@@ -113,5 +193,5 @@ int main(int argc, char** argv)
         PrintHelp();
         return 2;
     }
-    return Run();
+    return Run(options);
 }
