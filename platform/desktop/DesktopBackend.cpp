@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/desktop/PngFile.h"
+#include "platform/desktop/RendererFrameSource.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
@@ -54,10 +55,17 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
         throw DesktopError("cannot open the window: " + reason);
     }
     drawer = std::make_unique<SceneRenderer>(sdlRenderer);
+    frames = std::make_unique<RendererFrameSource>(sdlRenderer, *drawer);
+    ScreenCapture::SetSource(frames.get());
 }
 
 DesktopBackend::~DesktopBackend()
 {
+    if (ScreenCapture::source() == frames.get())
+    {
+        ScreenCapture::SetSource(nullptr);
+    }
+    frames.reset();
     drawer.reset();
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(sdlWindow);

@@ -61,6 +61,7 @@ struct DesktopSettings
     std::filesystem::path screenshotPath;
 };
 
+class RendererFrameSource;
 class SceneRenderer;
 
 class DesktopBackend : public Backend
@@ -98,6 +99,8 @@ private:
     SDL_Window* sdlWindow = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SceneRenderer> drawer;
+    // What ScreenCapture reads while this backend runs.
+    std::unique_ptr<RendererFrameSource> frames;
     FramePacer pacer;
     int appliedVSync = -1;
     bool mouseHeld = false;

@@ -591,15 +591,21 @@ std::size_t SceneRenderer::textureCount() const
 
 void SceneRenderer::Draw(const Scene& scene)
 {
+    Draw(scene, nullptr, std::nullopt);
+}
+
+void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional<Color> clear)
+{
     stats = {};
     impl->textures.ReleaseUnused();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(impl->renderer, &width, &height);
 
-    const Camera* camera = FindCamera(scene);
-    const SDL_Color background = ToSdl(camera != nullptr ? camera->backgroundColor : Color::Black());
-    SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b, 255);
+    const Camera* camera = chosen != nullptr ? chosen : FindCamera(scene);
+    const SDL_Color background =
+        ToSdl(clear ? *clear : camera != nullptr ? camera->backgroundColor : Color::Black());
+    SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b, clear ? background.a : 255);
     SDL_RenderClear(impl->renderer);
     if (camera == nullptr)
     {

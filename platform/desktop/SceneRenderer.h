@@ -34,12 +34,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 struct SDL_Renderer;
 
 namespace Platform
 {
 
+class Camera;
 class Scene;
 
 class SceneRenderer
@@ -63,6 +65,9 @@ public:
     // Draws one frame at the renderer's output size; presenting is the
     // caller's.
     void Draw(const Scene& scene);
+    // The same from a given camera (null: the one above), cleared to
+    // `clear` with its alpha when given (off-screen pictures).
+    void Draw(const Scene& scene, const Camera* camera, std::optional<Color> clear);
 
     const FrameStats& lastFrame() const { return stats; }
     // Pictures and glyphs held on the renderer.
