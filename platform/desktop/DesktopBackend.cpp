@@ -5,10 +5,13 @@
 #include "platform/desktop/RendererFrameSource.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/math/Random.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -67,6 +70,10 @@ DesktopBackend::~DesktopBackend()
     }
     frames.reset();
     drawer.reset();
+    if (scaledBuffer != nullptr)
+    {
+        SDL_DestroyTexture(scaledBuffer);
+    }
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -257,12 +264,48 @@ bool DesktopBackend::SaveScreenshot(const std::filesystem::path& path)
     return false;
 }
 
+void DesktopBackend::DrawScaled(const Scene& scene)
+{
+    const float factor = RenderSettings::resolutionScalingFixedDPIFactor();
+    int width = 0;
+    int height = 0;
+    ScreenSize(width, height);
+    const int scaledWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * factor)));
+    const int scaledHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * factor)));
+    if (scaledWidth >= width && scaledHeight >= height)
+    {
+        drawer->Draw(scene);
+        return;
+    }
+    if (scaledBuffer == nullptr || bufferWidth != scaledWidth || bufferHeight != scaledHeight)
+    {
+        if (scaledBuffer != nullptr)
+        {
+            SDL_DestroyTexture(scaledBuffer);
+        }
+        scaledBuffer = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         scaledWidth, scaledHeight);
+        bufferWidth = scaledWidth;
+        bufferHeight = scaledHeight;
+    }
+    // The frame at the scaled size (the renderer's output is the buffer
+    // while it is the target), stretched over the window.
+    if (scaledBuffer == nullptr || SDL_SetRenderTarget(sdlRenderer, scaledBuffer) != 0)
+    {
+        drawer->Draw(scene);
+        return;
+    }
+    drawer->Draw(scene);
+    SDL_SetRenderTarget(sdlRenderer, nullptr);
+    SDL_RenderCopy(sdlRenderer, scaledBuffer, nullptr, nullptr);
+}
+
 void DesktopBackend::EndFrame()
 {
     Engine* engine = Engine::current();
     if (engine != nullptr)
     {
-        drawer->Draw(engine->scene());
+        DrawScaled(engine->scene());
     }
     if (config.screenshotFrame > 0 && Time::frameCount() == config.screenshotFrame)
     {

@@ -17,7 +17,9 @@
 //   and the Android back key are the back key. Minimising the window pauses
 //   the application and restoring it resumes (Engine::SetPaused); closing
 //   it quits (Engine::Quit, so the game saves in its quit hooks).
-// - EndFrame draws the running scene (SceneRenderer.h) and presents it. At
+// - EndFrame draws the running scene (SceneRenderer.h) and presents it,
+//   below full resolution when RenderSettings' scaling factor is under 1
+//   (drawn at that fraction of the window's pixels, then stretched). At
 //   the screenshot frame, when one is set, the picture is first saved as a
 //   PNG file and the run then quits.
 //
@@ -35,6 +37,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 
 namespace Platform
@@ -62,6 +65,7 @@ struct DesktopSettings
 };
 
 class RendererFrameSource;
+class Scene;
 class SceneRenderer;
 
 class DesktopBackend : public Backend
@@ -101,6 +105,11 @@ private:
     std::unique_ptr<SceneRenderer> drawer;
     // What ScreenCapture reads while this backend runs.
     std::unique_ptr<RendererFrameSource> frames;
+    // The frame drawn below full resolution (RenderSettings), then stretched.
+    SDL_Texture* scaledBuffer = nullptr;
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    void DrawScaled(const Scene& scene);
     FramePacer pacer;
     int appliedVSync = -1;
     bool mouseHeld = false;

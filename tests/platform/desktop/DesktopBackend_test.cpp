@@ -3,6 +3,8 @@
 #include "platform/image/ImageDecoder.h"
 #include "platform/io/FileSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Input.h"
@@ -261,5 +263,58 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[1], 0);
     EXPECT_EQ(pixels[2], 0);
+    std::filesystem::remove(file);
+}
+
+TEST(DesktopBackendWindow, AResolutionScaleOfHalfDrawsInTwoPixelBlocks)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tt_desktop_scaled.png";
+    // Columns pair up exactly when the frame was drawn at half the width.
+    const auto pairsEqual = [](const Texture& picture, int row)
+    {
+        const auto& pixels = picture.Pixels();
+        for (int x = 0; x + 1 < picture.width; x += 2)
+        {
+            const std::size_t left = (static_cast<std::size_t>(row) * picture.width + x) * 4;
+            if (pixels[left + 1] != pixels[left + 5])
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const float factor : {1.0f, 0.5f})
+    {
+        ASSERT_TRUE(RenderSettings::SetResolutionScalingFixedDPIFactor(factor));
+        std::filesystem::remove(file);
+        DesktopSettings settings = Offscreen();
+        settings.screenshotFrame = 2;
+        settings.screenshotPath = file;
+        Engine engine(std::make_unique<DesktopBackend>(settings));
+        auto& cameraObject = engine.scene().CreateObject("Camera");
+        cameraObject.SetTag("MainCamera");
+        auto* camera = cameraObject.AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->backgroundColor = Color(0.0f, 0.0f, 1.0f, 1.0f);
+        cameraObject.transform().SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+        // 96 window pixels a unit: a square whose left edge falls on an odd column.
+        std::vector<std::uint8_t> green;
+        for (int i = 0; i < 100 * 100; ++i)
+        {
+            green.insert(green.end(), {0, 255, 0, 255});
+        }
+        auto& square = engine.scene().CreateObject("Square");
+        square.transform().SetPosition(Vector3(1.0f / 96.0f, 0.0f, 0.0f));
+        square.AddComponent<SpriteRenderer>()->sprite =
+            Sprite::Create(std::make_shared<Texture>("green", 100, 100, std::move(green)), {0, 0, 100, 100}, {0.5f, 0.5f});
+        engine.RunFrames(5);
+        const auto bytes = ReadFileBytes(file);
+        ASSERT_TRUE(bytes.has_value());
+        const ImageDecodeResult decoded = ImageDecoder::Decode(*bytes, "scaled");
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        EXPECT_EQ(decoded.texture->width, kWidth) << "stretched back over the window";
+        EXPECT_EQ(pairsEqual(*decoded.texture, kHeight / 2), factor == 0.5f) << factor;
+    }
+    RenderSettings::SetResolutionScalingFixedDPIFactor(1.0f);
     std::filesystem::remove(file);
 }
