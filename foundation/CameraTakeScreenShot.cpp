@@ -24,8 +24,8 @@ std::shared_ptr<const Texture> CameraTakeScreenShot::Screenshot()
     const int height = frames->screenHeight() * scale;
     if (!Texture::SizeAllowed(width, height))
     {
-        Log::Warning("[CameraTakeScreenShot] Picture of " + std::to_string(width) + "x" + std::to_string(height) +
-                     " is too large");
+        Log::Warning("[CameraTakeScreenShot] Picture of " + std::to_string(width) + "x" +
+                     std::to_string(height) + " is too large");
         return nullptr;
     }
     std::optional<Color> background;

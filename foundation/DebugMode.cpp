@@ -27,8 +27,9 @@ locale_t TimeLocale()
     static const locale_t locale = []
     {
         locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-        return user != static_cast<locale_t>(nullptr) ? user
-                                                       : ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+        return user != static_cast<locale_t>(nullptr)
+                   ? user
+                   : ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
     }();
     return locale;
 }

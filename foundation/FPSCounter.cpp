@@ -64,7 +64,8 @@ void FPSDisplay::OnCreate()
     {
         return;
     }
-    TextMesh* labels[] = {highestFPSLabel.Get(), averageFPSLabel.Get(), lowestFPSLabel.Get(), currentFPSLabel.Get()};
+    TextMesh* labels[] = {highestFPSLabel.Get(), averageFPSLabel.Get(), lowestFPSLabel.Get(),
+                          currentFPSLabel.Get()};
     for (std::size_t i = 0; i < 4; ++i)
     {
         if (labels[i] != nullptr)

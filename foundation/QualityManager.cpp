@@ -43,7 +43,8 @@ void QualityManager::SetQuality(Quality level)
     }
     quality = level;
     RenderSettings::SetResolutionScalingFixedDPIFactor(ResolutionScale(level));
-    Log::Info("ResolutionScalingFixedDPIFactor: " + FactorText(RenderSettings::resolutionScalingFixedDPIFactor()));
+    Log::Info("ResolutionScalingFixedDPIFactor: " +
+              FactorText(RenderSettings::resolutionScalingFixedDPIFactor()));
     OnQualityChanged.Raise(level);
 }
 

@@ -75,6 +75,5 @@ protected:
     void OnDestroy() override;
 
 private:
-
     static Platform::Handle<SoundManager> instance;
 };

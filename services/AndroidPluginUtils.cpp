@@ -15,9 +15,11 @@ void AndroidPluginUtils::Share(const std::string& title, const std::string& shar
 }
 
 // No helper class off Android: nothing to call.
-void AndroidPluginUtils::ShareText(const std::string&, const std::string&, const std::string&) {}
+void AndroidPluginUtils::ShareText(const std::string&, const std::string&, const std::string&)
+{
+}
 
-void AndroidPluginUtils::ShareFile(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&)
+void AndroidPluginUtils::ShareFile(const std::string&, const std::string&, const std::string&,
+                                   const std::string&, const std::string&)
 {
 }

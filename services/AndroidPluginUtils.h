@@ -11,10 +11,12 @@ public:
     static constexpr const char* javaClass = "com.quorix.helper.Utils";
 
     // An empty filePath shares the text alone, else the file.
-    static void Share(const std::string& title, const std::string& shareSubject, const std::string& shareMessage,
-                      const std::string& filePath, const std::string& fileType);
+    static void Share(const std::string& title, const std::string& shareSubject,
+                      const std::string& shareMessage, const std::string& filePath,
+                      const std::string& fileType);
     static void ShareText(const std::string& title, const std::string& shareSubject,
                           const std::string& shareMessage);
-    static void ShareFile(const std::string& title, const std::string& shareSubject, const std::string& shareMessage,
-                          const std::string& filePath, const std::string& fileType);
+    static void ShareFile(const std::string& title, const std::string& shareSubject,
+                          const std::string& shareMessage, const std::string& filePath,
+                          const std::string& fileType);
 };

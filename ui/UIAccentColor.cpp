@@ -12,7 +12,8 @@ SetColor::SetColor(Image* image, std::int32_t alpha, UIGradient* gradient)
 {
 }
 
-SetColor::SetColor(Text* text, std::int32_t alpha, UIGradient* gradient) : text(text), alpha(alpha), gradient(gradient)
+SetColor::SetColor(Text* text, std::int32_t alpha, UIGradient* gradient)
+    : text(text), alpha(alpha), gradient(gradient)
 {
 }
 

@@ -30,8 +30,8 @@ std::vector<GradientColorKey> UIBackgroundColor::KeysWithAlpha(const Gradient& g
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
         // More colour keys than alpha keys: the gradient's own alpha there.
-        keys[i].color.a = i < gradient.alphaKeys.size() ? gradient.alphaKeys[i].alpha
-                                                         : gradient.Evaluate(keys[i].time).a;
+        keys[i].color.a =
+            i < gradient.alphaKeys.size() ? gradient.alphaKeys[i].alpha : gradient.Evaluate(keys[i].time).a;
     }
     return keys;
 }
@@ -305,8 +305,8 @@ void UIBackgroundSprite::DoChange(float timeAnimation, float timeDelay, std::fun
 {
     if (SpriteRenderer* main = spriteRendererMain.Get(); main != nullptr && !spritesListMain.empty())
     {
-        CrossFade(*main, spritesListMain, currentIndex, spriteAlpha, timeAnimation, timeDelay, std::move(onHide),
-                  std::move(onDone));
+        CrossFade(*main, spritesListMain, currentIndex, spriteAlpha, timeAnimation, timeDelay,
+                  std::move(onHide), std::move(onDone));
     }
     if (SpriteRenderer* sub = spriteRendererSub.Get(); sub != nullptr && !spritesListSub.empty())
     {

@@ -89,8 +89,10 @@ public:
              std::function<void()> onDone);
     // The thumbnail of a stage; none without an instance or thumbnails.
     static Picture GetByIndex(int index, int step);
-    void Next(float timeAnimation, float timeDelay, std::function<void()> onHide, std::function<void()> onDone);
-    void DoChange(float timeAnimation, float timeDelay, std::function<void()> onHide, std::function<void()> onDone);
+    void Next(float timeAnimation, float timeDelay, std::function<void()> onHide,
+              std::function<void()> onDone);
+    void DoChange(float timeAnimation, float timeDelay, std::function<void()> onHide,
+                  std::function<void()> onDone);
 
 protected:
     void OnCreate() override;

@@ -180,7 +180,8 @@ public:
     static std::filesystem::path screenshotPath();
     // After delayTime (scaled), at the end of the frame: captures the screen;
     // with save, goes on as SaveScreenShot. Without save onDone never runs.
-    static void TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone, bool destroyOnDone);
+    static void TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
+                               bool destroyOnDone);
     // At the end of the frame: writes the capture as PNG to screenshotPath
     // and reports; nothing at all without a capture.
     static void SaveScreenShot(std::function<void(bool)> onDone, bool destroyOnDone);
@@ -191,8 +192,9 @@ public:
     static void DelScreenShot();
 
     // Sharing.
-    static void Share(const std::string& title, const std::string& shareSubject, const std::string& shareMessage,
-                      const std::string& filePath, const std::string& fileType, const std::string& shareUrl);
+    static void Share(const std::string& title, const std::string& shareSubject,
+                      const std::string& shareMessage, const std::string& filePath,
+                      const std::string& fileType, const std::string& shareUrl);
     static void ShareScreenshotInGame(const std::string& subject, const std::string& shareDescription);
     static void TakeAndShareScreenshot(const std::string& subject, const std::string& description);
     static void TakeScreenshotAndShare();

@@ -1,6 +1,4 @@
 // UIManager: identity, links, screenshots and sharing.
-#include "ui/UIManager.h"
-
 #include "data/FileExtend.h"
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
@@ -13,6 +11,7 @@
 #include "platform/scene/MainThreadDispatcher.h"
 #include "platform/scene/Time.h"
 #include "services/AndroidPluginUtils.h"
+#include "ui/UIManager.h"
 
 #include <cctype>
 #include <exception>
@@ -91,8 +90,8 @@ std::string UIManager::FeedbackAddress(const std::string& data)
     const GraphicsDeviceInfo graphics = SystemInfo::graphicsDevice();
     const std::string subject = escapeURL("Feedback from " + productName);
     const std::string body = escapeURL(
-        "Please enter your message here\n\n\n\n\n" + data + "!!! Please DO NOT modify this: \n" + appVerstionDetail() +
-        "\nDevice Model: " + SystemInfo::deviceModel() +
+        "Please enter your message here\n\n\n\n\n" + data + "!!! Please DO NOT modify this: \n" +
+        appVerstionDetail() + "\nDevice Model: " + SystemInfo::deviceModel() +
         "\nSystem Memory: " + std::to_string(SystemInfo::systemMemorySize()) +
         "\nGraphics Memory: " + std::to_string(graphics.memorySize) + "\nGraphics Name: " + graphics.name +
         "\nGraphics Vendor: " + graphics.vendor + "\nGraphics Version: " + graphics.version);
@@ -125,12 +124,14 @@ std::filesystem::path UIManager::screenshotPath()
     return DataFolder::Path() / screenshotFileName();
 }
 
-void UIManager::TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone, bool destroyOnDone)
+void UIManager::TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
+                               bool destroyOnDone)
 {
     DoStartCoroutine(DOTakeScreenShot(delayTime, save, std::move(onDone), destroyOnDone));
 }
 
-Routine UIManager::DOTakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone, bool destroyOnDone)
+Routine UIManager::DOTakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
+                                    bool destroyOnDone)
 {
     co_await WaitForSeconds(delayTime);
     co_await EndOfFrame();
@@ -217,8 +218,9 @@ void UIManager::DelScreenShot()
         });
 }
 
-void UIManager::Share(const std::string& title, const std::string& shareSubject, const std::string& shareMessage,
-                      const std::string& filePath, const std::string& fileType, const std::string& shareUrl)
+void UIManager::Share(const std::string& title, const std::string& shareSubject,
+                      const std::string& shareMessage, const std::string& filePath,
+                      const std::string& fileType, const std::string& shareUrl)
 {
     (void)shareUrl;
     const std::string subject = shareSubject.empty() ? std::string("Share") : shareSubject;
@@ -286,7 +288,8 @@ Routine UIManager::DOWaitScreenshot(std::string subject, std::string description
 
 void UIManager::TakeScreenshotAndShare()
 {
-    TakeScreenShot(0.0f, true, [](bool) { ShareScreenshotInGame("Screenshot", ""); }, false);
+    TakeScreenShot(
+        0.0f, true, [](bool) { ShareScreenshotInGame("Screenshot", ""); }, false);
 }
 
 void UIManager::CallSocialShareAdvanced(const std::string&, const std::string&, const std::string&,

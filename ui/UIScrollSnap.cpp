@@ -102,8 +102,9 @@ void UIScrollSnap::CheckArrays() const
 {
     if (distance.size() != items.size() || distReposition.size() != items.size())
     {
-        throw std::length_error("the distances are sized for " + std::to_string(distance.size()) + " items, the list has " +
-                                std::to_string(items.size()) + "; call UpdateLayout");
+        throw std::length_error("the distances are sized for " + std::to_string(distance.size()) +
+                                " items, the list has " + std::to_string(items.size()) +
+                                "; call UpdateLayout");
     }
 }
 
@@ -202,8 +203,9 @@ void UIScrollSnapVertical::OnCreate()
     if (layoutGroupSpacing == 0.0f)
     {
         VerticalLayoutGroup* layout = verticalLayoutGroup != nullptr ? verticalLayoutGroup
-                                      : contentRect != nullptr     ? contentRect->GetComponent<VerticalLayoutGroup>()
-                                                                   : nullptr;
+                                      : contentRect != nullptr
+                                          ? contentRect->GetComponent<VerticalLayoutGroup>()
+                                          : nullptr;
         if (layout != nullptr)
         {
             layoutGroupSpacing = layout->spacing;
@@ -241,7 +243,8 @@ void UIScrollSnapVertical::UpdateLayout()
         RectTransform* content = contentRect;
         const float target = centerTransform->transform().position().y;
         Tweens::Float(content->anchoredPosition().y, target, 0.125f,
-                      [content](float y) { content->SetAnchoredPosition(Vector2(content->anchoredPosition().x, y)); })
+                      [content](float y)
+                      { content->SetAnchoredPosition(Vector2(content->anchoredPosition().x, y)); })
             .SetTarget(*static_cast<Component*>(content));
     }
     EffectPass();
@@ -417,8 +420,8 @@ void UIScrollSnapVertical::ScrollDown()
 void UIScrollSnapVertical::OrderChild()
 {
     VerticalLayoutGroup* layout = verticalLayoutGroup != nullptr ? verticalLayoutGroup
-                                  : contentRect != nullptr     ? contentRect->GetComponent<VerticalLayoutGroup>()
-                                                               : nullptr;
+                                  : contentRect != nullptr ? contentRect->GetComponent<VerticalLayoutGroup>()
+                                                           : nullptr;
     if (layout != nullptr)
     {
         layout->SetLayout();
@@ -500,10 +503,12 @@ void UIScrollSnapHorizontal::OnCreate()
     itemWidth = (itemRect != nullptr ? itemRect->rect().width : 0.0f) + layoutGroupSpacing;
     isChanging = false;
     const float centreX = centerTransform != nullptr ? centerTransform->transform().position().x : 0.0f;
-    rightX = rightTransform != nullptr && centerTransform != nullptr ? rightTransform->transform().position().x + centreX
-                                                                     : 3.0f * itemWidth;
-    leftX = leftTransform != nullptr && centerTransform != nullptr ? leftTransform->transform().position().x + centreX
-                                                                   : -3.0f * itemWidth;
+    rightX = rightTransform != nullptr && centerTransform != nullptr
+                 ? rightTransform->transform().position().x + centreX
+                 : 3.0f * itemWidth;
+    leftX = leftTransform != nullptr && centerTransform != nullptr
+                ? leftTransform->transform().position().x + centreX
+                : -3.0f * itemWidth;
 }
 
 void UIScrollSnapHorizontal::UpdateLayout()

@@ -39,7 +39,8 @@ std::string UISlider::FormatNumber(double value, std::string_view format)
     }
     const std::size_t point = format.find('.');
     const std::string_view whole = format.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : format.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : format.substr(point + 1);
     int minWhole = 0;
     for (char c : whole)
     {

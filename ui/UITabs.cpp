@@ -155,14 +155,16 @@ RectTransform* UITabs::TabsRectTransform()
 float UITabs::layoutGroupSpacing()
 {
     const UITabs* tabs = Instance();
-    return tabs != nullptr && tabs->tabsHorizontalLayoutGroup != nullptr ? tabs->tabsHorizontalLayoutGroup->spacing
-                                                                         : 0.0f;
+    return tabs != nullptr && tabs->tabsHorizontalLayoutGroup != nullptr
+               ? tabs->tabsHorizontalLayoutGroup->spacing
+               : 0.0f;
 }
 
 float UITabs::center()
 {
     const UITabs* tabs = Instance();
-    return tabs != nullptr && tabs->centerPosition != nullptr ? tabs->centerPosition->anchoredPosition().x : 0.0f;
+    return tabs != nullptr && tabs->centerPosition != nullptr ? tabs->centerPosition->anchoredPosition().x
+                                                              : 0.0f;
 }
 
 const std::vector<Handle<TabObj>>* UITabs::ItemsList()
@@ -227,10 +229,7 @@ void UITabs::ScrollTo(TabObj* page, float timeAnimation, std::function<void()> a
     Handle<TabObj> target(page);
     const Vector2 start = strip->anchoredPosition();
     Tweens::Float(start.x, page->position, timeAnimation,
-                  [strip](float x)
-                  {
-                      strip->SetAnchoredPosition(Vector2(x, strip->anchoredPosition().y));
-                  })
+                  [strip](float x) { strip->SetAnchoredPosition(Vector2(x, strip->anchoredPosition().y)); })
         .SetTarget(*strip)
         .OnUpdate([] { HideContentOnOutOfScreen(); })
         .OnComplete(
@@ -311,7 +310,8 @@ void UITabs::HideContentOnOutOfScreen()
     {
         return;
     }
-    const float visible = tabs->contentRectTransform != nullptr ? tabs->contentRectTransform->rect().width : 0.0f;
+    const float visible =
+        tabs->contentRectTransform != nullptr ? tabs->contentRectTransform->rect().width : 0.0f;
     for (const auto& page : tabs->itemsList)
     {
         TabObj* live = page.Get();

@@ -76,10 +76,7 @@ public:
     Platform::UIEvent<bool> OnSelected;
 
     // One dot (switched off) per element of list, replacing the old dots.
-    template <typename T> void Init(const std::vector<T>& list)
-    {
-        Init(list.size());
-    }
+    template <typename T> void Init(const std::vector<T>& list) { Init(list.size()); }
     void Init(std::size_t count);
 };
 

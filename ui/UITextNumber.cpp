@@ -32,7 +32,8 @@ Tween UITextNumber::DOAnimation(int startValue, int endValue, float timeAnimatio
     const std::string counting = soundCount;
     const std::string completed = soundCompleted;
     return TextExtend::DOText(
-        *label, startValue, endValue, timeAnimation, delayTime, fomat, [counting](int) { SoundManager::Play(counting); },
+        *label, startValue, endValue, timeAnimation, delayTime, fomat,
+        [counting](int) { SoundManager::Play(counting); },
         [completed, onDone = std::move(onDone)]
         {
             SoundManager::Play(completed);

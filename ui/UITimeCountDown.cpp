@@ -12,9 +12,10 @@ UITimeCountDown::UITimeCountDown()
 }
 
 UITimeCountDown::UITimeCountDown(const UITimeCountDown& other)
-    : Component(other), countDownStatus(other.countDownStatus), countDownStatusOnTime(other.countDownStatusOnTime),
-      hideStatusIfNotTime(other.hideStatusIfNotTime), button(other.button), EventIsNotTime(other.EventIsNotTime),
-      EventIsTime(other.EventIsTime), pointTime(other.pointTime), isTime(other.isTime), status(other.status)
+    : Component(other), countDownStatus(other.countDownStatus),
+      countDownStatusOnTime(other.countDownStatusOnTime), hideStatusIfNotTime(other.hideStatusIfNotTime),
+      button(other.button), EventIsNotTime(other.EventIsNotTime), EventIsTime(other.EventIsTime),
+      pointTime(other.pointTime), isTime(other.isTime), status(other.status)
 {
     OnTime.Add([](TimePoint) { Log::Info("NOW is the time! Do something!"); });
 }

@@ -11,8 +11,8 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 

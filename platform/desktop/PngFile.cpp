@@ -8,13 +8,14 @@
 namespace Platform
 {
 
-bool WritePngFile(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgba,
-                  std::string& error)
+bool WritePngFile(const std::filesystem::path& path, int width, int height,
+                  std::span<const std::uint8_t> rgba, std::string& error)
 {
     try
     {
         // The one PNG writer of the platform: encoding and the atomic write.
-        const Texture picture("screenshot", width, height, std::vector<std::uint8_t>(rgba.begin(), rgba.end()));
+        const Texture picture("screenshot", width, height,
+                              std::vector<std::uint8_t>(rgba.begin(), rgba.end()));
         return ScreenCapture::WritePng(picture, path, &error);
     }
     catch (const std::exception& failure)

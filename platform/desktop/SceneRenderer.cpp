@@ -603,9 +603,11 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
     SDL_GetRendererOutputSize(impl->renderer, &width, &height);
 
     const Camera* camera = chosen != nullptr ? chosen : FindCamera(scene);
-    const SDL_Color background =
-        ToSdl(clear ? *clear : camera != nullptr ? camera->backgroundColor : Color::Black());
-    SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b, clear ? background.a : 255);
+    const SDL_Color background = ToSdl(clear               ? *clear
+                                       : camera != nullptr ? camera->backgroundColor
+                                                           : Color::Black());
+    SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b,
+                           clear ? background.a : 255);
     SDL_RenderClear(impl->renderer);
     if (camera == nullptr)
     {

@@ -10,7 +10,8 @@ namespace
 {
 
 // The value of keys (time, value) at t, linear between neighbours.
-template <typename Key, typename Value> Value Blend(std::vector<Key> keys, float t, Value fallback, Value Key::*value)
+template <typename Key, typename Value>
+Value Blend(std::vector<Key> keys, float t, Value fallback, Value Key::*value)
 {
     if (keys.empty())
     {

@@ -50,7 +50,8 @@ public:
     // reason in error, when there is no frame or the file cannot be written.
     static bool CaptureScreenshot(const std::filesystem::path& path, std::string* error = nullptr);
     // Encodes texture as PNG into path as above.
-    static bool WritePng(const Texture& texture, const std::filesystem::path& path, std::string* error = nullptr);
+    static bool WritePng(const Texture& texture, const std::filesystem::path& path,
+                         std::string* error = nullptr);
 };
 
 } // namespace Platform

@@ -200,7 +200,8 @@ void EventSystem::Down(Vector2 position)
     {
         data.pointerDrag = HandlerObject(drag);
         dragHandle = data.pointerDrag;
-        ForEachDragHandler(data.pointerDrag, [this](DragHandler& each) { each.OnInitializePotentialDrag(data); });
+        ForEachDragHandler(data.pointerDrag,
+                           [this](DragHandler& each) { each.OnInitializePotentialDrag(data); });
     }
 }
 

@@ -1,5 +1,4 @@
 #include "foundation/DebugMode.h"
-
 #include "foundation/FPSCounter.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Preferences.h"
@@ -10,7 +9,6 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <string>
 #include <vector>
@@ -156,7 +154,8 @@ TEST_F(DebugModeTest, EntryFormsAndTheTrimToTheNewest)
     DebugMode::LogError("broke");
     ASSERT_EQ(DebugMode::events().size(), 20u);
     EXPECT_EQ(DebugMode::events()[0], "--------------------\n");
-    EXPECT_TRUE(std::regex_match(DebugMode::events()[1], std::regex(R"(\d\d:\d\d:\d\d \S* - \[ERROR\] - broke\n)")));
+    EXPECT_TRUE(
+        std::regex_match(DebugMode::events()[1], std::regex(R"(\d\d:\d\d:\d\d \S* - \[ERROR\] - broke\n)")));
     EXPECT_EQ(DebugMode::events()[2], "--------------------\n");
     EXPECT_NE(DebugMode::events().back().find("line 5\n"), std::string::npos);
     EXPECT_EQ(text->text, DebugMode::logData());

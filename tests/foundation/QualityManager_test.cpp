@@ -1,6 +1,5 @@
-#include "foundation/QualityManager.h"
-
 #include "foundation/LocalizedManager.h"
+#include "foundation/QualityManager.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Preferences.h"
 #include "platform/render/RenderSettings.h"
@@ -11,7 +10,6 @@
 #include "ui/UISlider.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace Platform;
@@ -27,14 +25,21 @@ TEST(QualityManagerAutoChoice, FirstMatchingRowOfTheMemoryTable)
         Quality expected;
     };
     const std::vector<Case> cases = {
-        {4096, 768, true, Quality::High},     {3000, 2048, true, Quality::High},
-        {3072, 1024, true, Quality::Ultra},   {2048, 767, true, Quality::Normal},
-        {1024, 512, true, Quality::Normal},   {1023, 4096, true, Quality::Low},
-        {2048, 512, false, Quality::Ultra},   {2048, 511, false, Quality::High},
-        {1024, 256, false, Quality::High},    {512, 128, false, Quality::Normal},
-        {511, 4096, false, Quality::Low},     {8192, 127, false, Quality::Low},
+        {4096, 768, true, Quality::High},
+        {3000, 2048, true, Quality::High},
+        {3072, 1024, true, Quality::Ultra},
+        {2048, 767, true, Quality::Normal},
+        {1024, 512, true, Quality::Normal},
+        {1023, 4096, true, Quality::Low},
+        {2048, 512, false, Quality::Ultra},
+        {2048, 511, false, Quality::High},
+        {1024, 256, false, Quality::High},
+        {512, 128, false, Quality::Normal},
+        {511, 4096, false, Quality::Low},
+        {8192, 127, false, Quality::Low},
         // A renderer that does not say: the system memory alone decides.
-        {16384, -1, false, Quality::Ultra},   {1500, -1, false, Quality::High},
+        {16384, -1, false, Quality::Ultra},
+        {1500, -1, false, Quality::High},
         {0, -1, false, Quality::Low},
     };
     for (const Case& c : cases)
@@ -105,7 +110,8 @@ TEST_F(QualityManagerTest, AStoredChoiceIsClampedAndSkipsTheAutomaticChoice)
         Quality expected;
         float factor;
     };
-    const std::vector<Case> cases = {{7, Quality::Ultra, 1.0f}, {0, Quality::Low, 0.85f}, {1, Quality::Normal, 0.9f}};
+    const std::vector<Case> cases = {
+        {7, Quality::Ultra, 1.0f}, {0, Quality::Low, 0.85f}, {1, Quality::Normal, 0.9f}};
     for (const Case& c : cases)
     {
         Platform::Engine fresh(std::make_unique<HeadlessBackend>(1));

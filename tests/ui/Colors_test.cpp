@@ -8,7 +8,6 @@
 #include "ui/UIGradient.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace Platform;
@@ -40,7 +39,7 @@ TEST(GradientEvaluate, KeysBlendLinearlyAndHoldFlatOutsideClamped)
         Color expected;
     };
     const std::vector<Case> cases = {
-        {-3.0f, Color(1.0f, 0.0f, 0.0f, 1.0f)}, {0.0f, Color(1.0f, 0.0f, 0.0f, 1.0f)},
+        {-3.0f, Color(1.0f, 0.0f, 0.0f, 1.0f)},  {0.0f, Color(1.0f, 0.0f, 0.0f, 1.0f)},
         {0.25f, Color(1.0f, 0.0f, 0.0f, 0.75f)}, {0.5f, Color(0.5f, 0.0f, 0.5f, 0.5f)},
         {0.75f, Color(0.0f, 0.0f, 1.0f, 0.25f)}, {1.0f, Color(0.0f, 0.0f, 1.0f, 0.0f)},
         {9.0f, Color(0.0f, 0.0f, 1.0f, 0.0f)},
@@ -117,7 +116,8 @@ TEST_F(ColorWidgetsTest, AHorizontalGradientPaintsTheLeftEdgeWithItsStartAndTheR
     ASSERT_FALSE(mesh.empty());
     for (const UIVertex& vertex : mesh)
     {
-        const Color expected = vertex.position.x < 0.0f ? Color(1.0f, 0.0f, 0.0f, 1.0f) : Color(0.0f, 0.0f, 1.0f, 1.0f);
+        const Color expected =
+            vertex.position.x < 0.0f ? Color(1.0f, 0.0f, 0.0f, 1.0f) : Color(0.0f, 0.0f, 1.0f, 1.0f);
         EXPECT_NEAR(vertex.position.x, vertex.position.x < 0.0f ? -50.0f : 50.0f, Near);
         ExpectColor(vertex.color, expected, "x = " + std::to_string(vertex.position.x));
     }
@@ -159,12 +159,14 @@ TEST_F(ColorWidgetsTest, AccentRegistrationOncePerGraphicAndItsAlpha)
     UIAccentColorManager::Add(banner, 255, effect);
     EXPECT_EQ(UIAccentColorManager::images().size(), 2u);
     EXPECT_EQ(UIAccentColorManager::texts().size(), 1u);
-    ExpectColor(image->color, Color(200.0f / 255.0f, 10.0f / 255.0f, 0.0f, 200.0f / 255.0f), "alpha 200 / 255");
+    ExpectColor(image->color, Color(200.0f / 255.0f, 10.0f / 255.0f, 0.0f, 200.0f / 255.0f),
+                "alpha 200 / 255");
     ExpectColor(banner->color, Color::White(), "a gradient graphic turns white");
     EXPECT_EQ(effect->effectGradient, UIAccentColorManager::AccentGradient());
 
     UIAccentColorManager::SetAccentColor(Color::Clear());
-    ExpectColor(UIAccentColorManager::AccentColor(), UIAccentColorManager::DefaultAccentColor(), "clear ignored");
+    ExpectColor(UIAccentColorManager::AccentColor(), UIAccentColorManager::DefaultAccentColor(),
+                "clear ignored");
     UIAccentColorManager::UpdateColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
     ExpectColor(image->color, Color(0.0f, 0.0f, 1.0f, 200.0f / 255.0f), "repainted");
     ExpectColor(text->color, Color(0.0f, 0.0f, 1.0f, 200.0f / 255.0f), "repainted");
@@ -183,8 +185,8 @@ TEST_F(ColorWidgetsTest, TintAndPictureChangeOnlyOnANewIndex)
     for (int i = 0; i < 5; ++i)
     {
         const float v = static_cast<float>(i) / 4.0f;
-        background->colorGradients.push_back(
-            Gradient({{Color(v, 0.0f, 0.0f), 0.0f}, {Color(0.0f, v, 0.0f), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}));
+        background->colorGradients.push_back(Gradient(
+            {{Color(v, 0.0f, 0.0f), 0.0f}, {Color(0.0f, v, 0.0f), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}));
     }
     auto* pictures = object.AddComponent<UIBackgroundSprite>();
     engine.Load();
@@ -219,8 +221,10 @@ TEST(LineRectScriptAngle, AngleToTheXAxisBelowIsTakenFrom360)
         float angle;
     };
     const std::vector<Case> cases = {
-        {{0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 315.0f}, {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 45.0f},
-        {{0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 180.0f}, {{2.0f, 2.0f, 0.0f}, {2.0f, 2.0f, 5.0f}, 0.0f},
+        {{0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, 315.0f},
+        {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 45.0f},
+        {{0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 180.0f},
+        {{2.0f, 2.0f, 0.0f}, {2.0f, 2.0f, 5.0f}, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -11,9 +11,8 @@
 #include "ui/UITimeCountDown.h"
 #include "ui/UIToggle.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace Platform;
@@ -27,9 +26,9 @@ TEST(UISliderFormat, NumericPatterns)
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {50.0, "#0.0", "50.0"},  {0.25, "#0.0", "0.3"},   {-0.25, "#0.0", "-0.3"}, {0.04, "#0.0", "0.0"},
-        {3.14159, "0.00", "3.14"}, {7.0, "00", "07"},     {2.5, "#.##", "2.5"},   {0.5, "0.0", "0.5"},
-        {12.0, "#", "12"},       {0.5, "", "0.5"},
+        {50.0, "#0.0", "50.0"},    {0.25, "#0.0", "0.3"}, {-0.25, "#0.0", "-0.3"}, {0.04, "#0.0", "0.0"},
+        {3.14159, "0.00", "3.14"}, {7.0, "00", "07"},     {2.5, "#.##", "2.5"},    {0.5, "0.0", "0.5"},
+        {12.0, "#", "12"},         {0.5, "", "0.5"},
     };
     for (const Case& c : cases)
     {
@@ -50,7 +49,10 @@ protected:
     }
     void TearDown() override
     {
-        DateTimeConverter::clock = [] { return std::chrono::system_clock::now(); };
+        DateTimeConverter::clock = []
+        {
+            return std::chrono::system_clock::now();
+        };
         DataFolder::SetPath({});
     }
 
@@ -152,7 +154,10 @@ TEST_F(PersistedControlsTest, ToggleRestoresStoresAndShowsTheKeyOfItsState)
 TEST_F(PersistedControlsTest, CountDownShowsTheTimeLeftAndReachesItsTarget)
 {
     auto now = std::chrono::system_clock::from_time_t(1800000000);
-    DateTimeConverter::clock = [&now] { return now; };
+    DateTimeConverter::clock = [&now]
+    {
+        return now;
+    };
     auto& object = scene().CreateObject("Gift");
     auto* countDown = object.AddComponent<UITimeCountDown>();
     auto& labelObject = scene().CreateObject("Label");
@@ -198,7 +203,10 @@ TEST_F(PersistedControlsTest, CountDownShowsTheTimeLeftAndReachesItsTarget)
 TEST_F(PersistedControlsTest, CountDownReadsItsStoredTargetAndIgnoresAnUnreadableOne)
 {
     auto now = std::chrono::system_clock::from_time_t(1800000000);
-    DateTimeConverter::clock = [&now] { return now; };
+    DateTimeConverter::clock = [&now]
+    {
+        return now;
+    };
     Preferences::SetString("Kept", DateTimeConverter::ToText(now + std::chrono::seconds(75)));
     Preferences::SetString("Broken", "next tuesday");
     auto* kept = scene().CreateObject("Kept").AddComponent<UITimeCountDown>();

@@ -15,10 +15,9 @@
 #include "tests/support/TempFolder.h"
 #include "ui/UIManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -29,7 +28,8 @@ TEST(UIManagerIdentity, FileNameStorePagesAndVersionText)
 {
     EXPECT_EQ(UIManager::ScreenshotFileName("My Game"), "my_game.png");
     EXPECT_EQ(UIManager::ScreenshotFileName("Tempo Trail"), "tempo_trail.png");
-    EXPECT_EQ(UIManager::urlAndroid(), std::string(UIManager::AndroidStoreHost) + "/store/apps/details?id=com.quorix.test");
+    EXPECT_EQ(UIManager::urlAndroid(),
+              std::string(UIManager::AndroidStoreHost) + "/store/apps/details?id=com.quorix.test");
     EXPECT_EQ(UIManager::urlIOS(), std::string(UIManager::IOSStoreHost) + "/app/id123456789");
     EXPECT_EQ(UIManager::appVerstionDetail(), "ver " + UIManager::appVersion() + " build 1901010000");
     EXPECT_TRUE(UIManager::appId().empty()) << "no store id on the desktop";
@@ -129,7 +129,8 @@ protected:
 TEST_F(ScreenshotTest, ACaptureOfTheDrawnFrameSavesAndReadsBackAsTheSamePixels)
 {
     std::vector<bool> done;
-    UIManager::TakeScreenShot(0.0f, true, [&done](bool saved) { done.push_back(saved); }, false);
+    UIManager::TakeScreenShot(
+        0.0f, true, [&done](bool saved) { done.push_back(saved); }, false);
     EXPECT_EQ(UIManager::screenshotTexture, nullptr) << "captured at the end of a frame";
     Frames(3);
     ASSERT_NE(UIManager::screenshotTexture, nullptr);
@@ -140,7 +141,8 @@ TEST_F(ScreenshotTest, ACaptureOfTheDrawnFrameSavesAndReadsBackAsTheSamePixels)
 
     // The picture is what the renderer draws: blue edges, a green middle.
     drawer.Draw(scene());
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, 5}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, 5}})
     {
         const TestSupport::Rgba drawn = canvas.At(x, y);
         const std::size_t at = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
@@ -169,7 +171,8 @@ TEST_F(ScreenshotTest, WithoutSavingOrWithoutACaptureNothingIsReported)
     UIManager::SaveScreenShot([&reports](bool) { ++reports; }, false);
     Frames(3);
     EXPECT_EQ(reports, 0) << "no capture: nothing runs";
-    UIManager::TakeScreenShot(0.05f, false, [&reports](bool) { ++reports; }, false);
+    UIManager::TakeScreenShot(
+        0.05f, false, [&reports](bool) { ++reports; }, false);
     Frames(5);
     EXPECT_NE(UIManager::screenshotTexture, nullptr);
     EXPECT_EQ(reports, 0) << "without save onDone never runs";

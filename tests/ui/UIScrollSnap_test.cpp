@@ -1,11 +1,9 @@
-#include "ui/UIScrollSnap.h"
-
 #include "platform/scene/Time.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
+#include "ui/UIScrollSnap.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace Platform;
@@ -44,7 +42,8 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             auto* made = list->Add<RectTransform>(-1, false);
-            made->transform().SetLocalPosition(Vector3(0.0f, -(200.0f * static_cast<float>(i) + 100.0f), 0.0f));
+            made->transform().SetLocalPosition(
+                Vector3(0.0f, -(200.0f * static_cast<float>(i) + 100.0f), 0.0f));
         }
         content->SetAnchoredPosition(Vector2(0.0f, 100.0f));
         list->UpdateLayout();

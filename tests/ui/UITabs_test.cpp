@@ -1,9 +1,7 @@
+#include "tests/support/EngineFixture.h"
 #include "ui/UITabs.h"
 
-#include "tests/support/EngineFixture.h"
-
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace Platform;
@@ -14,10 +12,7 @@ namespace
 class UITabsTest : public TestSupport::EngineFixture
 {
 protected:
-    void TearDown() override
-    {
-        OnChangedIds();
-    }
+    void TearDown() override { OnChangedIds(); }
 
     void OnChangedIds()
     {

@@ -305,8 +305,8 @@ TEST(DesktopBackendWindow, AResolutionScaleOfHalfDrawsInTwoPixelBlocks)
         }
         auto& square = engine.scene().CreateObject("Square");
         square.transform().SetPosition(Vector3(1.0f / 96.0f, 0.0f, 0.0f));
-        square.AddComponent<SpriteRenderer>()->sprite =
-            Sprite::Create(std::make_shared<Texture>("green", 100, 100, std::move(green)), {0, 0, 100, 100}, {0.5f, 0.5f});
+        square.AddComponent<SpriteRenderer>()->sprite = Sprite::Create(
+            std::make_shared<Texture>("green", 100, 100, std::move(green)), {0, 0, 100, 100}, {0.5f, 0.5f});
         engine.RunFrames(5);
         const auto bytes = ReadFileBytes(file);
         ASSERT_TRUE(bytes.has_value());
