@@ -72,21 +72,31 @@ std::string UISlider::FormatNumber(double value, std::string_view format)
     {
         integerPart.clear();
     }
-    while (static_cast<int>(integerPart.size()) < minWhole)
+    if (static_cast<int>(integerPart.size()) < minWhole)
     {
-        integerPart.insert(integerPart.begin(), '0');
+        const std::string zeros(static_cast<std::size_t>(minWhole) - integerPart.size(), '0');
+        integerPart = zeros + integerPart;
     }
     std::string text = integerPart;
     if (!decimals.empty())
     {
-        text += "." + decimals;
+        text.push_back('.');
+        text.append(decimals);
     }
     if (text.empty())
     {
-        text = "0";
+        text.push_back('0');
     }
     const bool negative = value < 0.0 && text.find_first_not_of("0.") != std::string::npos;
-    return negative ? "-" + text : text;
+    if (!negative)
+    {
+        return text;
+    }
+    std::string signed_;
+    signed_.reserve(text.size() + 1);
+    signed_.push_back('-');
+    signed_.append(text);
+    return signed_;
 }
 
 void UISlider::OnCreate()

@@ -231,3 +231,48 @@ TEST(LineRectScriptAngle, AngleToTheXAxisBelowIsTakenFrom360)
         EXPECT_NEAR(LineRectScript::LineAngle(c.a, c.b), c.angle, 1e-3f);
     }
 }
+
+TEST_F(ColorWidgetsTest, LinesStretchBetweenTheirPoints)
+{
+    auto& cameraObject = scene().CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    auto* camera = cameraObject.AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    auto& from = scene().CreateObject("From");
+    auto& to = scene().CreateObject("To");
+    to.transform().SetPosition(Vector3(3.0f, -4.0f, 0.0f));
+    auto& lineObject = scene().CreateObject("Line");
+    auto* sprite = lineObject.AddComponent<SpriteRenderer>();
+    auto* line = lineObject.AddComponent<LineScript>();
+    line->width = 0.25f;
+    line->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    line->pointFrom = Handle<GameObject>(&from);
+    line->pointTo = Handle<GameObject>(&to);
+    auto& rectObject = scene().CreateObject("RectLine");
+    auto* rect = rectObject.AddComponent<RectTransform>();
+    auto* rectLine = rectObject.AddComponent<LineRectScript>();
+    rectLine->width = 4.0f;
+    auto& a = scene().CreateObject("A");
+    auto& b = scene().CreateObject("B");
+    b.transform().SetPosition(Vector3(0.0f, 2.0f, 0.0f));
+    rectLine->pointFrom = Handle<RectTransform>(a.AddComponent<RectTransform>());
+    rectLine->pointTo = Handle<RectTransform>(b.AddComponent<RectTransform>());
+    LineRectScript::ratio = 0.0f;
+    engine.Load();
+    Frames(1);
+
+    EXPECT_NEAR(sprite->size.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(sprite->size.y, 0.25f, 1e-6f);
+    EXPECT_NEAR(lineObject.transform().localEulerAngles().z, 360.0f - 53.1301f, 1e-2f);
+    EXPECT_NEAR(lineObject.transform().position().x, 1.5f, 1e-5f);
+    EXPECT_NEAR(lineObject.transform().position().y, -2.0f, 1e-5f);
+    EXPECT_EQ(sprite->color, Color(1.0f, 0.0f, 0.0f, 1.0f));
+
+    // No UI rectangle applied yet: the ratio stays 0 rather than dividing by nothing.
+    EXPECT_FLOAT_EQ(LineRectScript::ratio, 0.0f);
+    EXPECT_FLOAT_EQ(rect->sizeDelta.x, 0.0f);
+    EXPECT_FLOAT_EQ(rect->sizeDelta.y, 4.0f);
+    EXPECT_NEAR(rectObject.transform().localEulerAngles().z, 90.0f, 1e-3f);
+    EXPECT_NEAR(rectObject.transform().position().y, 1.0f, 1e-5f);
+}
