@@ -21,6 +21,11 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, config.videoDriver.c_str());
     }
+    if (config.softwareRenderer)
+    {
+        // No hidden GL context behind the window's own surface either.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Touches arrive as touches and the mouse as the mouse: no copies of one
     // as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -62,6 +67,11 @@ DesktopBackend::~DesktopBackend()
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL lets go of what SDL itself still holds.
+    if (SDL_WasInit(0) == 0)
+    {
+        SDL_Quit();
+    }
 }
 
 bool DesktopBackend::DisplayAvailable()
