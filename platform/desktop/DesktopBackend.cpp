@@ -6,6 +6,7 @@
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -103,6 +104,12 @@ float DesktopBackend::BeginFrame(int targetFrameRate, int vSyncCount)
         SDL_RenderSetVSync(sdlRenderer, vsync);
         appliedVSync = vsync;
     }
+    // The game reads the screen's size (the canvases cover it); the window
+    // may have been resized since the last frame.
+    int width = 0;
+    int height = 0;
+    ScreenSize(width, height);
+    Screen::SetSize(width, height);
     return pacer.Pace(targetFrameRate, vSyncCount);
 }
 

@@ -9,7 +9,8 @@
 //
 // Each frame:
 // - BeginFrame paces the frame (FramePacer.h) and returns its real length;
-//   the vertical-sync setting is handed to the renderer when it changes.
+//   the vertical-sync setting is handed to the renderer when it changes,
+//   and the screen's size (Screen.h) follows the window's drawing surface.
 // - PollInput turns the window's events into the engine's: the left mouse
 //   button and touches become pointer down, drag (while held) and up events
 //   in screen pixels (y up from the bottom edge, as Camera.h counts), the
