@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace Platform;
@@ -237,7 +238,8 @@ TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
 
 TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tt_desktop_screenshot.png";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tt_desktop_screenshot_" + std::to_string(getpid()) + ".png");
     std::filesystem::remove(file);
     DesktopSettings settings = Offscreen();
     settings.screenshotFrame = 3;
