@@ -37,6 +37,14 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     {
         throw DesktopError(std::string("no display for a window: ") + SDL_GetError());
     }
+    // Without a display SDL falls back to drivers that show nothing; a
+    // window nobody sees could never be closed.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (config.videoDriver.empty() && (driver == "offscreen" || driver == "dummy"))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DesktopError("no display for a window (SDL would draw " + driver + ")");
+    }
     sdlWindow =
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                          config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -4,8 +4,9 @@
 //   Platform::Engine engine(std::make_unique<Platform::DesktopBackend>());
 //
 // The window is made with the backend (DesktopError when there is no
-// display or SDL refuses it): resizable, portrait by default, as the game
-// is laid out for a phone held upright.
+// display, SDL would only draw off the screen without being asked to, or
+// SDL refuses the window): resizable, portrait by default, as the game is
+// laid out for a phone held upright.
 //
 // Each frame:
 // - BeginFrame paces the frame (FramePacer.h) and returns its real length;

@@ -265,3 +265,15 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
     EXPECT_EQ(pixels[2], 0);
     std::filesystem::remove(file);
 }
+
+TEST(DesktopBackendWindow, NoDisplayIsAnErrorNotAnInvisibleWindow)
+{
+    // SDL falls back to its off-screen driver when no display answers.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(DesktopBackend::DisplayAvailable());
+    EXPECT_THROW(DesktopBackend backend, DesktopError);
+    // Asked for by name, the off-screen driver is fine.
+    EXPECT_NO_THROW(DesktopBackend backend(Offscreen()));
+}
