@@ -1,14 +1,10 @@
 // tempotrail: runs the game, in a window when the machine has a display,
 // otherwise (or with --headless) on the headless engine.
 #include "app/AnalyseCommand.h"
+#include "app/Backends.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/core/Log.h"
-#include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/SdlAudioDevice.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
@@ -56,49 +52,11 @@ void BuildScene(Platform::Scene& scene)
     managers.AddComponent<GameCoreManager>();
 }
 
-struct RunOptions
+int Run(const BackendOptions& options)
 {
-    bool headless = false;
-    std::int64_t screenshotFrame = 0;
-    std::string screenshotPath;
-};
-
-// The one choice of backend: a window when there is a display, else
-// headless. A window that cannot open falls back to headless with a warning.
-std::unique_ptr<Platform::Backend> MakeBackend(const RunOptions& options, bool& windowed)
-{
-    windowed = false;
-    if (!options.headless && Platform::DesktopBackend::DisplayAvailable())
-    {
-        Platform::DesktopSettings settings;
-        settings.screenshotFrame = options.screenshotFrame;
-        settings.screenshotPath = options.screenshotPath;
-        try
-        {
-            auto window = std::make_unique<Platform::DesktopBackend>(settings);
-            windowed = true;
-            try
-            {
-                Platform::Audio::SetDevice(std::make_shared<Platform::SdlAudioDevice>());
-            }
-            catch (const Platform::AudioDeviceError& error)
-            {
-                Platform::Log::Warning(std::string("tempotrail: playing silently: ") + error.what());
-            }
-            return window;
-        }
-        catch (const Platform::DesktopError& error)
-        {
-            Platform::Log::Warning(std::string("tempotrail: running headless: ") + error.what());
-        }
-    }
-    return std::make_unique<Platform::HeadlessBackend>();
-}
-
-int Run(const RunOptions& options)
-{
-    bool windowed = false;
-    Platform::Engine engine(MakeBackend(options, windowed));
+    BackendChoice machine = MakeBackend(options);
+    const bool windowed = machine.windowed;
+    Platform::Engine engine(std::move(machine.backend));
     std::int64_t lastChangeFrame = 0;
     const Platform::EventId printer = GameStateManager::OnStateChanged.Add(
         [&lastChangeFrame](GameState current, GameState last)
@@ -140,7 +98,7 @@ int Run(const RunOptions& options)
 
 int main(int argc, char** argv)
 {
-    RunOptions options;
+    BackendOptions options;
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];

@@ -1,9 +1,10 @@
 // One drawn frame of a run of the road at 540 x 960 with SDL's software
 // renderer: the background, forty strips, candies, traps, the character, its
-// balloon and a score text. The goal is at least 240 frames a second.
+// balloon, a score text and the in-game display's canvas. The goal is at least 240 frames a second.
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/RoadScene.h"
 #include "tests/support/SoftwareCanvas.h"
 
@@ -16,6 +17,7 @@ namespace
 void BM_DrawRoadFrame(benchmark::State& state)
 {
     Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    Platform::Screen::SetSize(540, 960);
     TestSupport::BuildRoadScene(engine.scene());
     TestSupport::SoftwareCanvas canvas(540, 960);
     Platform::SceneRenderer drawer(canvas.sdl());

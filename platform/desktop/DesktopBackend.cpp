@@ -8,6 +8,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -25,6 +26,11 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, config.videoDriver.c_str());
     }
+    if (config.softwareRenderer)
+    {
+        // No hidden GL context behind the window's own surface either.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Touches arrive as touches and the mouse as the mouse: no copies of one
     // as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -34,6 +40,14 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         throw DesktopError(std::string("no display for a window: ") + SDL_GetError());
+    }
+    // Without a display SDL falls back to drivers that show nothing; a
+    // window nobody sees could never be closed.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (config.videoDriver.empty() && (driver == "offscreen" || driver == "dummy"))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DesktopError("no display for a window (SDL would draw " + driver + ")");
     }
     sdlWindow =
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
@@ -77,6 +91,11 @@ DesktopBackend::~DesktopBackend()
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL lets go of what SDL itself still holds.
+    if (SDL_WasInit(0) == 0)
+    {
+        SDL_Quit();
+    }
 }
 
 bool DesktopBackend::DisplayAvailable()
@@ -108,6 +127,12 @@ float DesktopBackend::BeginFrame(int targetFrameRate, int vSyncCount)
         SDL_RenderSetVSync(sdlRenderer, vsync);
         appliedVSync = vsync;
     }
+    // The game reads the screen's size (the canvases cover it); the window
+    // may have been resized since the last frame.
+    int width = 0;
+    int height = 0;
+    ScreenSize(width, height);
+    Screen::SetSize(width, height);
     return pacer.Pace(targetFrameRate, vSyncCount);
 }
 

@@ -4,12 +4,14 @@
 //   Platform::Engine engine(std::make_unique<Platform::DesktopBackend>());
 //
 // The window is made with the backend (DesktopError when there is no
-// display or SDL refuses it): resizable, portrait by default, as the game
-// is laid out for a phone held upright.
+// display, SDL would only draw off the screen without being asked to, or
+// SDL refuses the window): resizable, portrait by default, as the game is
+// laid out for a phone held upright.
 //
 // Each frame:
 // - BeginFrame paces the frame (FramePacer.h) and returns its real length;
-//   the vertical-sync setting is handed to the renderer when it changes.
+//   the vertical-sync setting is handed to the renderer when it changes,
+//   and the screen's size (Screen.h) follows the window's drawing surface.
 // - PollInput turns the window's events into the engine's: the left mouse
 //   button and touches become pointer down, drag (while held) and up events
 //   in screen pixels (y up from the bottom edge, as Camera.h counts), the

@@ -1,6 +1,8 @@
 #include "platform/desktop/SceneRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/desktop/CanvasDrawer.h"
+#include "platform/desktop/DrawList.h"
 #include "platform/desktop/TextureCache.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -33,29 +35,6 @@ struct Corner
     float u = 0.0f;
     float v = 0.0f;
 };
-
-// One sprite or text, as a run of triangles of one texture in the shared
-// vertex list.
-struct DrawItem
-{
-    int sortingOrder = 0;
-    float depth = 0.0f;
-    std::size_t sequence = 0;
-    SDL_Texture* texture = nullptr;
-    // Opaque picture and opaque tint: drawn without blending.
-    bool opaque = false;
-    std::size_t first = 0;
-    std::size_t count = 0;
-};
-
-SDL_Color ToSdl(Color color)
-{
-    const auto channel = [](float value)
-    {
-        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-    };
-    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-}
 
 Color Multiply(Color a, Color b)
 {
@@ -137,15 +116,17 @@ private:
 
 struct SceneRenderer::Impl
 {
-    explicit Impl(SDL_Renderer* renderer) : renderer(renderer), textures(renderer) {}
+    explicit Impl(SDL_Renderer* renderer)
+        : renderer(renderer), textures(renderer), list(renderer), vertices(list.vertices), items(list.items)
+    {
+    }
 
     SDL_Renderer* renderer;
     TextureCache textures;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<SDL_Vertex> sorted;
-    std::vector<DrawItem> items;
-    std::shared_ptr<Font> font;
-    bool fontFailed = false;
+    DrawList list;
+    std::vector<SDL_Vertex>& vertices;
+    std::vector<DrawItem>& items;
+    CanvasDrawer canvases;
 
     // Appends the quad's triangles (corners bottom-left, bottom-right,
     // top-right, top-left) and widens farthestDepth to its far end; false
@@ -155,11 +136,6 @@ struct SceneRenderer::Impl
     void AddSprite(const Projection& projection, const SpriteRenderer& sprite, std::size_t sequence,
                    FrameStats& stats);
     void AddText(const Projection& projection, const TextMesh& text, std::size_t sequence, FrameStats& stats);
-    // Draws a quad that lies upright on the screen with its texture
-    // unturned as a copy of a rectangle, which the software renderer does
-    // many times faster than two triangles; false for any other item.
-    bool CopyAsRectangle(const DrawItem& item);
-    void Flush();
 };
 
 bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::array<Corner, 4>& quad,
@@ -309,7 +285,7 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
         tileHeight = std::max(picture.rect.height / SpriteRenderer::PixelsPerUnit, 1e-3f);
     }
     const Transform& place = sprite.transform();
-    const SDL_Color tint = ToSdl(color);
+    const SDL_Color tint = ToSdlColor(color);
     DrawItem item{sprite.sortingOrder, 0.0f, sequence, texture, opaque && tint.a == 255, vertices.size(), 0};
     bool any = false;
     for (float y = 0.0f; y < bounds.size.y - 1e-6f; y += tileHeight)
@@ -361,18 +337,7 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
     {
         return;
     }
-    if (font == nullptr && !fontFailed)
-    {
-        try
-        {
-            font = Font::Default();
-        }
-        catch (const FontError& error)
-        {
-            fontFailed = true;
-            Log::Error(std::string("SceneRenderer: no font for 3D texts: ") + error.what());
-        }
-    }
+    Font* font = TextureCache::GameFont();
     if (font == nullptr)
     {
         return;
@@ -381,7 +346,7 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
     const float unitsPerPixel = text.characterSize / static_cast<float>(kTextPixels);
     const TextLayout layout = font->Layout(text.text, pixels);
     const Transform& place = text.transform();
-    const SDL_Color tint = ToSdl(color);
+    const SDL_Color tint = ToSdlColor(color);
     bool any = false;
     float farthest = 0.0f;
     for (const TextLine& line : layout.lines)
@@ -430,154 +395,6 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
     ++stats.drawn;
 }
 
-bool SceneRenderer::Impl::CopyAsRectangle(const DrawItem& item)
-{
-    if (item.count != 6)
-    {
-        return false;
-    }
-    // The corners, as EmitQuad lays out its two triangles.
-    const SDL_Vertex& bottomLeft = vertices[item.first];
-    const SDL_Vertex& bottomRight = vertices[item.first + 1];
-    const SDL_Vertex& topLeft = vertices[item.first + 2];
-    const SDL_Vertex& topRight = vertices[item.first + 4];
-    constexpr float kPixel = 0.01f;
-    const auto same = [](float a, float b)
-    {
-        return std::abs(a - b) <= kPixel;
-    };
-    const bool upright = same(bottomLeft.position.y, bottomRight.position.y) &&
-                         same(topLeft.position.y, topRight.position.y) &&
-                         same(bottomLeft.position.x, topLeft.position.x) &&
-                         same(bottomRight.position.x, topRight.position.x);
-    const bool alignedTexture =
-        bottomLeft.tex_coord.x == topLeft.tex_coord.x && bottomRight.tex_coord.x == topRight.tex_coord.x &&
-        bottomLeft.tex_coord.y == bottomRight.tex_coord.y && topLeft.tex_coord.y == topRight.tex_coord.y;
-    if (!upright || !alignedTexture)
-    {
-        return false;
-    }
-    int textureWidth = 0;
-    int textureHeight = 0;
-    SDL_QueryTexture(item.texture, nullptr, nullptr, &textureWidth, &textureHeight);
-    const float u0 = std::min(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
-    const float u1 = std::max(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
-    const float v0 = std::min(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
-    const float v1 = std::max(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
-    const SDL_Rect source{static_cast<int>(std::lround(u0 * textureWidth)),
-                          static_cast<int>(std::lround(v0 * textureHeight)),
-                          static_cast<int>(std::lround((u1 - u0) * textureWidth)),
-                          static_cast<int>(std::lround((v1 - v0) * textureHeight))};
-    if (source.w <= 0 || source.h <= 0)
-    {
-        return false;
-    }
-    const SDL_FRect target{std::min(bottomLeft.position.x, bottomRight.position.x),
-                           std::min(bottomLeft.position.y, topLeft.position.y),
-                           std::abs(bottomRight.position.x - bottomLeft.position.x),
-                           std::abs(topLeft.position.y - bottomLeft.position.y)};
-    int flip = SDL_FLIP_NONE;
-    if ((bottomRight.position.x > bottomLeft.position.x) !=
-        (bottomRight.tex_coord.x > bottomLeft.tex_coord.x))
-    {
-        flip |= SDL_FLIP_HORIZONTAL;
-    }
-    if ((topLeft.position.y > bottomLeft.position.y) != (topLeft.tex_coord.y > bottomLeft.tex_coord.y))
-    {
-        flip |= SDL_FLIP_VERTICAL;
-    }
-    const SDL_Color tint = bottomLeft.color;
-    SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(item.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(item.texture, tint.a);
-    if (flip == SDL_FLIP_NONE)
-    {
-        // The plain copy (the turning one goes through a temporary picture),
-        // cut to the screen in whole texels: the software renderer scales
-        // the whole target however much of it lies off the screen.
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        const float scaleX = target.w / static_cast<float>(source.w);
-        const float scaleY = target.h / static_cast<float>(source.h);
-        const float left = std::floor(std::max(0.0f, -target.x) / scaleX);
-        const float top = std::floor(std::max(0.0f, -target.y) / scaleY);
-        const float right = std::ceil(std::min(target.w, static_cast<float>(width) - target.x) / scaleX);
-        const float bottom = std::ceil(std::min(target.h, static_cast<float>(height) - target.y) / scaleY);
-        const SDL_Rect cut{source.x + static_cast<int>(left), source.y + static_cast<int>(top),
-                           std::min(static_cast<int>(right - left), source.w - static_cast<int>(left)),
-                           std::min(static_cast<int>(bottom - top), source.h - static_cast<int>(top))};
-        const SDL_FRect placed{target.x + left * scaleX, target.y + top * scaleY,
-                               static_cast<float>(cut.w) * scaleX, static_cast<float>(cut.h) * scaleY};
-        if (cut.w > 0 && cut.h > 0)
-        {
-            SDL_RenderCopyF(renderer, item.texture, &cut, &placed);
-        }
-    }
-    else
-    {
-        SDL_RenderCopyExF(renderer, item.texture, &source, &target, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-    }
-    SDL_SetTextureColorMod(item.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(item.texture, 255);
-    return true;
-}
-
-void SceneRenderer::Impl::Flush()
-{
-    std::stable_sort(items.begin(), items.end(),
-                     [](const DrawItem& a, const DrawItem& b)
-                     {
-                         if (a.sortingOrder != b.sortingOrder)
-                         {
-                             return a.sortingOrder < b.sortingOrder;
-                         }
-                         if (a.depth != b.depth)
-                         {
-                             return a.depth > b.depth;
-                         }
-                         return a.sequence < b.sequence;
-                     });
-    // Neighbours of one texture go to the renderer in one call.
-    sorted.clear();
-    SDL_Texture* runTexture = nullptr;
-    bool runOpaque = false;
-    const auto submit = [this, &runTexture, &runOpaque]
-    {
-        if (!sorted.empty())
-        {
-            SDL_SetTextureBlendMode(runTexture, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            // One call per quad: SDL 2.26's software renderer pairs up
-            // neighbouring triangles of one call to find rectangles, and
-            // the triangles of two neighbouring quads can fool it.
-            for (std::size_t first = 0; first < sorted.size(); first += 6)
-            {
-                SDL_RenderGeometry(renderer, runTexture, sorted.data() + first, 6, nullptr, 0);
-            }
-            sorted.clear();
-        }
-    };
-    for (const DrawItem& item : items)
-    {
-        if (item.texture != runTexture || item.opaque != runOpaque)
-        {
-            submit();
-        }
-        if (CopyAsRectangle(item))
-        {
-            submit();
-            runTexture = nullptr;
-            continue;
-        }
-        runTexture = item.texture;
-        runOpaque = item.opaque;
-        sorted.insert(sorted.end(), vertices.begin() + static_cast<std::ptrdiff_t>(item.first),
-                      vertices.begin() + static_cast<std::ptrdiff_t>(item.first + item.count));
-    }
-    submit();
-}
-
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl(std::make_unique<Impl>(renderer))
 {
 }
@@ -603,49 +420,54 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
     SDL_GetRendererOutputSize(impl->renderer, &width, &height);
 
     const Camera* camera = chosen != nullptr ? chosen : FindCamera(scene);
-    const SDL_Color background = ToSdl(clear               ? *clear
+    const SDL_Color background = ToSdlColor(clear               ? *clear
                                        : camera != nullptr ? camera->backgroundColor
                                                            : Color::Black());
     SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b,
                            clear ? background.a : 255);
     SDL_RenderClear(impl->renderer);
-    if (camera == nullptr)
-    {
-        return;
-    }
 
-    const Projection projection(*camera, static_cast<float>(width), static_cast<float>(height));
-    impl->vertices.clear();
-    impl->items.clear();
-    std::size_t sequence = 0;
-    scene.VisitObjects(
-        [&](GameObject& object)
-        {
-            if (!object.activeInHierarchy() || object.isDestroying())
+    impl->list.Clear();
+    if (camera != nullptr)
+    {
+        const Projection projection(*camera, static_cast<float>(width), static_cast<float>(height));
+        std::size_t sequence = 0;
+        scene.VisitObjects(
+            [&](GameObject& object)
             {
-                return;
-            }
-            for (std::size_t i = 0; i < object.componentCount(); ++i)
-            {
-                Component& component = object.GetComponentAt(i);
-                if (!Visible(component))
+                if (!object.activeInHierarchy() || object.isDestroying())
                 {
-                    continue;
+                    return;
                 }
-                if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&component))
+                for (std::size_t i = 0; i < object.componentCount(); ++i)
                 {
-                    if (sprite->sprite != nullptr)
+                    Component& component = object.GetComponentAt(i);
+                    if (!Visible(component))
                     {
-                        impl->AddSprite(projection, *sprite, sequence++, stats);
+                        continue;
+                    }
+                    if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&component))
+                    {
+                        if (sprite->sprite != nullptr)
+                        {
+                            impl->AddSprite(projection, *sprite, sequence++, stats);
+                        }
+                    }
+                    else if (const auto* text = dynamic_cast<const TextMesh*>(&component))
+                    {
+                        impl->AddText(projection, *text, sequence++, stats);
                     }
                 }
-                else if (const auto* text = dynamic_cast<const TextMesh*>(&component))
-                {
-                    impl->AddText(projection, *text, sequence++, stats);
-                }
-            }
-        });
-    impl->Flush();
+            });
+        impl->list.Sort();
+        impl->list.Submit();
+    }
+
+    // The canvases over everything, in their own order.
+    impl->list.Clear();
+    stats.graphics =
+        impl->canvases.Collect(scene, impl->textures, impl->list, static_cast<float>(height), stats.uploads);
+    impl->list.Submit();
 }
 
 } // namespace Platform

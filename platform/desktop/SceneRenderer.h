@@ -9,7 +9,7 @@
 //     textured triangles. They are drawn by sortingOrder (lower first), then
 //     by depth (farther first), then in scene order. A sprite's colour is its
 //     own colour times its material's main colour, alpha included.
-//  3. The UI canvases on top (UiRenderer.h).
+//  3. The UI canvases on top (CanvasDrawer.h).
 // The camera is the first one tagged "MainCamera", else the scene's first
 // camera. Nothing the camera cannot see is drawn: a piece nearer than the
 // near plane, farther than the far plane or wholly off the screen is left
@@ -53,6 +53,8 @@ public:
         // Sprites and texts drawn, and those left out as unseen.
         int drawn = 0;
         int culled = 0;
+        // UI graphics drawn on the canvases.
+        int graphics = 0;
         // Textures uploaded during the frame.
         int uploads = 0;
     };

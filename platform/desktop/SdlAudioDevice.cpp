@@ -42,6 +42,11 @@ SdlAudioDevice::~SdlAudioDevice()
     // Closing waits for a running callback, so the mixer outlives the last.
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The last user of SDL lets go of what SDL itself still holds.
+    if (SDL_WasInit(0) == 0)
+    {
+        SDL_Quit();
+    }
 }
 
 void SdlAudioDevice::SetPaused(bool paused)

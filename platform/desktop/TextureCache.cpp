@@ -110,6 +110,25 @@ TextureCache::Glyph TextureCache::GetGlyph(const Font& font, GlyphId glyph, int 
     return result;
 }
 
+Font* TextureCache::GameFont()
+{
+    static std::shared_ptr<Font> font;
+    static bool tried = false;
+    if (!tried)
+    {
+        tried = true;
+        try
+        {
+            font = Font::Default();
+        }
+        catch (const FontError& error)
+        {
+            Log::Error(std::string("TextureCache: no font to draw texts with: ") + error.what());
+        }
+    }
+    return font.get();
+}
+
 void TextureCache::ReleaseUnused()
 {
     std::erase_if(pictures,

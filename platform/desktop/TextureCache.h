@@ -51,6 +51,10 @@ public:
     Glyph GetGlyph(const Font& font, GlyphId glyph, int pixelSize, int& uploads);
 
     void ReleaseUnused();
+
+    // The game's default font for drawing, or nullptr when its files are
+    // missing (logged once).
+    static Font* GameFont();
     std::size_t size() const { return pictures.size() + glyphs.size(); }
 
 private:

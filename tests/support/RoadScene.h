@@ -2,13 +2,17 @@
 // A scene shaped like a run of the game, from the built-in art: the
 // background, a road of strips in three lanes running away from a
 // perspective camera, candies and traps on it, the character with its
-// balloon and a score text. For drawing tests and benchmarks.
+// balloon and a score text, and a canvas over it all with a score panel,
+// a coin counter and a pause button. For drawing tests and benchmarks.
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/SpriteResources.h"
 #include "platform/render/TextMesh.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Screen.h"
 
 #include <string>
 
@@ -87,6 +91,38 @@ inline RoadScene BuildRoadScene(Platform::Scene& scene, const std::string& theme
     text->text = "Perfect!";
     text->characterSize = 0.5f;
     text->sortingOrder = 3;
+
+    // The in-game display, on a canvas scaled from a 1080 x 1920 layout.
+    auto& canvasObject = scene.CreateObject("HUD");
+    auto* canvas = canvasObject.AddComponent<Canvas>();
+    auto* scaler = canvasObject.AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = Vector2(1080.0f, 1920.0f);
+    canvas->Refresh();
+    auto element = [&scene, canvas](const std::string& name, Vector2 anchor, Vector2 position,
+                                    Vector2 size) -> GameObject&
+    {
+        auto& object = scene.CreateObject(name, &canvas->gameObject());
+        auto* area = object.AddComponent<RectTransform>();
+        area->SetAnchors(anchor, anchor);
+        area->SetSizeDelta(size);
+        area->SetAnchoredPosition(position);
+        return object;
+    };
+    auto* panel =
+        element("Score Panel", {0.5f, 1.0f}, {0.0f, -110.0f}, {520.0f, 150.0f}).AddComponent<Image>();
+    panel->sprite = SpriteResources::Load("Sprites/ui_panel");
+    panel->type = Image::Type::Sliced;
+    panel->border = Vector4(30.0f, 30.0f, 30.0f, 30.0f);
+    auto* points = element("Points", {0.5f, 1.0f}, {0.0f, -110.0f}, {480.0f, 120.0f}).AddComponent<Text>();
+    points->text = "12 480";
+    points->fontSize = 72;
+    points->alignment = TextAnchor::MiddleCenter;
+    points->color = Color(0.35f, 0.22f, 0.12f, 1.0f);
+    auto* coin = element("Coin", {0.0f, 1.0f}, {90.0f, -110.0f}, {96.0f, 96.0f}).AddComponent<Image>();
+    coin->sprite = SpriteResources::Load("Sprites/icon_coin");
+    auto* pause = element("Pause", {1.0f, 1.0f}, {-90.0f, -110.0f}, {110.0f, 110.0f}).AddComponent<Image>();
+    pause->sprite = SpriteResources::Load("Sprites/icon_pause");
     return built;
 }
 

@@ -53,6 +53,37 @@ public:
                 static_cast<int>(pixel & 0xff), static_cast<int>(pixel >> 24)};
     }
 
+    // Lit pixels (any red) counted, and those of them outside the box
+    // [left, right] x [top, bottom] (rows from the top; a pixel counts as
+    // inside when it touches the box).
+    struct Lit
+    {
+        int count = 0;
+        int outside = 0;
+    };
+    Lit LitPixels(float left, float top, float right, float bottom) const
+    {
+        Lit lit;
+        for (int y = 0; y < height(); ++y)
+        {
+            for (int x = 0; x < width(); ++x)
+            {
+                if (At(x, y).r == 0)
+                {
+                    continue;
+                }
+                ++lit.count;
+                const float fx = static_cast<float>(x);
+                const float fy = static_cast<float>(y);
+                if (fx + 1.0f < left || fx > right || fy + 1.0f < top || fy > bottom)
+                {
+                    ++lit.outside;
+                }
+            }
+        }
+        return lit;
+    }
+
 private:
     SDL_Surface* surface;
     SDL_Renderer* renderer;

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace Platform;
@@ -239,7 +240,8 @@ TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
 
 TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tt_desktop_screenshot.png";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tt_desktop_screenshot_" + std::to_string(getpid()) + ".png");
     std::filesystem::remove(file);
     DesktopSettings settings = Offscreen();
     settings.screenshotFrame = 3;
@@ -317,4 +319,16 @@ TEST(DesktopBackendWindow, AResolutionScaleOfHalfDrawsInTwoPixelBlocks)
     }
     RenderSettings::SetResolutionScalingFixedDPIFactor(1.0f);
     std::filesystem::remove(file);
+}
+
+TEST(DesktopBackendWindow, NoDisplayIsAnErrorNotAnInvisibleWindow)
+{
+    // SDL falls back to its off-screen driver when no display answers.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(DesktopBackend::DisplayAvailable());
+    EXPECT_THROW(DesktopBackend backend, DesktopError);
+    // Asked for by name, the off-screen driver is fine.
+    EXPECT_NO_THROW(DesktopBackend backend(Offscreen()));
 }

@@ -4,6 +4,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/text/Font.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RoadScene.h"
 #include "tests/support/SoftwareCanvas.h"
@@ -303,15 +304,7 @@ TEST_F(SceneRendererCulling, PicturesAreUploadedOnceAndReleasedWhenNothingHoldsT
 
 TEST_F(SceneRendererText, GlyphsLandInsideTheMeasuredRectangle)
 {
-    std::shared_ptr<Font> font;
-    try
-    {
-        font = Font::Default();
-    }
-    catch (const FontError& error)
-    {
-        GTEST_SKIP() << error.what();
-    }
+    const std::shared_ptr<Font> font = Font::Default();
     AddCamera(true, {0.0f, 0.0f, -10.0f});
     auto& object = scene().CreateObject("Score");
     auto* text = object.AddComponent<TextMesh>();
@@ -327,24 +320,10 @@ TEST_F(SceneRendererText, GlyphsLandInsideTheMeasuredRectangle)
     const float pixelsPerFontPixel = 16.0f * (1.0f / 32.0f);
     const float halfWidth = measured.width * pixelsPerFontPixel * 0.5f;
     const float halfHeight = measured.height * pixelsPerFontPixel * 0.5f;
-    int inside = 0;
-    for (int y = 0; y < kHeight; ++y)
-    {
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const Rgba pixel = canvas.At(x, y);
-            if (pixel.r == 0 && pixel.g == 0)
-            {
-                continue;
-            }
-            ++inside;
-            EXPECT_GE(x + 1, 45.0f - halfWidth) << x << "," << y;
-            EXPECT_LE(x, 45.0f + halfWidth) << x << "," << y;
-            EXPECT_GE(y + 1, 80.0f - halfHeight) << x << "," << y;
-            EXPECT_LE(y, 80.0f + halfHeight) << x << "," << y;
-        }
-    }
-    EXPECT_GT(inside, 20) << "the text was drawn";
+    const auto lit =
+        canvas.LitPixels(45.0f - halfWidth, 80.0f - halfHeight, 45.0f + halfWidth, 80.0f + halfHeight);
+    EXPECT_GT(lit.count, 20) << "the text was drawn";
+    EXPECT_EQ(lit.outside, 0);
 }
 
 TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
@@ -353,6 +332,7 @@ TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
     {
         SCOPED_TRACE(theme);
         Engine engine(std::make_unique<HeadlessBackend>(1));
+        Screen::SetSize(540, 960);
         const TestSupport::RoadScene road = TestSupport::BuildRoadScene(engine.scene(), theme);
         ASSERT_NE(road.character->sprite, nullptr) << "the art was rasterised into the built-in resources";
         ASSERT_NE(road.firstStrip->sprite, nullptr);
@@ -362,6 +342,7 @@ TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
         EXPECT_EQ(drawer.lastFrame().drawn + drawer.lastFrame().culled, road.sprites + 1);
         EXPECT_GT(drawer.lastFrame().culled, 0) << "strips beyond the far plane";
         EXPECT_GT(drawer.lastFrame().drawn, 30);
+        EXPECT_EQ(drawer.lastFrame().graphics, 4) << "the in-game display";
 
         // Points across the character show its picture's pixels there, in
         // every piece the perspective cut it into.
@@ -389,4 +370,5 @@ TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
             WritePngFile(std::string(folder) + "/road_" + theme + ".png", 540, 960, pixels, error);
         }
     }
+    Screen::Reset();
 }

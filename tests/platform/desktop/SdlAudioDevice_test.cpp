@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace Platform;
@@ -33,7 +34,8 @@ bool WaitForClock(AudioDevice& device, std::int64_t frame)
 TEST(SdlAudioDeviceOutput, ScheduledClipStartsOnItsSampleInTheCallbacksOutput)
 {
     // SDL's disk driver writes every frame the callback mixed to a file.
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tt_sdl_audio_test.raw";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tt_sdl_audio_test_" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     // Odd buffer sizes, so the start falls inside a callback's block.
@@ -88,9 +90,8 @@ TEST(SdlAudioDeviceOutput, ClockStandsStillWhilePaused)
 {
     SdlAudioDevice device({48000, 2, 256, "dummy"});
     ASSERT_TRUE(WaitForClock(device, 256));
+    // SDL takes the device's lock to pause, so no callback runs after this.
     device.SetPaused(true);
-    // A callback running when the pause came may still finish.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const std::int64_t paused = device.clockFrames();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(device.clockFrames(), paused);
