@@ -19,10 +19,6 @@
 
 using namespace Platform;
 
-#ifndef TT_APP_VERSION
-#define TT_APP_VERSION "0.1.0"
-#endif
-
 std::string UIManager::appId()
 {
     return {};

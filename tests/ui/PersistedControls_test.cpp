@@ -8,6 +8,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "ui/UISlider.h"
+#include "ui/UITextNumber.h"
 #include "ui/UITimeCountDown.h"
 #include "ui/UIToggle.h"
 
@@ -223,4 +224,22 @@ TEST_F(PersistedControlsTest, CountDownReadsItsStoredTargetAndIgnoresAnUnreadabl
     kept->SetCountDownStatusOnTime("Ready");
     Reread();
     EXPECT_EQ(Preferences::GetString("countDownStatusOnTime"), "Ready");
+}
+
+TEST_F(PersistedControlsTest, NumberTextCountsToItsEndAndThenRunsOnDone)
+{
+    auto& object = scene().CreateObject("Coins");
+    auto* label = object.AddComponent<Text>();
+    auto* number = object.AddComponent<UITextNumber>();
+    engine.Load();
+    number->SetText("start");
+    EXPECT_EQ(label->text, "start");
+    int done = 0;
+    number->DOAnimation(0, 40, 0.5f, 0.0f, "{0} coins", [&done] { ++done; });
+    Frames(10);
+    EXPECT_EQ(done, 0);
+    EXPECT_NE(label->text, "40 coins");
+    Frames(60);
+    EXPECT_EQ(label->text, "40 coins");
+    EXPECT_EQ(done, 1);
 }
