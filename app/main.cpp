@@ -1,15 +1,17 @@
-// tempotrail: runs the game on the headless engine.
+// tempotrail: runs the game, in a window when the machine has a display,
+// otherwise (or with --headless) on the headless engine.
 #include "app/AnalyseCommand.h"
+#include "app/Backends.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,13 +29,17 @@ void PrintHelp()
     std::puts("Usage: tempotrail [options]\n"
               "       tempotrail [options] analyse AUDIO [-o OUT.mid]\n"
               "\n"
-              "Tempo Trail: a music-rhythm game. Runs the start-up scene on the headless engine\n"
-              "and prints each game-state change.\n"
+              "Tempo Trail: a music-rhythm game. Runs the start-up scene, in a window when the\n"
+              "machine has a display (until the window is closed), otherwise on the headless\n"
+              "engine until the game state settles, and prints each game-state change.\n"
               "\n"
               "  --data-dir DIR   the persistent data folder (default: $XDG_DATA_HOME/tempotrail)\n"
               "  --assets DIR     the built-in resources folder (default: assets next to the program)\n"
               "  analyse AUDIO    make notes from an audio file and write them as a MIDI file\n"
               "                   (to OUT.mid, or as the audio's name in the data folder)\n"
+              "  --headless       run on the headless engine even with a display\n"
+              "  --screenshot FRAME FILE.png\n"
+              "                   in the window, save what it showed at that frame and end\n"
               "  --help           show this text\n"
               "  --version        show the version");
 }
@@ -46,9 +52,11 @@ void BuildScene(Platform::Scene& scene)
     managers.AddComponent<GameCoreManager>();
 }
 
-int Run()
+int Run(const BackendOptions& options)
 {
-    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>());
+    BackendChoice machine = MakeBackend(options);
+    const bool windowed = machine.windowed;
+    Platform::Engine engine(std::move(machine.backend));
     std::int64_t lastChangeFrame = 0;
     const Platform::EventId printer = GameStateManager::OnStateChanged.Add(
         [&lastChangeFrame](GameState current, GameState last)
@@ -59,6 +67,16 @@ int Run()
         });
     BuildScene(engine.scene());
     engine.Load();
+    if (windowed)
+    {
+        // A window runs until it is closed (or its screenshot is taken).
+        while (!engine.quitRequested())
+        {
+            engine.Step();
+        }
+        GameStateManager::OnStateChanged.Remove(printer);
+        return 0;
+    }
     while (Platform::Time::frameCount() - lastChangeFrame < kSettleFrames)
     {
         if (Platform::Time::frameCount() >= kMaxFrames)
@@ -80,6 +98,7 @@ int Run()
 
 int main(int argc, char** argv)
 {
+    BackendOptions options;
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
@@ -97,6 +116,25 @@ int main(int argc, char** argv)
             std::printf("tempotrail %s\n", TT_VERSION);
             return 0;
         }
+        if (std::strcmp(arg, "--headless") == 0)
+        {
+            options.headless = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--screenshot") == 0 && i + 2 < argc)
+        {
+            char* end = nullptr;
+            options.screenshotFrame = std::strtoll(argv[i + 1], &end, 10);
+            if (end == argv[i + 1] || *end != '\0' || options.screenshotFrame < 1)
+            {
+                std::fprintf(stderr, "tempotrail: --screenshot needs a frame number from 1, not '%s'\n",
+                             argv[i + 1]);
+                return 2;
+            }
+            options.screenshotPath = argv[i + 2];
+            i += 2;
+            continue;
+        }
         if ((std::strcmp(arg, "--data-dir") == 0 || std::strcmp(arg, "--assets") == 0) && i + 1 < argc)
         {
             if (std::strcmp(arg, "--data-dir") == 0)
@@ -113,5 +151,5 @@ int main(int argc, char** argv)
         PrintHelp();
         return 2;
     }
-    return Run();
+    return Run(options);
 }

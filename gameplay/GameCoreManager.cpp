@@ -1,7 +1,7 @@
 #include "gameplay/GameCoreManager.h"
 
 #include "gameplay/GameStatistics.h"
-#include "ui/UIVibrate.h"
+#include "ui/UIToggle.h"
 
 #include <cmath>
 

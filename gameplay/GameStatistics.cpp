@@ -107,7 +107,7 @@ void GameStatistics::SetPerfectToScale(int value)
                 quality == QualityManager::Quality::High || quality == QualityManager::Quality::Ultra;
             if (found >= 2 && highQuality && instance != nullptr && instance->takeScreenShotInGame)
             {
-                Platform::Tweens::DelayedCall(1.25f, [] { UIManager::TakeScreenShot(false); });
+                UIManager::TakeScreenShot(1.25f, false, nullptr, false);
             }
             CurrentPerfectRank = found;
             return;

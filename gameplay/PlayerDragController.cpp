@@ -27,13 +27,17 @@ void PlayerDragController::OnStart()
     if (auto* slider = dragSliderUI.Get())
     {
         dragSpeed = slider->ScaledValue();
+        // The slider may outlive the controller: its listener asks for both.
         Platform::Handle<UISlider> bound(slider);
-        sliderSubscription = slider->onValueChanged.Add(
-            [this, bound](float)
+        const Platform::Handle<PlayerDragController> self = handle<PlayerDragController>();
+        slider->OnChangedAction(
+            [self, bound](float)
             {
-                if (auto* live = bound.Get())
+                auto* live = bound.Get();
+                auto* controller = self.Get();
+                if (live != nullptr && controller != nullptr)
                 {
-                    dragSpeed = live->ScaledValue();
+                    controller->dragSpeed = live->ScaledValue();
                 }
             });
     }
@@ -53,10 +57,6 @@ void PlayerDragController::OnDestroy()
     TouchPanelEventScript::OnDragBeginHandle.Remove(beginSubscription);
     TouchPanelEventScript::OnDragHandle.Remove(dragSubscription);
     TouchPanelEventScript::OnDragEndHandle.Remove(endSubscription);
-    if (auto* slider = dragSliderUI.Get())
-    {
-        slider->onValueChanged.Remove(sliderSubscription);
-    }
 }
 
 bool PlayerDragController::TouchWorldX(Platform::Vector3 position, float& x) const

@@ -78,5 +78,4 @@ private:
     Platform::EventId beginSubscription = 0;
     Platform::EventId dragSubscription = 0;
     Platform::EventId endSubscription = 0;
-    Platform::EventId sliderSubscription = 0;
 };

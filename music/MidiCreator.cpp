@@ -79,12 +79,20 @@ void MidiCreator::OnCreate()
         rhythmAnalyzer = GetComponent<BeatLoom::RhythmAnalyzer>();
     }
     NoteDatas.clear();
+    debugHandler = DebugMode::OnDebugModeChanged.Add([this](bool isOn) { DebugModeChanged(isOn); });
+    statusHandler =
+        OnStatusChanged.Add([this](const std::string& text) { MidiCreator_OnStatusChanged(text); });
+}
 
-    Bind(toggleOnset, getNoteByOnset);
-    Bind(sliderOnset, onsetStrengthFilter);
-    Bind(toggleChroma, getNoteByChroma);
-    Bind(sliderChroma, chromaLengthFilter);
-    Bind(toggleBeat, getNoteByBeat);
+void MidiCreator::OnStart()
+{
+    // The settings controls find the control they wrap when they are
+    // created, so the panel is bound once every component has been.
+    Bind(toggleOnset, &MidiCreator::getNoteByOnset);
+    Bind(sliderOnset, &MidiCreator::onsetStrengthFilter);
+    Bind(toggleChroma, &MidiCreator::getNoteByChroma);
+    Bind(sliderChroma, &MidiCreator::chromaLengthFilter);
+    Bind(toggleBeat, &MidiCreator::getNoteByBeat);
 
     IsDebugMode = DebugMode::IsDebugMode();
     Platform::GameObject* panel = controlPanel.Get();
@@ -94,14 +102,14 @@ void MidiCreator::OnCreate()
         panel->SetActive(false);
         panelToggle->gameObject().SetActive(IsDebugMode);
         const Platform::Handle<Platform::GameObject> shown = controlPanel;
-        toggleHandlers.emplace_back(togglecontrolPanel, panelToggle->onValueChanged.Add(
-                                                            [shown](bool isOn)
-                                                            {
-                                                                if (Platform::GameObject* p = shown.Get())
-                                                                {
-                                                                    p->SetActive(isOn);
-                                                                }
-                                                            }));
+        panelToggle->OnChangedAction(
+            [shown](bool isOn)
+            {
+                if (Platform::GameObject* p = shown.Get())
+                {
+                    p->SetActive(isOn);
+                }
+            });
     }
 
     if (Platform::Button* button = buttonAnalyzer.Get())
@@ -117,29 +125,39 @@ void MidiCreator::OnCreate()
                 }
             });
     }
-
-    debugHandler = DebugMode::OnDebugModeChanged.Add([this](bool isOn) { DebugModeChanged(isOn); });
-    statusHandler =
-        OnStatusChanged.Add([this](const std::string& text) { MidiCreator_OnStatusChanged(text); });
 }
 
-void MidiCreator::Bind(const Platform::Handle<UIToggle>& toggle, bool& field)
+void MidiCreator::Bind(const Platform::Handle<UIToggle>& toggle, bool MidiCreator::*field)
 {
     if (UIToggle* control = toggle.Get())
     {
-        control->SetIsOn(field);
-        toggleHandlers.emplace_back(toggle,
-                                    control->onValueChanged.Add([&field](bool isOn) { field = isOn; }));
+        control->SetIsOn(this->*field);
+        const Platform::Handle<MidiCreator> self = handle<MidiCreator>();
+        control->OnChangedAction(
+            [self, field](bool isOn)
+            {
+                if (MidiCreator* creator = self.Get())
+                {
+                    creator->*field = isOn;
+                }
+            });
     }
 }
 
-void MidiCreator::Bind(const Platform::Handle<UISlider>& slider, float& field)
+void MidiCreator::Bind(const Platform::Handle<UISlider>& slider, float MidiCreator::*field)
 {
     if (UISlider* control = slider.Get())
     {
-        control->SetValue(field);
-        sliderHandlers.emplace_back(slider,
-                                    control->onValueChanged.Add([&field](float value) { field = value; }));
+        control->SetValue(this->*field);
+        const Platform::Handle<MidiCreator> self = handle<MidiCreator>();
+        control->OnChangedAction(
+            [self, field](float value)
+            {
+                if (MidiCreator* creator = self.Get())
+                {
+                    creator->*field = value;
+                }
+            });
     }
 }
 
@@ -147,22 +165,6 @@ void MidiCreator::OnDestroy()
 {
     DebugMode::OnDebugModeChanged.Remove(debugHandler);
     OnStatusChanged.Remove(statusHandler);
-    for (const auto& [toggle, id] : toggleHandlers)
-    {
-        if (UIToggle* control = toggle.Get())
-        {
-            control->onValueChanged.Remove(id);
-        }
-    }
-    for (const auto& [slider, id] : sliderHandlers)
-    {
-        if (UISlider* control = slider.Get())
-        {
-            control->onValueChanged.Remove(id);
-        }
-    }
-    toggleHandlers.clear();
-    sliderHandlers.clear();
     if (instance == this)
     {
         instance = nullptr;

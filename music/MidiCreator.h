@@ -129,6 +129,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
 
 private:
@@ -136,12 +137,12 @@ private:
     void ReadTracks(const BeatLoom::RhythmData& data);
 
     // Shows value on toggle and writes its changes to field.
-    void Bind(const Platform::Handle<UIToggle>& toggle, bool& field);
-    void Bind(const Platform::Handle<UISlider>& slider, float& field);
+    // The controls may outlive the creator: their listeners reach the
+    // field through a handle to it.
+    void Bind(const Platform::Handle<UIToggle>& toggle, bool MidiCreator::*field);
+    void Bind(const Platform::Handle<UISlider>& slider, float MidiCreator::*field);
 
     Platform::EventId debugHandler = 0;
     Platform::EventId statusHandler = 0;
     // Each control with its change handler, removed on destruction.
-    std::vector<std::pair<Platform::Handle<UIToggle>, Platform::EventId>> toggleHandlers;
-    std::vector<std::pair<Platform::Handle<UISlider>, Platform::EventId>> sliderHandlers;
 };

@@ -416,9 +416,14 @@ void MusicManager::OnStart()
 {
     if (UIToggle* toggle = musicToggle.Get())
     {
-        toggleHandler = toggle->onValueChanged.Add(
+        // The listener stays with the toggle: it acts only while a manager lives.
+        toggle->OnChangedAction(
             [](bool on)
             {
+                if (Instance() == nullptr)
+                {
+                    return;
+                }
                 if (on)
                 {
                     FadeIn(nullptr, MaxVolume(), 0.125f);
@@ -440,7 +445,7 @@ void MusicManager::OnStart()
     latency = Preferences::GetFloat("latency", 0.0f);
     slider->ShowScaledValue(latency);
     Handle<UISlider> bound(slider);
-    sliderHandler = slider->onValueChanged.Add(
+    slider->OnChangedAction(
         [bound](float)
         {
             if (UISlider* changed = bound.Get())
@@ -454,14 +459,6 @@ void MusicManager::OnStart()
 
 void MusicManager::OnDestroy()
 {
-    if (UIToggle* toggle = musicToggle.Get(); toggle != nullptr && toggleHandler != 0)
-    {
-        toggle->onValueChanged.Remove(toggleHandler);
-    }
-    if (UISlider* slider = latencySlider.Get(); slider != nullptr && sliderHandler != 0)
-    {
-        slider->onValueChanged.Remove(sliderHandler);
-    }
     if (instance.Get() == this)
     {
         instance = nullptr;

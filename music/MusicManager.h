@@ -92,8 +92,6 @@ private:
     static void KillSourceTweens(Platform::AudioSource& source);
 
     Platform::RoutineHandle WaitAudioPlayCoroutine;
-    Platform::EventId toggleHandler = 0;
-    Platform::EventId sliderHandler = 0;
 
     static Platform::Handle<MusicManager> instance;
 };

@@ -182,7 +182,7 @@ void SoundManager::OnStart()
     if (UIToggle* toggle = soundToggle.Get())
     {
         Handle<SoundManager> self(this);
-        toggleHandler = toggle->onValueChanged.Add(
+        toggle->OnChangedAction(
             [self](bool isOn)
             {
                 if (SoundManager* manager = self.Get())
@@ -203,10 +203,6 @@ void SoundManager::OnStart()
 
 void SoundManager::OnDestroy()
 {
-    if (UIToggle* toggle = soundToggle.Get(); toggle != nullptr && toggleHandler != 0)
-    {
-        toggle->onValueChanged.Remove(toggleHandler);
-    }
     if (instance.Get() == this)
     {
         instance = nullptr;

@@ -75,7 +75,5 @@ protected:
     void OnDestroy() override;
 
 private:
-    Platform::EventId toggleHandler = 0;
-
     static Platform::Handle<SoundManager> instance;
 };

@@ -209,16 +209,6 @@ Vector2 UIManager::GetPosition(Platform::RectTransform& rect, Position position)
     }
 }
 
-void UIManager::TakeScreenShot(bool /*save*/)
-{
-    hasScreenShot = true;
-}
-
-void UIManager::DelScreenShot()
-{
-    hasScreenShot = false;
-}
-
 float UIManager::scaleRatio()
 {
     const float r = screenRatio;
@@ -342,6 +332,7 @@ void UIManager::OnStart()
     }
     StartRoutine(ScreenSizeRoutine());
     StartRoutine(OrientationRoutine());
+    StartIdentity();
 }
 
 void UIManager::OnLateFrame()

@@ -16,28 +16,61 @@
 //   scaleRatio(). The orientation is read from the device in the first frame.
 // - The application's build number (BundleVersion), and the debug screenshot
 //   button: off at start, switched on when debug mode turns on.
+// - Identity and links (UIManagerShare.cpp): the store ids and pages, the
+//   version text shown on versionBuildTexts from the root's first frame,
+//   escapeURL, the feedback mail.
+// - The in-game screenshot: one capture at a time in screenshotTexture,
+//   taken at the end of a frame from what the renderer drew; saved as PNG
+//   to the data folder under screenshotFileName (the product name with
+//   blanks as "_", lower case, ".png"); deleted, with the capture
+//   forgotten, by an action queued on the main-thread dispatcher.
+// - Sharing. This desktop has no share sheet: Share saves the shared text
+//   to "share.txt" in the data folder and opens it, and opens the shared
+//   file, with the desktop's default handler (the phone's share bridge is
+//   called too and does nothing here). An empty subject becomes "Share".
 // The statics belong to the root: they return to their defaults when it is
 // destroyed.
 #include "platform/core/Event.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/math/Vectors.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/UIAnimation.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct UIScreenRect
 {
     Platform::Vector2 size = Platform::Vector2(0.0f, 0.0f);
     Platform::Vector2 position = Platform::Vector2(0.0f, 0.0f);
+};
+
+// Records with no users.
+struct ConfigStruct
+{
+    std::string title;
+    std::string message;
+};
+
+struct SocialSharingStruct
+{
+    std::string text;
+    std::string url;
+    std::string image;
+    std::string subject;
 };
 
 class UIManager : public Platform::Component
@@ -72,6 +105,21 @@ public:
     std::vector<Platform::Transform*> scaleRatioTransform;
     // The stored UI rectangle, taken from the container.
     Platform::Rect uiRect;
+    std::vector<Platform::Handle<Platform::Text>> versionBuildTexts;
+    std::string appIdDROI = "com.quorix.test";
+    std::string appIdIOS = "123456789";
+    std::string email;
+    std::string emailCC;
+
+    // Settings of this build: the developer's web site and the stores' hosts.
+    static constexpr std::string_view DeveloperSite = "https://quorix.example";
+    static constexpr std::string_view AndroidStoreHost = "https://play.google.com";
+    static constexpr std::string_view IOSStoreHost = "https://apps.apple.com";
+    // The product name the screenshot file and the feedback mail use.
+    static inline std::string productName = "Tempo Trail";
+    // The store page of the running platform; the developer's site here.
+    static inline std::string shareUrl = std::string(DeveloperSite);
+    static inline std::shared_ptr<const Platform::Texture> screenshotTexture;
 
     static Platform::Vector2 startAnchoredPosition2D;
     static bool firstPass;
@@ -110,12 +158,48 @@ public:
 
     static std::string ToString(Orientation orientation);
 
-    // The in-game screenshot: taking one (saved to the gallery when save is
-    // set) and deleting the stored one. Until screen capture is bound they
-    // only mark whether an in-game screenshot is held.
-    static void TakeScreenShot(bool save);
+    // Identity and links.
+    // The store app id of the running platform: none on this desktop.
+    static std::string appId();
+    static std::string appVersion();
+    // "ver " + appVersion + " build " + BundleVersion.
+    static std::string appVerstionDetail();
+    static std::string urlAndroid();
+    static std::string urlIOS();
+    // Opens a web address; a failure logs "Unable to open URL: " + why.
+    static void OpenUrl(const std::string& url);
+    // Percent-encoded for a query (UTF-8), every blank as "%20".
+    static std::string escapeURL(std::string_view url);
+    // Opens a prepared feedback mail with data and the machine's details.
+    static void Feedback(const std::string& data);
+    static std::string FeedbackAddress(const std::string& data);
+
+    // Screenshots.
+    static std::string ScreenshotFileName(std::string_view product);
+    static std::string screenshotFileName() { return ScreenshotFileName(productName); }
+    static std::filesystem::path screenshotPath();
+    // After delayTime (scaled), at the end of the frame: captures the screen;
+    // with save, goes on as SaveScreenShot. Without save onDone never runs.
+    static void TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
+                               bool destroyOnDone);
+    // At the end of the frame: writes the capture as PNG to screenshotPath
+    // and reports; nothing at all without a capture.
+    static void SaveScreenShot(std::function<void(bool)> onDone, bool destroyOnDone);
+    // A sprite over the whole capture, pivot in its middle; null without one.
+    static std::shared_ptr<const Platform::Sprite> SpriteScreenshotInGame();
+    // Loads the saved picture back as a sprite.
+    static void GetScreenShot(std::function<void(std::shared_ptr<const Platform::Sprite>)> callback);
     static void DelScreenShot();
-    static inline bool hasScreenShot = false;
+
+    // Sharing.
+    static void Share(const std::string& title, const std::string& shareSubject,
+                      const std::string& shareMessage, const std::string& filePath,
+                      const std::string& fileType, const std::string& shareUrl);
+    static void ShareScreenshotInGame(const std::string& subject, const std::string& shareDescription);
+    static void TakeAndShareScreenshot(const std::string& subject, const std::string& description);
+    static void TakeScreenshotAndShare();
+    static void CallSocialShareAdvanced(const std::string& subject, const std::string& message,
+                                        const std::string& img, const std::string& url);
 
 protected:
     void OnCreate() override;
@@ -127,6 +211,12 @@ protected:
 private:
     Platform::Routine ScreenSizeRoutine();
     Platform::Routine OrientationRoutine();
+    // Shows the version text and binds the screenshot button (first frame).
+    void StartIdentity();
+    static Platform::Routine DOTakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
+                                              bool destroyOnDone);
+    static Platform::Routine DOSaveScreenShot(std::function<void(bool)> onDone, bool destroyOnDone);
+    static Platform::Routine DOWaitScreenshot(std::string subject, std::string description);
 
     Platform::EventId debugListener = 0;
 };

@@ -21,6 +21,33 @@ template <typename T> GameObject* HandlerObject(T* handler)
     return component != nullptr ? &component->gameObject() : nullptr;
 }
 
+// Every drag handler on the drag object hears the drag, in component order
+// (a scroll view and the list that snaps it, side by side).
+template <typename F> void ForEachDragHandler(GameObject* object, F&& act)
+{
+    if (object == nullptr || !object->activeInHierarchy())
+    {
+        return;
+    }
+    std::vector<Handle<Component>> handlers;
+    for (std::size_t i = 0; i < object->componentCount(); ++i)
+    {
+        Component& component = object->GetComponentAt(i);
+        if (dynamic_cast<DragHandler*>(&component) != nullptr)
+        {
+            handlers.emplace_back(&component);
+        }
+    }
+    // Handles: a handler may destroy another or change the object's list.
+    for (const Handle<Component>& handler : handlers)
+    {
+        if (auto* live = dynamic_cast<DragHandler*>(handler.Get()))
+        {
+            act(*live);
+        }
+    }
+}
+
 } // namespace
 
 EventSystem* EventSystem::current()
@@ -173,7 +200,8 @@ void EventSystem::Down(Vector2 position)
     {
         data.pointerDrag = HandlerObject(drag);
         dragHandle = data.pointerDrag;
-        drag->OnInitializePotentialDrag(data);
+        ForEachDragHandler(data.pointerDrag,
+                           [this](DragHandler& each) { each.OnInitializePotentialDrag(data); });
     }
 }
 
@@ -193,8 +221,7 @@ void EventSystem::Move(Vector2 position)
     {
         return;
     }
-    auto* drag = FindHandlerUp<DragHandler>(data.pointerDrag);
-    if (drag == nullptr)
+    if (FindHandlerUp<DragHandler>(data.pointerDrag) == nullptr)
     {
         return;
     }
@@ -209,9 +236,9 @@ void EventSystem::Move(Vector2 position)
         // A drag that starts on another element than the press cancels the
         // press's click (dragging a list by one of its buttons).
         data.eligibleForClick = false;
-        drag->OnBeginDrag(data);
+        ForEachDragHandler(data.pointerDrag, [this](DragHandler& each) { each.OnBeginDrag(data); });
     }
-    drag->OnDrag(data);
+    ForEachDragHandler(data.pointerDrag, [this](DragHandler& each) { each.OnDrag(data); });
 }
 
 void EventSystem::Up(Vector2 position)
@@ -237,10 +264,7 @@ void EventSystem::Up(Vector2 position)
     }
     if (data.dragging && data.pointerDrag != nullptr)
     {
-        if (auto* drag = FindHandlerUp<DragHandler>(data.pointerDrag))
-        {
-            drag->OnEndDrag(data);
-        }
+        ForEachDragHandler(data.pointerDrag, [this](DragHandler& each) { each.OnEndDrag(data); });
     }
     data.dragging = false;
     data.pointerPress = nullptr;

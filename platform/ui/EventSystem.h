@@ -15,7 +15,9 @@
 //   OnInitializePotentialDrag.
 // - Drag (a move while pressed): once the pointer has moved more than
 //   pixelDragThreshold from where it went down, the drag object gets
-//   OnBeginDrag, then OnDrag on this and every later move.
+//   OnBeginDrag, then OnDrag on this and every later move. Every drag
+//   handler component of the drag object hears each drag hook, in
+//   component order.
 // - Up: the press object gets OnPointerUp; when no drag began and the first
 //   click handler up from the object now under the pointer is the press
 //   object, it gets OnPointerClick. A drag in progress gets OnEndDrag.

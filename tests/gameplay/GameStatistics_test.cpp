@@ -10,7 +10,9 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 #include "ui/UIManager.h"
-#include "ui/UIVibrate.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/Toggle.h"
+#include "ui/UIToggle.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -342,8 +344,29 @@ TEST_F(GameStatisticsScene, WithoutAStageOnlyTheStateIsReported)
     EXPECT_FALSE(logs.Contains("LogStageStart"));
 }
 
+// Stands in for the window's renderer: every capture is one grey pixel.
+class OnePixelFrames : public Platform::FrameSource
+{
+public:
+    int screenWidth() const override { return 1; }
+    int screenHeight() const override { return 1; }
+    std::shared_ptr<const Platform::Texture> ReadScreen() override
+    {
+        return std::make_shared<Platform::Texture>("frame", 1, 1, std::vector<std::uint8_t>{128, 128, 128, 255});
+    }
+    std::shared_ptr<const Platform::Texture> RenderCamera(const Platform::Camera&, int, int,
+                                                          std::optional<Platform::Color>) override
+    {
+        return ReadScreen();
+    }
+};
+
 TEST_F(GameStatisticsScene, ScreenshotOnHighStreakRanksOnlyWhenAllowed)
 {
+    OnePixelFrames frames;
+    Platform::ScreenCapture::SetSource(&frames);
+    scene().CreateObject("UI").AddComponent<UIManager>();
+    Frames(1);
     struct Case
     {
         QualityManager::Quality quality;
@@ -354,24 +377,27 @@ TEST_F(GameStatisticsScene, ScreenshotOnHighStreakRanksOnlyWhenAllowed)
                                      {QualityManager::Quality::Ultra, true, true},
                                      {QualityManager::Quality::Normal, true, false},
                                      {QualityManager::Quality::Ultra, false, false}};
+    const auto taken = [] { return UIManager::screenshotTexture != nullptr; };
     for (const Case& c : cases)
     {
         ResetStatistics();
-        UIManager::hasScreenShot = false;
+        UIManager::screenshotTexture = nullptr;
         QualityManager::SetQuality(c.quality);
         statistics->takeScreenShotInGame = c.allowed;
         StreakTo(11);
         Frames(80);
-        EXPECT_FALSE(UIManager::hasScreenShot) << "rank 1 takes none";
+        EXPECT_FALSE(taken()) << "rank 1 takes none";
         GameStatistics::SetPerfectToScale(12);
         Frames(74);
-        EXPECT_FALSE(UIManager::hasScreenShot) << "not before 1.25 s";
+        EXPECT_FALSE(taken()) << "not before 1.25 s";
         Frames(2);
-        EXPECT_EQ(UIManager::hasScreenShot, c.taken) << static_cast<int>(c.quality) << " " << c.allowed;
+        EXPECT_EQ(taken(), c.taken) << static_cast<int>(c.quality) << " " << c.allowed;
     }
     To(GameState::Init);
-    EXPECT_FALSE(UIManager::hasScreenShot) << "Init deletes the stored screenshot";
+    Frames(1);
+    EXPECT_FALSE(taken()) << "Init deletes the stored screenshot";
     QualityManager::SetQuality(QualityManager::Quality::Normal);
+    Platform::ScreenCapture::SetSource(nullptr);
 }
 
 TEST_F(GameStatisticsScene, ScoringHooks)
@@ -398,7 +424,9 @@ TEST_F(GameStatisticsScene, ScoringHooks)
         EXPECT_EQ(core->perfectCount, after) << before;
     }
 
-    auto& toggle = *scene().CreateObject("Vibrate").AddComponent<UIVibrate>();
+    auto& vibrate = scene().CreateObject("Vibrate");
+    vibrate.AddComponent<Platform::Toggle>()->SetIsOnWithoutNotify(true);
+    auto& toggle = *vibrate.AddComponent<UIVibrate>();
     const int before = UIVibrate::vibrations;
     core->DoMiss();
     toggle.SetIsOn(false);

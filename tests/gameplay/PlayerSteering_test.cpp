@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Slider.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 #include "ui/UISlider.h"
@@ -469,6 +470,7 @@ TEST_F(PlayerSteering, BalloonFollowsWithoutOvershoot)
 TEST_F(PlayerSteering, ABoundSliderSetsTheDragSpeed)
 {
     auto& settings = scene().CreateObject("DragSpeedSlider");
+    settings.AddComponent<Platform::Slider>()->maxValue = 100.0f;
     auto* slider = settings.AddComponent<UISlider>();
     slider->scaleValue = 0.1f;
     slider->SetValue(20.0f);

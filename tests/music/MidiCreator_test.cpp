@@ -1,5 +1,7 @@
 #include "foundation/DebugMode.h"
 #include "music/MidiCreator.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "music/MidiHelper.h"
 #include "music/MusicManager.h"
 #include "music/beatloom/BeatTracker.h"
@@ -16,6 +18,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <type_traits>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -398,13 +401,13 @@ protected:
         auto& panelObject = scene().CreateObject("Panel");
         panel = &panelObject;
         auto& toggles = scene().CreateObject("PanelToggle");
-        panelToggle = toggles.AddComponent<UIToggle>();
+        panelToggle = Wrapped<UIToggle, Platform::Toggle>(toggles);
         auto& controls = scene().CreateObject("Controls", panel);
-        onset = controls.AddComponent<UIToggle>();
-        chroma = scene().CreateObject("Chroma", panel).AddComponent<UIToggle>();
-        beat = scene().CreateObject("Beat", panel).AddComponent<UIToggle>();
-        onsetSlider = controls.AddComponent<UISlider>();
-        chromaSlider = scene().CreateObject("ChromaSlider", panel).AddComponent<UISlider>();
+        onset = Wrapped<UIToggle, Platform::Toggle>(controls);
+        chroma = Wrapped<UIToggle, Platform::Toggle>(scene().CreateObject("Chroma", panel));
+        beat = Wrapped<UIToggle, Platform::Toggle>(scene().CreateObject("Beat", panel));
+        onsetSlider = Wrapped<UISlider, Platform::Slider>(controls);
+        chromaSlider = Wrapped<UISlider, Platform::Slider>(scene().CreateObject("ChromaSlider", panel));
         label = scene().CreateObject("Status", panel).AddComponent<Platform::Text>();
         creator->controlPanel = panel->handle();
         creator->togglecontrolPanel = Platform::Handle<UIToggle>(panelToggle);
@@ -416,6 +419,22 @@ protected:
         creator->status = Platform::Handle<Platform::Text>(label);
     }
     ~MidiCreatorPanelTest() override { DebugMode::SetIsDebugMode(false); }
+
+    // The game's settings controls wrap the framework's control on their object.
+    template <typename Game, typename Control> Game* Wrapped(Platform::GameObject& object)
+    {
+        if constexpr (std::is_same_v<Control, Platform::Slider>)
+        {
+            object.AddComponent<Control>()->maxValue = 2.0f;
+        }
+        else
+        {
+            object.AddComponent<Control>();
+        }
+        Game* control = object.AddComponent<Game>();
+        control->autoSaveLoad = false;
+        return control;
+    }
 
     Platform::GameObject* panel = nullptr;
     UIToggle* panelToggle = nullptr;
@@ -466,6 +485,7 @@ TEST_F(MidiCreatorPanelTest, PanelAndItsToggleFollowTheDebugMode)
         fresh->controlPanel = panel->handle();
         fresh->togglecontrolPanel = Platform::Handle<UIToggle>(panelToggle);
         object.SetActive(true);
+        Frames(1);
         EXPECT_EQ(MidiCreator::IsDebugMode, debugAtStart);
         EXPECT_FALSE(panel->activeSelf());
         EXPECT_EQ(panelToggle->gameObject().activeSelf(), debugAtStart);

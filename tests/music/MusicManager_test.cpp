@@ -38,14 +38,17 @@ protected:
     void Build(bool withToggle = true, bool withSlider = true, HeadlessAudioSettings settings = {})
     {
         Audio::SetDevice(std::make_shared<HeadlessAudioDevice>(settings));
-        auto& settingsObject = scene().CreateObject("Settings");
         if (withToggle)
         {
-            toggle = settingsObject.AddComponent<UIToggle>();
+            auto& toggleObject = scene().CreateObject("MusicToggle");
+            toggleObject.AddComponent<Platform::Toggle>();
+            toggle = toggleObject.AddComponent<UIToggle>();
         }
         if (withSlider)
         {
-            slider = settingsObject.AddComponent<UISlider>();
+            auto& sliderObject = scene().CreateObject("LatencySlider");
+            sliderObject.AddComponent<Platform::Slider>();
+            slider = sliderObject.AddComponent<UISlider>();
         }
         auto& music = scene().CreateObject("Music");
         source = music.AddComponent<AudioSource>();

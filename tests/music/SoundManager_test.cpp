@@ -37,7 +37,9 @@ protected:
         manager->soundIntro = "";
         if (withToggle)
         {
-            toggle = scene().CreateObject("SoundToggle").AddComponent<UIToggle>();
+            auto& toggleObject = scene().CreateObject("SoundToggle");
+            toggleObject.AddComponent<Platform::Toggle>();
+            toggle = toggleObject.AddComponent<UIToggle>();
             manager->soundToggle = Handle<UIToggle>(toggle);
         }
         engine.Load();

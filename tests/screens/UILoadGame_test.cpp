@@ -1,6 +1,7 @@
 // The loading overlay: the single-precision gate arithmetic, absolute
 // progress on top of the last step, and the roll-back.
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Slider.h"
 #include "screens/UILoadGame.h"
 #include "tests/support/EngineFixture.h"
 
@@ -24,6 +25,7 @@ protected:
         status = object.AddComponent<Platform::Text>();
         auto& percentObject = scene().CreateObject("Percent");
         percent = percentObject.AddComponent<Platform::Text>();
+        object.AddComponent<Platform::Slider>();
         slider = object.AddComponent<UISlider>();
         overlay = object.AddComponent<UILoadGame>();
         overlay->statusLabel = status;
@@ -93,7 +95,7 @@ TEST_F(UILoadGameTest, StepwiseAdvancesReachTheThresholdsAfter2_29_33And41)
     EXPECT_EQ(labels[39], "99");
     EXPECT_EQ(labels[40], "99");
     EXPECT_EQ(status->text, UILoadGame::DefaultStatus);
-    EXPECT_FLOAT_EQ(slider->value(), UILoadGame::currentProcess);
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "the bar's slider stops at its end";
     EXPECT_FLOAT_EQ(overlay->fillAmount, UILoadGame::currentProcess);
 }
 

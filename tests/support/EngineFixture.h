@@ -6,7 +6,6 @@
 #include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace TestSupport

@@ -1,0 +1,35 @@
+#include "app/Backends.h"
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/SdlAudioDevice.h"
+#include "platform/headless/HeadlessBackend.h"
+
+BackendChoice MakeBackend(const BackendOptions& options)
+{
+    if (!options.headless && Platform::DesktopBackend::DisplayAvailable())
+    {
+        Platform::DesktopSettings settings;
+        settings.screenshotFrame = options.screenshotFrame;
+        settings.screenshotPath = options.screenshotPath;
+        try
+        {
+            BackendChoice choice{std::make_unique<Platform::DesktopBackend>(settings), true};
+            try
+            {
+                Platform::Audio::SetDevice(std::make_shared<Platform::SdlAudioDevice>());
+            }
+            catch (const Platform::AudioDeviceError& error)
+            {
+                Platform::Log::Warning(std::string("tempotrail: playing silently: ") + error.what());
+            }
+            return choice;
+        }
+        catch (const Platform::DesktopError& error)
+        {
+            Platform::Log::Warning(std::string("tempotrail: running headless: ") + error.what());
+        }
+    }
+    return {std::make_unique<Platform::HeadlessBackend>(), false};
+}

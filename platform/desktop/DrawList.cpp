@@ -1,0 +1,153 @@
+#include "platform/desktop/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform
+{
+
+SDL_Color ToSdlColor(Color color)
+{
+    const auto channel = [](float value)
+    {
+        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+void DrawList::Clear()
+{
+    vertices.clear();
+    items.clear();
+}
+
+void DrawList::Sort()
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b)
+                     {
+                         if (a.sortingOrder != b.sortingOrder)
+                         {
+                             return a.sortingOrder < b.sortingOrder;
+                         }
+                         if (a.depth != b.depth)
+                         {
+                             return a.depth > b.depth;
+                         }
+                         return a.sequence < b.sequence;
+                     });
+}
+
+bool DrawList::CopyAsRectangle(const DrawItem& item)
+{
+    if (!item.quads || item.count != 6)
+    {
+        return false;
+    }
+    // The corners, as EmitQuad lays out its two triangles.
+    const SDL_Vertex& bottomLeft = vertices[item.first];
+    const SDL_Vertex& bottomRight = vertices[item.first + 1];
+    const SDL_Vertex& topLeft = vertices[item.first + 2];
+    const SDL_Vertex& topRight = vertices[item.first + 4];
+    constexpr float kPixel = 0.01f;
+    const auto same = [](float a, float b)
+    {
+        return std::abs(a - b) <= kPixel;
+    };
+    const bool upright = same(bottomLeft.position.y, bottomRight.position.y) &&
+                         same(topLeft.position.y, topRight.position.y) &&
+                         same(bottomLeft.position.x, topLeft.position.x) &&
+                         same(bottomRight.position.x, topRight.position.x);
+    const bool alignedTexture =
+        bottomLeft.tex_coord.x == topLeft.tex_coord.x && bottomRight.tex_coord.x == topRight.tex_coord.x &&
+        bottomLeft.tex_coord.y == bottomRight.tex_coord.y && topLeft.tex_coord.y == topRight.tex_coord.y;
+    if (!upright || !alignedTexture)
+    {
+        return false;
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(item.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const float u0 = std::min(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
+    const float u1 = std::max(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
+    const float v0 = std::min(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
+    const float v1 = std::max(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
+    const SDL_Rect source{static_cast<int>(std::lround(u0 * textureWidth)),
+                          static_cast<int>(std::lround(v0 * textureHeight)),
+                          static_cast<int>(std::lround((u1 - u0) * textureWidth)),
+                          static_cast<int>(std::lround((v1 - v0) * textureHeight))};
+    if (source.w <= 0 || source.h <= 0)
+    {
+        return false;
+    }
+    const SDL_FRect target{std::min(bottomLeft.position.x, bottomRight.position.x),
+                           std::min(bottomLeft.position.y, topLeft.position.y),
+                           std::abs(bottomRight.position.x - bottomLeft.position.x),
+                           std::abs(topLeft.position.y - bottomLeft.position.y)};
+    int flip = SDL_FLIP_NONE;
+    if ((bottomRight.position.x > bottomLeft.position.x) !=
+        (bottomRight.tex_coord.x > bottomLeft.tex_coord.x))
+    {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if ((topLeft.position.y > bottomLeft.position.y) != (topLeft.tex_coord.y > bottomLeft.tex_coord.y))
+    {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Color tint = bottomLeft.color;
+    SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(item.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(item.texture, tint.a);
+    if (flip == SDL_FLIP_NONE)
+    {
+        // The plain copy (the turning one goes through a temporary picture),
+        // cut to the screen in whole texels: the software renderer scales
+        // the whole target however much of it lies off the screen.
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const float scaleX = target.w / static_cast<float>(source.w);
+        const float scaleY = target.h / static_cast<float>(source.h);
+        const float left = std::floor(std::max(0.0f, -target.x) / scaleX);
+        const float top = std::floor(std::max(0.0f, -target.y) / scaleY);
+        const float right = std::ceil(std::min(target.w, static_cast<float>(width) - target.x) / scaleX);
+        const float bottom = std::ceil(std::min(target.h, static_cast<float>(height) - target.y) / scaleY);
+        const SDL_Rect cut{source.x + static_cast<int>(left), source.y + static_cast<int>(top),
+                           std::min(static_cast<int>(right - left), source.w - static_cast<int>(left)),
+                           std::min(static_cast<int>(bottom - top), source.h - static_cast<int>(top))};
+        const SDL_FRect placed{target.x + left * scaleX, target.y + top * scaleY,
+                               static_cast<float>(cut.w) * scaleX, static_cast<float>(cut.h) * scaleY};
+        if (cut.w > 0 && cut.h > 0)
+        {
+            SDL_RenderCopyF(renderer, item.texture, &cut, &placed);
+        }
+    }
+    else
+    {
+        SDL_RenderCopyExF(renderer, item.texture, &source, &target, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+    SDL_SetTextureColorMod(item.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(item.texture, 255);
+    return true;
+}
+
+void DrawList::Submit()
+{
+    for (const DrawItem& item : items)
+    {
+        if (item.count == 0 || CopyAsRectangle(item))
+        {
+            continue;
+        }
+        SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const std::size_t step = item.quads ? 6 : 3;
+        for (std::size_t first = item.first; first + step <= item.first + item.count; first += step)
+        {
+            SDL_RenderGeometry(renderer, item.texture, vertices.data() + first, static_cast<int>(step),
+                               nullptr, 0);
+        }
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,63 @@
+#pragma once
+// DrawList: the triangles of one frame, as items of one texture each, and
+// their drawing through an SDL renderer.
+//
+// Vertices are in SDL's pixels (y down). An item of quads holds six
+// vertices a quad, laid out bottom-left, bottom-right, top-left,
+// bottom-right, top-right, top-left: the two triangles share the top-left to
+// bottom-right diagonal, since SDL 2.26's software renderer samples an
+// upright rectangle split along the other diagonal wrongly. An item of
+// triangles holds three vertices each.
+//
+// Submit draws the items in their order. Each quad or triangle goes to SDL
+// in a call of its own: that renderer pairs up neighbouring triangles of one
+// call to find rectangles, and two neighbouring quads can fool it. A quad
+// that lies upright on the screen with its texture unturned is copied as a
+// rectangle, cut to the screen, which that renderer does many times faster.
+#include "platform/math/Math.h"
+
+#include <SDL.h>
+#include <cstddef>
+#include <vector>
+
+namespace Platform
+{
+
+struct DrawItem
+{
+    int sortingOrder = 0;
+    float depth = 0.0f;
+    std::size_t sequence = 0;
+    SDL_Texture* texture = nullptr;
+    // Opaque picture and opaque tint: drawn without blending.
+    bool opaque = false;
+    std::size_t first = 0;
+    std::size_t count = 0;
+    // False: plain triangles, never copied as a rectangle.
+    bool quads = true;
+};
+
+// A colour as SDL's 8-bit channels.
+SDL_Color ToSdlColor(Color color);
+
+class DrawList
+{
+public:
+    explicit DrawList(SDL_Renderer* renderer) : renderer(renderer) {}
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<DrawItem> items;
+
+    void Clear();
+    // Orders the items by sortingOrder, then depth (farther first), then
+    // sequence.
+    void Sort();
+    void Submit();
+
+private:
+    bool CopyAsRectangle(const DrawItem& item);
+
+    SDL_Renderer* renderer;
+};
+
+} // namespace Platform

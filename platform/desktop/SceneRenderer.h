@@ -1,0 +1,85 @@
+#pragma once
+// SceneRenderer: draws a scene's own components through an SDL renderer.
+//
+// One Draw is one frame, in this order:
+//  1. The screen is cleared to the camera's background colour (black when
+//     the scene has no camera).
+//  2. Every sprite renderer and 3D text of an active object, enabled, seen
+//     from the camera in its perspective or orthographic projection, as
+//     textured triangles. They are drawn by sortingOrder (lower first), then
+//     by depth (farther first), then in scene order. A sprite's colour is its
+//     own colour times its material's main colour, alpha included.
+//  3. The UI canvases on top (CanvasDrawer.h).
+// The camera is the first one tagged "MainCamera", else the scene's first
+// camera. Nothing the camera cannot see is drawn: a piece nearer than the
+// near plane, farther than the far plane or wholly off the screen is left
+// out. Perspective quads whose depth varies along them are cut into smaller
+// ones, so their textures do not bend where the triangles meet.
+//
+// Sprite modes: Simple at the sprite's size over PixelsPerUnit, Sliced
+// stretched to `size` (sprites carry no borders), Tiled repeated over `size`
+// from the rectangle's bottom-left corner, the last row and column cut.
+//
+// A 3D text is laid out with the game's font (platform/text) and centred on
+// its object: its em is characterSize x pixelSize / 32 local units, where
+// pixelSize is fontSize (0: 32); glyphs are drawn from the font's own bitmaps
+// at pixelSize, the same ones that measured the text.
+//
+// Textures are uploaded once per picture and kept while anything holds the
+// picture; a picture nothing holds any more is released at the next Draw.
+// Glyphs are uploaded once per glyph and size.
+//
+// Main thread only; the SDL renderer must outlive this object.
+#include "platform/math/Math.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+struct SDL_Renderer;
+
+namespace Platform
+{
+
+class Camera;
+class Scene;
+
+class SceneRenderer
+{
+public:
+    // What the last Draw did, for tests and benchmarks.
+    struct FrameStats
+    {
+        // Sprites and texts drawn, and those left out as unseen.
+        int drawn = 0;
+        int culled = 0;
+        // UI graphics drawn on the canvases.
+        int graphics = 0;
+        // Textures uploaded during the frame.
+        int uploads = 0;
+    };
+
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    // Draws one frame at the renderer's output size; presenting is the
+    // caller's.
+    void Draw(const Scene& scene);
+    // The same from a given camera (null: the one above), cleared to
+    // `clear` with its alpha when given (off-screen pictures).
+    void Draw(const Scene& scene, const Camera* camera, std::optional<Color> clear);
+
+    const FrameStats& lastFrame() const { return stats; }
+    // Pictures and glyphs held on the renderer.
+    std::size_t textureCount() const;
+
+private:
+    struct Impl;
+
+    std::unique_ptr<Impl> impl;
+    FrameStats stats;
+};
+
+} // namespace Platform

@@ -1,0 +1,149 @@
+#include "platform/desktop/TextureCache.h"
+
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <vector>
+
+namespace Platform
+{
+
+namespace
+{
+
+SDL_Texture* Upload(SDL_Renderer* renderer, int width, int height, const std::uint8_t* rgba, const char* name)
+{
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0)
+    {
+        Log::Error(std::string("TextureCache: cannot upload '") + name + "': " + SDL_GetError());
+        if (texture != nullptr)
+        {
+            SDL_DestroyTexture(texture);
+        }
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+} // namespace
+
+TextureCache::~TextureCache()
+{
+    for (auto& [key, picture] : pictures)
+    {
+        if (picture.texture != nullptr)
+        {
+            SDL_DestroyTexture(picture.texture);
+        }
+    }
+    for (auto& [key, glyph] : glyphs)
+    {
+        if (glyph.texture != nullptr)
+        {
+            SDL_DestroyTexture(glyph.texture);
+        }
+    }
+}
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, int& uploads, bool& opaque)
+{
+    opaque = false;
+    if (picture == nullptr)
+    {
+        return nullptr;
+    }
+    auto found = pictures.find(picture.get());
+    if (found != pictures.end())
+    {
+        if (found->second.source.lock() == picture)
+        {
+            opaque = found->second.opaque;
+            return found->second.texture;
+        }
+        // Another picture now lives where a freed one did.
+        if (found->second.texture != nullptr)
+        {
+            SDL_DestroyTexture(found->second.texture);
+        }
+        pictures.erase(found);
+    }
+    SDL_Texture* texture =
+        Upload(renderer, picture->width, picture->height, picture->Pixels().data(), picture->name.c_str());
+    const auto& pixels = picture->Pixels();
+    opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4)
+    {
+        opaque = pixels[i] == 255;
+    }
+    // A refused picture is remembered too, so it is not retried every frame.
+    pictures.emplace(picture.get(), Picture{picture, texture, opaque});
+    ++uploads;
+    return texture;
+}
+
+TextureCache::Glyph TextureCache::GetGlyph(const Font& font, GlyphId glyph, int pixelSize, int& uploads)
+{
+    const std::uint64_t key = (static_cast<std::uint64_t>(glyph.face) << 56) ^
+                              (static_cast<std::uint64_t>(glyph.index) << 16) ^
+                              static_cast<std::uint64_t>(pixelSize);
+    auto found = glyphs.find(key);
+    if (found != glyphs.end())
+    {
+        return found->second;
+    }
+    const GlyphBitmap bitmap = font.Render(glyph, pixelSize);
+    Glyph result{nullptr, bitmap.width, bitmap.height, bitmap.left, bitmap.top};
+    if (bitmap.width > 0 && bitmap.height > 0)
+    {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(bitmap.width) * bitmap.height * 4, 255);
+        for (std::size_t i = 0; i < bitmap.coverage.size(); ++i)
+        {
+            rgba[i * 4 + 3] = bitmap.coverage[i];
+        }
+        result.texture = Upload(renderer, bitmap.width, bitmap.height, rgba.data(), "glyph");
+        ++uploads;
+    }
+    glyphs.emplace(key, result);
+    return result;
+}
+
+Font* TextureCache::GameFont()
+{
+    static std::shared_ptr<Font> font;
+    static bool tried = false;
+    if (!tried)
+    {
+        tried = true;
+        try
+        {
+            font = Font::Default();
+        }
+        catch (const FontError& error)
+        {
+            Log::Error(std::string("TextureCache: no font to draw texts with: ") + error.what());
+        }
+    }
+    return font.get();
+}
+
+void TextureCache::ReleaseUnused()
+{
+    std::erase_if(pictures,
+                  [](auto& entry)
+                  {
+                      if (!entry.second.source.expired())
+                      {
+                          return false;
+                      }
+                      if (entry.second.texture != nullptr)
+                      {
+                          SDL_DestroyTexture(entry.second.texture);
+                      }
+                      return true;
+                  });
+}
+
+} // namespace Platform

@@ -1,0 +1,73 @@
+#pragma once
+// TextureCache: the pictures and glyphs uploaded to one SDL renderer.
+//
+// A picture is uploaded the first time it is drawn and kept while anything
+// else holds it; ReleaseUnused frees those nothing holds any more. The
+// cache holds pictures weakly, so a picture freed and another made at the
+// same address are never mixed up. Opaque pictures are noted, so a
+// renderer can draw them without blending, which costs the software
+// renderer most. A glyph is uploaded once per glyph and
+// pixel size, as white with its coverage as alpha, to be tinted by the
+// vertex colours.
+//
+// Main thread only; the renderer must outlive the cache.
+#include "platform/image/Texture.h"
+#include "platform/text/Font.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Platform
+{
+
+class TextureCache
+{
+public:
+    // An uploaded glyph and its box (Font.h's GlyphBitmap without pixels);
+    // texture is null for a glyph that covers nothing (a space).
+    struct Glyph
+    {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+    };
+
+    explicit TextureCache(SDL_Renderer* renderer) : renderer(renderer) {}
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // The picture's texture, uploading it (and counting it in uploads) on
+    // first use; null when the renderer refuses it (logged once). opaque
+    // tells whether every pixel of the picture has full alpha.
+    SDL_Texture* Get(const std::shared_ptr<const Texture>& picture, int& uploads, bool& opaque);
+    Glyph GetGlyph(const Font& font, GlyphId glyph, int pixelSize, int& uploads);
+
+    void ReleaseUnused();
+
+    // The game's default font for drawing, or nullptr when its files are
+    // missing (logged once).
+    static Font* GameFont();
+    std::size_t size() const { return pictures.size() + glyphs.size(); }
+
+private:
+    struct Picture
+    {
+        std::weak_ptr<const Texture> source;
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+
+    SDL_Renderer* renderer;
+    std::unordered_map<const Texture*, Picture> pictures;
+    std::unordered_map<std::uint64_t, Glyph> glyphs;
+};
+
+} // namespace Platform

@@ -1,0 +1,203 @@
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/text/Font.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/SoftwareCanvas.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Platform;
+using TestSupport::Rgba;
+
+namespace
+{
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 300;
+
+class CanvasDrawerTest : public TestSupport::EngineFixture
+{
+protected:
+    CanvasDrawerTest() : canvas(kWidth, kHeight), drawer(canvas.sdl()) { Screen::SetSize(kWidth, kHeight); }
+    ~CanvasDrawerTest() override { Screen::Reset(); }
+
+    Canvas& AddCanvas(int sortingOrder)
+    {
+        auto& object = scene().CreateObject("Canvas");
+        auto* root = object.AddComponent<Canvas>();
+        root->sortingOrder = sortingOrder;
+        root->Refresh();
+        return *root;
+    }
+
+    template <typename T> T& AddElement(Canvas& parent, Vector2 position, Vector2 size)
+    {
+        auto& object = scene().CreateObject("Element", &parent.gameObject());
+        auto* element = object.AddComponent<T>();
+        element->rectTransform().SetSizeDelta(size);
+        element->rectTransform().SetAnchoredPosition(position);
+        return *element;
+    }
+
+    void Draw() { drawer.Draw(scene()); }
+
+    TestSupport::SoftwareCanvas canvas;
+    SceneRenderer drawer;
+};
+
+void ExpectColor(Rgba actual, Rgba expected, int tolerance, const std::string& where)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+}
+
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+const Rgba kBlack{0, 0, 0, 255};
+
+// A 9 x 9 picture: red 3 x 3 corners, green edges, a blue middle.
+std::shared_ptr<const Sprite> FramePicture()
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 9; ++y)
+    {
+        for (int x = 0; x < 9; ++x)
+        {
+            const bool edgeX = x < 3 || x >= 6;
+            const bool edgeY = y < 3 || y >= 6;
+            const Rgba c = edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue);
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                         static_cast<std::uint8_t>(c.b), 255});
+        }
+    }
+    return Sprite::Create(std::make_shared<Texture>("frame", 9, 9, std::move(pixels)),
+                          {0.0f, 0.0f, 9.0f, 9.0f}, {0.5f, 0.5f});
+}
+
+using CanvasDrawerImages = CanvasDrawerTest;
+using CanvasDrawerOrder = CanvasDrawerTest;
+using CanvasDrawerText = CanvasDrawerTest;
+
+} // namespace
+
+TEST_F(CanvasDrawerImages, SlicedImageKeepsItsCornersWhileTheMiddleStretches)
+{
+    Canvas& root = AddCanvas(0);
+    // 90 x 60 at the screen's centre: pixels 55..145 across, 120..180 down.
+    auto& image = AddElement<Image>(root, {0.0f, 0.0f}, {90.0f, 60.0f});
+    image.sprite = FramePicture();
+    image.type = Image::Type::Sliced;
+    image.border = Vector4(3.0f, 3.0f, 3.0f, 3.0f);
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().graphics, 1);
+    struct Probe
+    {
+        int x;
+        int y;
+        Rgba expected;
+        const char* where;
+    };
+    const Probe sliced[] = {
+        {56, 121, kRed, "top-left corner"},
+        {143, 121, kRed, "top-right corner"},
+        {56, 178, kRed, "bottom-left corner"},
+        {143, 178, kRed, "bottom-right corner"},
+        {60, 121, kGreen, "top edge past the corner"},
+        {56, 125, kGreen, "left edge below the corner"},
+        {100, 150, kBlue, "middle"},
+        {53, 150, kBlack, "outside"},
+    };
+    for (const Probe& probe : sliced)
+    {
+        ExpectColor(canvas.At(probe.x, probe.y), probe.expected, 0, std::string("sliced, ") + probe.where);
+    }
+    // Drawn whole, the same corner would stretch to 30 x 20 pixels.
+    image.type = Image::Type::Simple;
+    Draw();
+    ExpectColor(canvas.At(60, 121), kRed, 0, "simple, top-left corner stretched");
+    ExpectColor(canvas.At(56, 125), kRed, 0, "simple, top-left corner stretched down");
+}
+
+TEST_F(CanvasDrawerImages, FilledImageDrawsOnlyItsFilledPart)
+{
+    Canvas& root = AddCanvas(0);
+    auto& image = AddElement<Image>(root, {0.0f, 0.0f}, {100.0f, 40.0f});
+    image.type = Image::Type::Filled;
+    image.fillMethod = Image::FillMethod::Horizontal;
+    image.fillOrigin = 0;
+    image.fillAmount = 0.25f;
+    image.color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    Draw();
+    // Pixels 50..150 across: the left quarter, 50..75, is filled.
+    ExpectColor(canvas.At(60, 150), kRed, 0, "inside the filled quarter");
+    ExpectColor(canvas.At(90, 150), kBlack, 0, "past the filled quarter");
+}
+
+TEST_F(CanvasDrawerOrder, CanvasesDrawOverTheSceneByOrderWithTheirGroupsOpacity)
+{
+    auto& cameraObject = scene().CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject.AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->backgroundColor = Color::Black();
+    auto& spriteObject = scene().CreateObject("Sprite");
+    auto* sprite = spriteObject.AddComponent<SpriteRenderer>();
+    sprite->sprite = FramePicture();
+    sprite->drawMode = SpriteDrawMode::Sliced;
+    sprite->size = Vector2(100.0f, 100.0f);
+    sprite->sortingOrder = 100;
+
+    // Made first but drawn last by its order.
+    Canvas& top = AddCanvas(5);
+    auto& red = AddElement<Graphic>(top, {-50.0f, 0.0f}, {40.0f, 40.0f});
+    red.color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    Canvas& bottom = AddCanvas(-1);
+    auto& green = AddElement<Graphic>(bottom, {-50.0f, 0.0f}, {60.0f, 60.0f});
+    green.color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    // A group at half opacity over a white rectangle, over the scene's blue.
+    auto& white = AddElement<Graphic>(bottom, {40.0f, 0.0f}, {40.0f, 40.0f});
+    white.color = Color::White();
+    white.gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().graphics, 3);
+    ExpectColor(canvas.At(50, 150), kRed, 0, "the higher canvas on top");
+    ExpectColor(canvas.At(50 - 25, 150), kGreen, 0, "the lower canvas around it, over the sprite");
+    ExpectColor(canvas.At(140, 150), {128, 128, 255, 255}, 2, "half of white over the sprite's blue");
+
+    white.gameObject().SetActive(false);
+    bottom.SetEnabled(false);
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().graphics, 1);
+    ExpectColor(canvas.At(50 - 25, 150), kBlue, 0, "a disabled canvas draws nothing");
+}
+
+TEST_F(CanvasDrawerText, GlyphsLandInsideTheTextsMeasuredRectangle)
+{
+    const std::shared_ptr<Font> font = Font::Default();
+    Canvas& root = AddCanvas(0);
+    auto& text = AddElement<Text>(root, {0.0f, 0.0f}, {180.0f, 120.0f});
+    text.text = "Tempo\nTrail jy";
+    text.fontSize = 24;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = Color::White();
+    Draw();
+    ASSERT_EQ(drawer.lastFrame().graphics, 1);
+
+    const TextSize measured = font->MeasureWrapped(text.text, 24, 180.0f);
+    const float left = 100.0f - measured.width * 0.5f;
+    const float right = 100.0f + measured.width * 0.5f;
+    const float top = 150.0f - measured.height * 0.5f;
+    const float bottom = 150.0f + measured.height * 0.5f;
+    const auto lit = canvas.LitPixels(left, top, right, bottom);
+    EXPECT_GT(lit.count, 100) << "the text was drawn";
+    EXPECT_EQ(lit.outside, 0);
+}

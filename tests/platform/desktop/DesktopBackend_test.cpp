@@ -1,0 +1,334 @@
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/io/FileSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Time.h"
+
+#include <SDL.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+DesktopSettings Offscreen()
+{
+    DesktopSettings settings;
+    settings.videoDriver = "offscreen";
+    settings.softwareRenderer = true;
+    return settings;
+}
+
+struct Seen
+{
+    std::int64_t frame = 0;
+    InputEvent event;
+    bool operator==(const Seen&) const = default;
+};
+
+// Runs frames and records every pointer event the engine raised.
+std::vector<Seen> RunAndRecord(Engine& engine, int frames,
+                               const std::function<void(std::int64_t)>& beforeFrame)
+{
+    std::vector<Seen> seen;
+    std::int64_t frame = 0;
+    const EventId id = Input::OnPointer.Add(
+        [&seen, &frame](const InputEvent& event) {
+            seen.push_back({frame, event});
+        });
+    for (frame = 1; frame <= frames; ++frame)
+    {
+        beforeFrame(frame);
+        engine.Step();
+    }
+    Input::OnPointer.Remove(id);
+    return seen;
+}
+
+void PushMouse(Uint32 type, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION)
+    {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = SDL_BUTTON_LMASK;
+    }
+    else
+    {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+}
+
+void PushWindow(Uint8 windowEvent)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+}
+
+void PushKey(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+TEST(DesktopBackendInput, MouseDragReachesThePointerQueueAsAScriptedTouch)
+{
+    // A drag from the middle of the window to the right and down, in
+    // window rows from the top.
+    struct Step
+    {
+        std::int64_t frame;
+        Uint32 type;
+        int x;
+        int y;
+    };
+    const std::vector<Step> drag = {
+        {2, SDL_MOUSEBUTTONDOWN, 270, 480},
+        {3, SDL_MOUSEMOTION, 300, 500},
+        {4, SDL_MOUSEMOTION, 350, 520},
+        {6, SDL_MOUSEBUTTONUP, 350, 520},
+    };
+
+    auto script = std::make_unique<HeadlessBackend>(1);
+    for (const Step& step : drag)
+    {
+        const Vector3 position(static_cast<float>(step.x), static_cast<float>(kHeight - step.y), 0.0f);
+        if (step.type == SDL_MOUSEBUTTONDOWN)
+        {
+            script->AddPointerDown(step.frame, position);
+        }
+        else if (step.type == SDL_MOUSEMOTION)
+        {
+            script->AddPointerDrag(step.frame, position);
+        }
+        else
+        {
+            script->AddPointerUp(step.frame, position);
+        }
+    }
+    std::vector<Seen> scripted;
+    {
+        Engine engine(std::move(script));
+        scripted = RunAndRecord(engine, 8, [](std::int64_t) {});
+    }
+    ASSERT_EQ(scripted.size(), drag.size());
+
+    std::vector<Seen> played;
+    {
+        Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
+        played = RunAndRecord(engine, 8,
+                              [&drag](std::int64_t frame)
+                              {
+                                  // A move before the button is down is no drag.
+                                  if (frame == 1)
+                                  {
+                                      PushMouse(SDL_MOUSEMOTION, 10, 10);
+                                  }
+                                  for (const Step& step : drag)
+                                  {
+                                      if (step.frame == frame)
+                                      {
+                                          PushMouse(step.type, step.x, step.y);
+                                      }
+                                  }
+                                  // And none after it is up.
+                                  if (frame == 7)
+                                  {
+                                      PushMouse(SDL_MOUSEMOTION, 20, 20);
+                                  }
+                              });
+    }
+    EXPECT_EQ(played, scripted);
+}
+
+TEST(DesktopBackendInput, FingersBecomePointersWithTheLowestFreeIds)
+{
+    Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
+    const std::vector<Seen> seen = RunAndRecord(engine, 4,
+                                                [](std::int64_t frame)
+                                                {
+                                                    if (frame == 1)
+                                                    {
+                                                        PushFinger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
+                                                        PushFinger(SDL_FINGERDOWN, 78, 0.0f, 1.0f);
+                                                    }
+                                                    if (frame == 2)
+                                                    {
+                                                        PushFinger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+                                                    }
+                                                    if (frame == 3)
+                                                    {
+                                                        PushFinger(SDL_FINGERDOWN, 79, 1.0f, 0.0f);
+                                                        PushFinger(SDL_FINGERMOTION, 78, 0.25f, 0.75f);
+                                                    }
+                                                });
+    const std::vector<Seen> expected = {
+        {1, {InputKind::PointerDown, {270.0f, 720.0f, 0.0f}, 0}},
+        {1, {InputKind::PointerDown, {0.0f, 0.0f, 0.0f}, 1}},
+        {2, {InputKind::PointerUp, {270.0f, 480.0f, 0.0f}, 0}},
+        {3, {InputKind::PointerDown, {540.0f, 960.0f, 0.0f}, 0}},
+        {3, {InputKind::PointerDrag, {135.0f, 240.0f, 0.0f}, 1}},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
+{
+    Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
+    PushKey(SDLK_ESCAPE);
+    engine.Step();
+    EXPECT_TRUE(Input::GetBackKeyDown());
+    PushKey(SDLK_AC_BACK);
+    engine.Step();
+    EXPECT_TRUE(Input::GetBackKeyDown());
+    PushKey(SDLK_SPACE);
+    engine.Step();
+    EXPECT_FALSE(Input::GetBackKeyDown());
+
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    engine.Step();
+    EXPECT_TRUE(engine.paused());
+    PushWindow(SDL_WINDOWEVENT_RESTORED);
+    engine.Step();
+    EXPECT_FALSE(engine.paused());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine.Step();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tt_desktop_screenshot_" + std::to_string(getpid()) + ".png");
+    std::filesystem::remove(file);
+    DesktopSettings settings = Offscreen();
+    settings.screenshotFrame = 3;
+    settings.screenshotPath = file;
+    Engine engine(std::make_unique<DesktopBackend>(settings));
+    auto& cameraObject = engine.scene().CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>()->backgroundColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    engine.RunFrames(10);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(Time::frameCount(), 3);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const ImageDecodeResult decoded = ImageDecoder::Decode(bytes, "screenshot");
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.texture->width, kWidth);
+    EXPECT_EQ(decoded.texture->height, kHeight);
+    const auto& pixels = decoded.texture->Pixels();
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 0);
+    EXPECT_EQ(pixels[2], 0);
+    std::filesystem::remove(file);
+}
+
+TEST(DesktopBackendWindow, AResolutionScaleOfHalfDrawsInTwoPixelBlocks)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tt_desktop_scaled.png";
+    // Columns pair up exactly when the frame was drawn at half the width.
+    const auto pairsEqual = [](const Texture& picture, int row)
+    {
+        const auto& pixels = picture.Pixels();
+        for (int x = 0; x + 1 < picture.width; x += 2)
+        {
+            const std::size_t left = (static_cast<std::size_t>(row) * picture.width + x) * 4;
+            if (pixels[left + 1] != pixels[left + 5])
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const float factor : {1.0f, 0.5f})
+    {
+        ASSERT_TRUE(RenderSettings::SetResolutionScalingFixedDPIFactor(factor));
+        std::filesystem::remove(file);
+        DesktopSettings settings = Offscreen();
+        settings.screenshotFrame = 2;
+        settings.screenshotPath = file;
+        Engine engine(std::make_unique<DesktopBackend>(settings));
+        auto& cameraObject = engine.scene().CreateObject("Camera");
+        cameraObject.SetTag("MainCamera");
+        auto* camera = cameraObject.AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->backgroundColor = Color(0.0f, 0.0f, 1.0f, 1.0f);
+        cameraObject.transform().SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+        // 96 window pixels a unit: a square whose left edge falls on an odd column.
+        std::vector<std::uint8_t> green;
+        for (int i = 0; i < 100 * 100; ++i)
+        {
+            green.insert(green.end(), {0, 255, 0, 255});
+        }
+        auto& square = engine.scene().CreateObject("Square");
+        square.transform().SetPosition(Vector3(1.0f / 96.0f, 0.0f, 0.0f));
+        square.AddComponent<SpriteRenderer>()->sprite = Sprite::Create(
+            std::make_shared<Texture>("green", 100, 100, std::move(green)), {0, 0, 100, 100}, {0.5f, 0.5f});
+        engine.RunFrames(5);
+        const auto bytes = ReadFileBytes(file);
+        ASSERT_TRUE(bytes.has_value());
+        const ImageDecodeResult decoded = ImageDecoder::Decode(*bytes, "scaled");
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        EXPECT_EQ(decoded.texture->width, kWidth) << "stretched back over the window";
+        EXPECT_EQ(pairsEqual(*decoded.texture, kHeight / 2), factor == 0.5f) << factor;
+    }
+    RenderSettings::SetResolutionScalingFixedDPIFactor(1.0f);
+    std::filesystem::remove(file);
+}
+
+TEST(DesktopBackendWindow, NoDisplayIsAnErrorNotAnInvisibleWindow)
+{
+    // SDL falls back to its off-screen driver when no display answers.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(DesktopBackend::DisplayAvailable());
+    EXPECT_THROW(DesktopBackend backend, DesktopError);
+    // Asked for by name, the off-screen driver is fine.
+    EXPECT_NO_THROW(DesktopBackend backend(Offscreen()));
+}

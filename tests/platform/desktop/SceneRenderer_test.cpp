@@ -1,0 +1,374 @@
+#include "platform/desktop/PngFile.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/text/Font.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/RoadScene.h"
+#include "tests/support/SoftwareCanvas.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Platform;
+using TestSupport::Rgba;
+
+namespace
+{
+
+constexpr int kWidth = 90;
+constexpr int kHeight = 160;
+const Color kBackground(0.0f, 0.0f, 1.0f, 1.0f);
+
+std::shared_ptr<const Sprite> SolidSprite(Rgba rgba, int side)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < side * side; ++i)
+    {
+        pixels.insert(pixels.end(), {static_cast<std::uint8_t>(rgba.r), static_cast<std::uint8_t>(rgba.g),
+                                     static_cast<std::uint8_t>(rgba.b), static_cast<std::uint8_t>(rgba.a)});
+    }
+    auto texture = std::make_shared<Texture>("solid", side, side, std::move(pixels));
+    const float size = static_cast<float>(side);
+    return Sprite::Create(texture, {0.0f, 0.0f, size, size}, {0.5f, 0.5f});
+}
+
+class SceneRendererTest : public TestSupport::EngineFixture
+{
+protected:
+    SceneRendererTest() : canvas(kWidth, kHeight), drawer(canvas.sdl()) {}
+
+    Camera& AddCamera(bool orthographic, Vector3 position, Vector3 euler = Vector3::Zero())
+    {
+        auto& object = scene().CreateObject("Camera");
+        object.SetTag("MainCamera");
+        object.transform().SetPosition(position);
+        object.transform().SetEulerAngles(euler);
+        auto* camera = object.AddComponent<Camera>();
+        camera->orthographic = orthographic;
+        camera->backgroundColor = kBackground;
+        return *camera;
+    }
+
+    SpriteRenderer& AddSprite(Vector3 position, Rgba rgba, int pixels = 10)
+    {
+        auto& object = scene().CreateObject("Sprite");
+        object.transform().SetPosition(position);
+        auto* sprite = object.AddComponent<SpriteRenderer>();
+        sprite->sprite = SolidSprite(rgba, pixels);
+        return *sprite;
+    }
+
+    void Draw() { drawer.Draw(scene()); }
+
+    // Takes apart every object, for the next case of a table.
+    void ClearScene()
+    {
+        for (std::size_t i = 0; i < scene().rootCount(); ++i)
+        {
+            scene().Destroy(scene().GetRoot(i));
+        }
+        Frames(1);
+    }
+
+    // The SDL pixel (row from the top) a world point projects to.
+    static void Project(const Camera& camera, Vector3 world, int& x, int& y)
+    {
+        const Vector3 screen = camera.WorldToScreenPoint(world, kWidth, kHeight);
+        x = static_cast<int>(std::floor(screen.x));
+        y = static_cast<int>(std::floor(kHeight - screen.y));
+    }
+
+    TestSupport::SoftwareCanvas canvas;
+    SceneRenderer drawer;
+};
+
+void ExpectColor(Rgba actual, Rgba expected, int tolerance, const char* where)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+}
+
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+
+using SceneRendererProjection = SceneRendererTest;
+using SceneRendererOrder = SceneRendererTest;
+using SceneRendererCulling = SceneRendererTest;
+using SceneRendererText = SceneRendererTest;
+
+} // namespace
+
+TEST_F(SceneRendererProjection, SpriteLandsOnItsProjectedPixelInBothProjections)
+{
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        Vector3 cameraPosition;
+        Vector3 cameraEuler;
+        Vector3 spritePosition;
+    };
+    const Case cases[] = {
+        {"orthographic, centred", true, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {"orthographic, off centre", true, {1.0f, 2.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, {-1.0f, 4.0f, 0.0f}},
+        {"perspective, centred", false, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {"perspective, off centre and far",
+         false,
+         {0.0f, 0.0f, -10.0f},
+         {0.0f, 0.0f, 0.0f},
+         {1.5f, -3.0f, 5.0f}},
+        {"perspective, looking down at the road",
+         false,
+         {0.0f, 6.0f, -8.0f},
+         {30.0f, 0.0f, 0.0f},
+         {1.0f, 0.0f, 4.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        Camera& camera = AddCamera(c.orthographic, c.cameraPosition, c.cameraEuler);
+        SpriteRenderer& sprite = AddSprite(c.spritePosition, kRed, 50);
+        sprite.transform().SetRotation(camera.transform().rotation());
+        Draw();
+        ASSERT_EQ(drawer.lastFrame().drawn, 1);
+
+        int x = 0;
+        int y = 0;
+        Project(camera, c.spritePosition, x, y);
+        ExpectColor(canvas.At(x, y), kRed, 0, "at the projected centre");
+        // The sprite is 0.5 units a side: its projected corners bound it.
+        const Transform& place = sprite.transform();
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        Project(camera, place.TransformPoint({-0.25f, 0.25f, 0.0f}), left, top);
+        Project(camera, place.TransformPoint({0.25f, -0.25f, 0.0f}), right, bottom);
+        ExpectColor(canvas.At(std::max(left - 2, 0), y), kBlue, 0, "left of the sprite");
+        ExpectColor(canvas.At(std::min(right + 2, kWidth - 1), y), kBlue, 0, "right of the sprite");
+        ExpectColor(canvas.At(x, std::max(top - 2, 0)), kBlue, 0, "above the sprite");
+        ExpectColor(canvas.At(x, std::min(bottom + 2, kHeight - 1)), kBlue, 0, "below the sprite");
+    }
+}
+
+TEST_F(SceneRendererProjection, TiledAndFlippedSpritesMapTheirTexture)
+{
+    AddCamera(true, {0.0f, 0.0f, -10.0f});
+    // A 2 x 1 picture: red on the left, green on the right.
+    auto texture =
+        std::make_shared<Texture>("halves", 2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+    SpriteRenderer& sprite = AddSprite({0.0f, 0.0f, 0.0f}, kRed);
+    sprite.sprite = Sprite::Create(texture, {0.0f, 0.0f, 2.0f, 1.0f}, {0.5f, 0.5f});
+    // A camera 10 units high over 160 pixels: 16 pixels a unit.
+    sprite.transform().SetLocalScale({100.0f, 100.0f, 1.0f});
+    Draw();
+    ExpectColor(canvas.At(45 - 8, 80), kRed, 0, "simple, left half");
+    ExpectColor(canvas.At(45 + 8, 80), kGreen, 0, "simple, right half");
+
+    sprite.flipX = true;
+    Draw();
+    ExpectColor(canvas.At(45 - 8, 80), kGreen, 0, "flipped, left half");
+    ExpectColor(canvas.At(45 + 8, 80), kRed, 0, "flipped, right half");
+
+    // Tiled over four picture widths: red, green, red, green from the left.
+    sprite.flipX = false;
+    sprite.drawMode = SpriteDrawMode::Tiled;
+    sprite.size = Vector2(0.08f, 0.01f);
+    Draw();
+    const Rgba expected[] = {kRed, kGreen, kRed, kGreen, kRed, kGreen, kRed, kGreen};
+    for (int i = 0; i < 8; ++i)
+    {
+        // Each texture pixel is 0.01 units, 16 screen pixels at this scale.
+        ExpectColor(canvas.At(45 - 64 + 8 + i * 16, 80), expected[i], 0, "tiled");
+    }
+}
+
+TEST_F(SceneRendererOrder, SortingOrderThenDepthThenSceneOrderDecideWhatIsOnTop)
+{
+    struct Case
+    {
+        const char* name;
+        int firstOrder;
+        float firstZ;
+        int secondOrder;
+        float secondZ;
+        Rgba onTop;
+    };
+    // The first sprite is red, the second green, both over the centre.
+    const Case cases[] = {
+        {"higher order wins although made first", 2, 0.0f, 1, 0.0f, kRed},
+        {"higher order wins although farther", 1, 5.0f, 0, 0.0f, kRed},
+        {"same order: the nearer", 0, -1.0f, 0, 2.0f, kRed},
+        {"same order: the nearer, made second", 0, 2.0f, 0, -1.0f, kGreen},
+        {"same order and depth: the later in the scene", 0, 0.0f, 0, 0.0f, kGreen},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        AddCamera(false, {0.0f, 0.0f, -10.0f});
+        SpriteRenderer& first = AddSprite({0.0f, 0.0f, c.firstZ}, kRed, 100);
+        first.sortingOrder = c.firstOrder;
+        SpriteRenderer& second = AddSprite({0.0f, 0.0f, c.secondZ}, kGreen, 100);
+        second.sortingOrder = c.secondOrder;
+        Draw();
+        ExpectColor(canvas.At(kWidth / 2, kHeight / 2), c.onTop, 0, "centre");
+    }
+}
+
+TEST_F(SceneRendererOrder, SpriteAndMaterialAlphaBlendOverWhatIsBelow)
+{
+    AddCamera(true, {0.0f, 0.0f, -10.0f});
+    SpriteRenderer& sprite = AddSprite({0.0f, 0.0f, 0.0f}, {255, 255, 255, 255}, 100);
+    struct Case
+    {
+        const char* name;
+        Color spriteColor;
+        Color materialColor;
+        Rgba expected;
+    };
+    // White over the blue background.
+    const Case cases[] = {
+        {"opaque", {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {255, 255, 255, 255}},
+        {"half by the sprite", {1.0f, 1.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f, 1.0f}, {128, 128, 255, 255}},
+        {"half by the material", {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.5f}, {128, 128, 255, 255}},
+        {"tinted red by the material", {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, {255, 0, 0, 255}},
+        {"both halves multiply", {1.0f, 1.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f, 0.5f}, {64, 64, 255, 255}},
+        {"invisible", {1.0f, 1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sprite.color = c.spriteColor;
+        sprite.material().SetColor(c.materialColor);
+        Draw();
+        ExpectColor(canvas.At(kWidth / 2, kHeight / 2), c.expected, 2, "centre");
+    }
+}
+
+TEST_F(SceneRendererCulling, WhatTheCameraCannotSeeIsNotDrawn)
+{
+    Camera& camera = AddCamera(false, {0.0f, 0.0f, -10.0f});
+    camera.farClipPlane = 50.0f;
+    AddSprite({0.0f, 0.0f, 0.0f}, kRed);
+    AddSprite({0.0f, 0.0f, -20.0f}, kRed); // behind the camera
+    AddSprite({0.0f, 0.0f, 45.0f}, kRed);  // beyond the far plane
+    AddSprite({40.0f, 0.0f, 0.0f}, kRed);  // off the screen to the right
+    AddSprite({0.0f, 0.0f, -9.9f}, kRed);  // nearer than the near plane
+    SpriteRenderer& hidden = AddSprite({0.0f, 1.0f, 0.0f}, kRed);
+    hidden.gameObject().SetActive(false);
+    SpriteRenderer& disabled = AddSprite({0.0f, -1.0f, 0.0f}, kRed);
+    disabled.SetEnabled(false);
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().drawn, 1);
+    EXPECT_EQ(drawer.lastFrame().culled, 4);
+}
+
+TEST_F(SceneRendererCulling, NoCameraClearsToBlackAndDrawsNoSprite)
+{
+    AddSprite({0.0f, 0.0f, 0.0f}, kRed, 1000);
+    Draw();
+    ExpectColor(canvas.At(kWidth / 2, kHeight / 2), {0, 0, 0, 255}, 0, "centre");
+    EXPECT_EQ(drawer.lastFrame().drawn, 0);
+}
+
+TEST_F(SceneRendererCulling, PicturesAreUploadedOnceAndReleasedWhenNothingHoldsThem)
+{
+    AddCamera(true, {0.0f, 0.0f, -10.0f});
+    SpriteRenderer& first = AddSprite({0.0f, 0.0f, 0.0f}, kRed);
+    SpriteRenderer& second = AddSprite({1.0f, 0.0f, 0.0f}, kRed);
+    // Two sprites of one picture share its texture.
+    second.sprite = Sprite::Create(first.sprite->texture, {0.0f, 0.0f, 5.0f, 5.0f}, {0.5f, 0.5f});
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().uploads, 1);
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().uploads, 0);
+    EXPECT_EQ(drawer.textureCount(), 1U);
+
+    first.sprite.reset();
+    second.sprite = SolidSprite(kGreen, 100);
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().uploads, 1);
+    Draw();
+    EXPECT_EQ(drawer.textureCount(), 1U) << "the first picture is no longer held";
+    ExpectColor(canvas.At(kWidth / 2 + 16, kHeight / 2), kGreen, 0, "the new picture");
+}
+
+TEST_F(SceneRendererText, GlyphsLandInsideTheMeasuredRectangle)
+{
+    const std::shared_ptr<Font> font = Font::Default();
+    AddCamera(true, {0.0f, 0.0f, -10.0f});
+    auto& object = scene().CreateObject("Score");
+    auto* text = object.AddComponent<TextMesh>();
+    text->text = "Hij\nQy";
+    text->fontSize = 24;
+    text->characterSize = 1.0f;
+    text->color = Color::White();
+    Draw();
+    ASSERT_EQ(drawer.lastFrame().drawn, 1);
+
+    // 16 screen pixels a unit; the em is characterSize x 24 / 32 units.
+    const TextSize measured = font->Measure(text->text, 24);
+    const float pixelsPerFontPixel = 16.0f * (1.0f / 32.0f);
+    const float halfWidth = measured.width * pixelsPerFontPixel * 0.5f;
+    const float halfHeight = measured.height * pixelsPerFontPixel * 0.5f;
+    const auto lit =
+        canvas.LitPixels(45.0f - halfWidth, 80.0f - halfHeight, 45.0f + halfWidth, 80.0f + halfHeight);
+    EXPECT_GT(lit.count, 20) << "the text was drawn";
+    EXPECT_EQ(lit.outside, 0);
+}
+
+TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
+{
+    for (const char* theme : {"day", "night"})
+    {
+        SCOPED_TRACE(theme);
+        Engine engine(std::make_unique<HeadlessBackend>(1));
+        Screen::SetSize(540, 960);
+        const TestSupport::RoadScene road = TestSupport::BuildRoadScene(engine.scene(), theme);
+        ASSERT_NE(road.character->sprite, nullptr) << "the art was rasterised into the built-in resources";
+        ASSERT_NE(road.firstStrip->sprite, nullptr);
+        TestSupport::SoftwareCanvas canvas(540, 960);
+        SceneRenderer drawer(canvas.sdl());
+        drawer.Draw(engine.scene());
+        EXPECT_EQ(drawer.lastFrame().drawn + drawer.lastFrame().culled, road.sprites + 1);
+        EXPECT_GT(drawer.lastFrame().culled, 0) << "strips beyond the far plane";
+        EXPECT_GT(drawer.lastFrame().drawn, 30);
+        EXPECT_EQ(drawer.lastFrame().graphics, 4) << "the in-game display";
+
+        // Points across the character show its picture's pixels there, in
+        // every piece the perspective cut it into.
+        const Texture& picture = *road.character->sprite->texture;
+        const Transform& place = road.character->transform();
+        for (const auto& [column, row] : {std::pair{64, 80}, {32, 80}, {96, 80}, {64, 40}, {40, 60}})
+        {
+            const Vector3 local{(static_cast<float>(column) / picture.width - 0.5f) * picture.width / 100.0f,
+                                (0.5f - static_cast<float>(row) / picture.height) * picture.height / 100.0f,
+                                0.0f};
+            const Vector3 at = road.camera->WorldToScreenPoint(place.TransformPoint(local), 540, 960);
+            const std::size_t index = (static_cast<std::size_t>(row) * picture.width + column) * 4;
+            const Rgba expected{picture.Pixels()[index], picture.Pixels()[index + 1],
+                                picture.Pixels()[index + 2], 255};
+            SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+            ExpectColor(canvas.At(static_cast<int>(at.x), static_cast<int>(960.0f - at.y)), expected, 12,
+                        "the character");
+        }
+        if (const char* folder = std::getenv("TT_SAVE_SCREENSHOTS"))
+        {
+            // To look at what a player would see.
+            std::vector<std::uint8_t> pixels(540 * 960 * 4);
+            SDL_RenderReadPixels(canvas.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 540 * 4);
+            std::string error;
+            WritePngFile(std::string(folder) + "/road_" + theme + ".png", 540, 960, pixels, error);
+        }
+    }
+    Screen::Reset();
+}

@@ -1,9 +1,0 @@
-#include "ui/UIVibrate.h"
-
-void UIVibrate::Vibrate()
-{
-    if (instance != nullptr && instance->isOn())
-    {
-        ++vibrations;
-    }
-}
