@@ -3,6 +3,53 @@
 #include <array>
 #include <utility>
 
+void GameStatistics::SetScore(int value)
+{
+    if (value != score)
+    {
+        score = value;
+        OnScoreChanged(score);
+    }
+}
+
+void GameStatistics::SetProcess(float value)
+{
+    if (value != process)
+    {
+        process = value;
+        OnProcessChanged(process);
+    }
+}
+
+void GameStatistics::SetTotalProcess(float value)
+{
+    totalProcess = value;
+    OnTotalProcessChanged(totalProcess);
+}
+
+void GameStatistics::SetPerfectToScale(int value)
+{
+    perfectToScale = value < 0 ? 0 : value;
+}
+
+void GameStatistics::SetPerfect(int value)
+{
+    if (value != perfect)
+    {
+        perfect = value;
+        OnPerfectChanged(perfect);
+    }
+}
+
+void GameStatistics::SetStars(int value)
+{
+    if (value != stars)
+    {
+        stars = value;
+        OnStarsChanged(stars);
+    }
+}
+
 std::string GameStatistics::ArcurateToRank(float accurate)
 {
     static const std::array<std::pair<float, const char*>, 8> ranks = {{
