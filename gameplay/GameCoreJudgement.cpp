@@ -5,6 +5,7 @@
 #include "gameplay/GameStatistics.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Transform.h"
+#include "ui/UIVibrate.h"
 
 #include <cmath>
 #include <string>
@@ -113,6 +114,7 @@ void GameCoreManager::DoMiss()
     GameStatistics::SetPerfectToScale(0);
     GameStatistics::SetPerfect(0);
     perfectCount = static_cast<int>(std::lround(static_cast<float>(perfectCount) * 0.8f));
+    UIVibrate::Vibrate();
 }
 
 void GameCoreManager::DoHit()

@@ -143,6 +143,14 @@ public:
     // length 0.
     float ProgressAt(float time) const;
 
+    void RemapReferences(const Platform::ReferenceMap& map) override
+    {
+        map.Remap(roadManager);
+        map.Remap(candyManager);
+        map.Remap(trapManager);
+        map.Remap(player);
+    }
+
     void TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 position) override;
     void IdleGame() override;
     void LoadGame() override;

@@ -1,8 +1,15 @@
 #include "gameplay/GameplayScene.h"
 
+#include "data/DataManager.h"
 #include "gameplay/AnimManager.h"
+#include "gameplay/BalloonScript.h"
+#include "gameplay/CharacterScript.h"
 #include "gameplay/FeedbackListeners.h"
 #include "gameplay/Ignite.h"
+#include "gameplay/PlayerDragController.h"
+#include "gameplay/PlayerFollowController.h"
+#include "gameplay/PlayerMoveController.h"
+#include "gameplay/TouchPanelEventScript.h"
 #include "gameplay/Trigger.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
@@ -149,33 +156,69 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
 
     made.gameCamera = &CameraObject(scene, "GameCamera", values.gameCameraPosition);
     made.touchCamera = &CameraObject(scene, "TouchCamera", values.touchCameraPosition);
+    made.touchCamera->orthographic = true;
+    made.touchCamera->orthographicSize = values.touchCameraSize;
+    made.touchPanel = scene.CreateObject("TouchPanel").AddComponent<TouchPanelEventScript>();
 
     GameObject& coreObject = scene.CreateObject("GameCoreManager");
     made.core = coreObject.AddComponent<GameCoreManager>();
     made.core->minSpeed = values.minSpeed;
     made.core->maxSpeed = values.maxSpeed;
 
-    // The player: mover (forward motion) > drag (sideways) > character, and
-    // the balloon beside the mover, following the character.
+    // The player: mover (forward motion) > drag (sideways) > character,
+    // and beside the mover the balloon, following the drag object, and the
+    // rope between them.
     GameObject& playerObject = scene.CreateObject("Player", &coreObject);
     made.player = playerObject.AddComponent<PlayerManager>();
     made.player->priority = values.playerPriority;
     GameObject& mover = scene.CreateObject("Mover", &playerObject);
     mover.AddComponent<Platform::Rigidbody2D>();
-    GameObject& drag = scene.CreateObject("Drag", &mover);
-    made.character = &scene.CreateObject("Character", &drag);
+    auto* move = mover.AddComponent<PlayerMoveController>();
+    GameObject& dragObject = scene.CreateObject("Drag", &mover);
+    auto* drag = dragObject.AddComponent<PlayerDragController>();
+    drag->gameCamera = made.touchCamera;
+    made.character = &scene.CreateObject("Character", &dragObject);
     made.character->SetTag(std::string(ColliderTag::Player));
     made.character->AddComponent<Platform::Rigidbody2D>();
     made.character->AddComponent<Platform::CircleCollider2D>()->radius = values.characterRadius;
+    auto* characterSkin = made.character->AddComponent<CharacterScript>();
+    characterSkin->currentData = DataManager::CurrentCharacter();
+    GameObject& leg = scene.CreateObject("RopeAnchor", made.character);
+    characterSkin->RopeTransform = &leg;
     // Behind the character, out of sight: what it reaches has been passed.
     GameObject& garbage = scene.CreateObject("Garbage", &mover);
     garbage.SetTag(std::string(ColliderTag::Garbage));
-    garbage.transform().SetLocalPosition({0.0f, -4.0f, 0.0f});
+    garbage.transform().SetLocalPosition({0.0f, values.garbageDistance, 0.0f});
     garbage.AddComponent<Platform::BoxCollider2D>()->size = Vector2{40.0f, 1.0f};
-    made.balloon = &scene.CreateObject("Balloon", &playerObject);
+
+    GameObject& followerObject = scene.CreateObject("BalloonFollower", &playerObject);
+    auto* follower = followerObject.AddComponent<PlayerFollowController>();
+    follower->followTarget = &dragObject;
+    follower->BalloonParentTf = &followerObject;
+    made.balloon = &scene.CreateObject("Balloon", &followerObject);
     made.balloon->SetTag(std::string(ColliderTag::PlayerSub));
     made.balloon->AddComponent<Platform::Rigidbody2D>();
     made.balloon->AddComponent<Platform::CircleCollider2D>()->radius = values.balloonRadius;
+    auto* balloonSkin = made.balloon->AddComponent<BalloonScript>();
+    balloonSkin->currentData = DataManager::CurrentBalloon();
+    balloonSkin->MainObject = &scene.CreateObject("Main", made.balloon);
+    GameObject& bottom = scene.CreateObject("RopeAnchor", made.balloon);
+    bottom.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
+    balloonSkin->RopeTransfrom = &bottom;
+    follower->Balloon = balloonSkin;
+
+    GameObject& ropeObject = scene.CreateObject("Rope", &playerObject);
+    auto* rope = ropeObject.AddComponent<Platform::SpriteRenderer>();
+    rope->drawMode = Platform::SpriteDrawMode::Sliced;
+
+    move->dragCtrl = drag;
+    move->Character = characterSkin;
+    made.player->main = move;
+    made.player->sub = follower;
+    made.player->ropeSpriteRenderer = rope;
+    made.player->ropeCharacterTf = &leg;
+    made.player->ropeBalloonTf = &bottom;
+    made.drag = drag;
 
     GameObject& roadObject = scene.CreateObject("RoadManager", &coreObject);
     // The template is set before the manager's creation hook makes its pool.

@@ -26,8 +26,10 @@
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameLevelManager.h"
 #include "gameplay/GameStateManager.h"
+#include "gameplay/PlayerDragController.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RoadManager.h"
+#include "gameplay/TouchPanelEventScript.h"
 #include "gameplay/TrapManager.h"
 #include "gameplay/TriggerManager.h"
 #include "music/MusicManager.h"
@@ -82,10 +84,18 @@ struct GameplaySceneValues
     float trapRadius = 0.3f;
 
     // Cameras look along +z at the road from behind, the game camera a
-    // little above the player's start and the touch camera at the drag
-    // depth of 10.4 used by the drag controller.
+    // little above the player's start. The touch camera only maps touches:
+    // orthographic, so a finger's sideways travel maps to the world the same
+    // way anywhere on the screen (a screen's width is 5.6 units, 39 units of
+    // drag at the drag gain of 7).
     Platform::Vector3 gameCameraPosition{0.0f, 3.0f, -10.4f};
     Platform::Vector3 touchCameraPosition{0.0f, 0.0f, -10.4f};
+    float touchCameraSize = 5.0f;
+
+    // The garbage collider trails the character by this much along the
+    // road, below the screen: the pieces it meets have been passed and are
+    // recycled, so a long song keeps a bounded number of pieces alive.
+    float garbageDistance = -4.0f;
 
     // One scenery layer per debug switch, spawning every 3 s of song time.
     int sceneryLayers = 4;
@@ -102,6 +112,8 @@ struct GameplayScene
     GameLevelManager* level = nullptr;
     Platform::Camera* gameCamera = nullptr;
     Platform::Camera* touchCamera = nullptr;
+    TouchPanelEventScript* touchPanel = nullptr;
+    PlayerDragController* drag = nullptr;
     GameCoreManager* core = nullptr;
     PlayerManager* player = nullptr;
     RoadManager* road = nullptr;
