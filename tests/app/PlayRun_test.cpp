@@ -4,6 +4,7 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/scene/Time.h"
 #include "tests/support/AudioClips.h"
+#include "gameplay/TouchPanelEventScript.h"
 
 #include <gtest/gtest.h>
 
@@ -48,20 +49,25 @@ Platform::AudioClipPtr Clip(float seconds)
 class PlayRunTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>()); }
-    void TearDown() override { Platform::Audio::SetDevice(nullptr); }
-
-    // Runs until the end; collects the state changes with their frames.
-    PlayResult RunToEnd(PlayRun& run)
+    // Collects the state changes with their frames.
+    void SetUp() override
     {
-        const Platform::EventId id = GameStateManager::OnStateChanged.Add(
-            [this](GameState current, GameState)
-            { changes.emplace_back(current, Platform::Time::frameCount()); });
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+        stateSubscription = GameStateManager::OnStateChanged.Add(
+            [this](GameState current, GameState) { changes.emplace_back(current, Platform::Time::frameCount()); });
+    }
+    void TearDown() override
+    {
+        GameStateManager::OnStateChanged.Remove(stateSubscription);
+        Platform::Audio::SetDevice(nullptr);
+    }
+
+    static PlayResult RunToEnd(PlayRun& run)
+    {
         while (!run.Finished())
         {
             run.Step();
         }
-        GameStateManager::OnStateChanged.Remove(id);
         return run.Result();
     }
 
@@ -78,6 +84,7 @@ protected:
     }
 
     std::vector<std::pair<GameState, std::int64_t>> changes;
+    Platform::EventId stateSubscription = 0;
 };
 
 TEST_F(PlayRunTest, AutoPlayerRunsASongPerfectly)
@@ -98,6 +105,237 @@ TEST_F(PlayRunTest, AutoPlayerRunsASongPerfectly)
     EXPECT_EQ(result.rank, "SSS");
     EXPECT_EQ(result.bestCombo, 44);
     EXPECT_EQ(FrameOf(GameState::Complete) - FrameOf(GameState::WaitComplete), 180);
+}
+
+
+// The lazy player never steers: its balloon stays above x 0, and the first
+// armed trap within reach of it (road 18 of this song, at x -0.56) ends the run.
+TEST_F(PlayRunTest, LazyPlayerLosesAtTheFirstArmedTrapUnderTheBalloon)
+{
+    PlayOptions options;
+    options.player = PlayerKind::Lazy;
+    PlayRun run(options);
+    run.Start();
+    run.StartSong(SwingSong(), Clip(25.0f));
+    std::vector<int> missAtTrapIndex;
+    const Platform::EventId id = FeedbackManager::onFeedbackListener.Add(
+        [&](FeedbackState fs)
+        {
+            if (fs == FeedbackState::ActionMiss)
+            {
+                missAtTrapIndex.push_back(run.scene().core->CurrentTrapIndex());
+            }
+        });
+    const PlayResult result = RunToEnd(run);
+    FeedbackManager::onFeedbackListener.Remove(id);
+    EXPECT_TRUE(result.lost);
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(FrameOf(GameState::GameOver) - FrameOf(GameState::WaitGameOver), 60);
+    ASSERT_EQ(missAtTrapIndex.size(), 1u);
+    // Road 18's traps are armed once the trap index has reached 18.
+    EXPECT_GE(missAtTrapIndex[0], 18);
+    EXPECT_LT(missAtTrapIndex[0], 21);
+    EXPECT_EQ(run.scene().player->GetPlayerState(), PlayerState::FALL);
+    EXPECT_LT(result.accuracy, 100);
+}
+
+TEST_F(PlayRunTest, ContinueAfterTheLossResumesFromTheCheckpoint)
+{
+    PlayOptions options;
+    options.player = PlayerKind::Lazy;
+    PlayRun run(options);
+    run.Start();
+    run.StartSong(SwingSong(), Clip(25.0f));
+    RunToEnd(run);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::GameOver);
+    GameCoreManager& core = *run.scene().core;
+    const CheckpointData saved = core.checkpoint;
+    ASSERT_GT(saved.time, 0.0f);
+    int reborn = -1;
+    for (const auto& rd : run.scene().road->roadDatas)
+    {
+        reborn = rd->time() <= saved.time ? rd->index() : reborn;
+    }
+    ASSERT_GE(reborn, 0);
+
+    // The result screen's continue.
+    GameStateManager::RebornContinue();
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Init);
+    EXPECT_FLOAT_EQ(core.elapsed, run.scene().road->roadDatas[static_cast<std::size_t>(reborn)]->time() - 2.0f);
+    // The road exists, so the ready routine ran inside Init: six pieces.
+    EXPECT_EQ(core.SpawnRoadIndex(), reborn + 6);
+    EXPECT_EQ(GameStatistics::Score(), saved.score);
+    EXPECT_EQ(GameStatistics::Combo, saved.combo);
+    EXPECT_EQ(GameStatistics::Stars(), saved.star);
+    EXPECT_EQ(core.perfectCount, saved.perfectCount);
+    EXPECT_TRUE(run.scene().road->isLoaded) << "the road is not rebuilt";
+    changes.clear();
+    while (GameStateManager::CurrentState() != GameState::Play)
+    {
+        run.Step();
+    }
+    EXPECT_EQ(core.SpawnRoadIndex(), reborn + 6);
+    EXPECT_EQ(core.CurrentRoadIndex(), reborn + 1);
+    EXPECT_EQ(core.CurrentTrapIndex(), reborn + 3);
+    // Play comes by itself, 0.1 to 0.2 s after Ready.
+    const std::int64_t wait = FrameOf(GameState::Play) - FrameOf(GameState::Ready);
+    EXPECT_GE(wait, 6);
+    EXPECT_LE(wait, 12);
+}
+
+TEST_F(PlayRunTest, ContinueBeforeAnyCandyIsAFreshStart)
+{
+    PlayRun run;
+    run.Start();
+    run.StartSong(SwingSong(), Clip(25.0f));
+    while (GameStateManager::CurrentState() != GameState::Play)
+    {
+        run.Step();
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        run.Step();
+    }
+    // Lost before the first candy (at 1 s), as the in-game hearts can.
+    GameStateManager::WaitGameOver();
+    while (GameStateManager::CurrentState() != GameState::GameOver)
+    {
+        run.Step();
+    }
+    EXPECT_EQ(run.scene().core->checkpoint.time, 0.0f);
+    GameStateManager::RebornCheckPoint();
+    EXPECT_EQ(run.scene().core->elapsed, 0.0f);
+    EXPECT_FALSE(run.scene().road->isLoaded) << "a fresh start builds the road again";
+    const PlayResult result = RunToEnd(run);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.accuracy, 100);
+}
+
+TEST_F(PlayRunTest, EmptyNotesReturnToTheMainScreenAfterTenSeconds)
+{
+    PlayRun run;
+    run.Start();
+    changes.clear();
+    run.StartSong({}, Clip(25.0f));
+    const std::int64_t init = Platform::Time::frameCount();
+    while (GameStateManager::CurrentState() != GameState::Idle && Platform::Time::frameCount() < init + 1200)
+    {
+        run.Step();
+    }
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].first, GameState::Init);
+    EXPECT_EQ(changes[1].first, GameState::None);
+    EXPECT_EQ(changes[2].first, GameState::Idle);
+    EXPECT_NEAR(static_cast<double>(changes[2].second - init), 601.0, 1.0);
+}
+
+TEST_F(PlayRunTest, PauseFreezesTheClockAndTheCharacter)
+{
+    PlayRun run;
+    run.Start();
+    run.StartSong(SwingSong(), Clip(25.0f));
+    while (run.scene().core->elapsed < 5.0f)
+    {
+        run.Step();
+    }
+    GameStateManager::Pause();
+    const float clock = run.scene().core->elapsed;
+    const Platform::Vector3 at = run.scene().character->transform().position();
+    for (int i = 0; i < 90; ++i)
+    {
+        run.Step();
+    }
+    EXPECT_EQ(run.scene().core->elapsed, clock);
+    EXPECT_EQ(run.scene().character->transform().position(), at);
+    EXPECT_FALSE(MusicManager::IsPlaying());
+    // A touch resumes; the run goes on to the end.
+    TouchPanelEventScript::OnDragBeginHandle(Platform::Vector3::Zero());
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    const PlayResult result = RunToEnd(run);
+    EXPECT_TRUE(result.completed);
+}
+
+// One line per frame: state, clock, character, balloon, score, pieces alive.
+std::string Trace(std::uint32_t seed)
+{
+    PlayOptions options;
+    options.seed = seed;
+    PlayRun run(options);
+    std::ostringstream trace;
+    run.onFrame = [&]
+    {
+        const GameplayScene& made = run.scene();
+        const Platform::Vector3 c = made.character->transform().position();
+        const Platform::Vector3 b = made.balloon->transform().position();
+        trace << static_cast<int>(GameStateManager::CurrentState()) << ' ' << made.core->elapsed << ' ' << c.x << ' '
+              << c.y << ' ' << b.x << ' ' << b.y << ' ' << GameStatistics::Score() << ' '
+              << made.candies->allChildren.size() << ' ' << made.traps->allChildren.size() << '\n';
+    };
+    run.Start();
+    std::vector<NoteData> notes = SwingSong();
+    // X8 notes draw their lanes at random.
+    for (std::size_t i = 20; i < 28; ++i)
+    {
+        notes[i].noteType = i == 20 ? NoteType::X8S : NoteType::X8;
+    }
+    run.StartSong(notes, Clip(25.0f));
+    while (!run.Finished())
+    {
+        run.Step();
+    }
+    return trace.str();
+}
+
+TEST_F(PlayRunTest, SameSeedGivesTheSameFrameByFrameTrace)
+{
+    const std::string first = Trace(7);
+    const std::string second = Trace(7);
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_EQ(first, second);
+}
+
+// Notes every 0.1 s with all four scenery layers: each road piece queues a
+// candy, its traps and four scenery entries, and each candy its judgement.
+TEST_F(PlayRunTest, DenseSongSpawnsEveryPieceBeforeItsRoadIsReached)
+{
+    PlayRun run;
+    run.Start();
+    std::vector<NoteData> notes;
+    const NoteType pattern[] = {NoteType::X1S, NoteType::X1, NoteType::X1, NoteType::X1E,
+                                NoteType::X2S, NoteType::X2, NoteType::X2, NoteType::X2E};
+    for (int i = 0; i < 300; ++i)
+    {
+        notes.push_back(Note(1.0f + 0.1f * static_cast<float>(i), pattern[i % 8]));
+    }
+    run.StartSong(notes, Clip(32.0f));
+    int late = 0;
+    int spawned = 0;
+    std::size_t candiesSeen = 0;
+    run.onFrame = [&]
+    {
+        const auto& candies = run.scene().candies->allChildren;
+        for (std::size_t i = candiesSeen; i < candies.size(); ++i)
+        {
+            if (CandyController* candy = candies[i].Get())
+            {
+                ++spawned;
+                late += candy->roadData()->index() < run.scene().core->CurrentRoadIndex() ? 1 : 0;
+            }
+        }
+        candiesSeen = candies.size();
+    };
+    while (!run.Finished())
+    {
+        const std::size_t before = run.scene().candies->allChildren.size();
+        run.Step();
+        // Recycling shortens the list: count from where it now ends.
+        if (run.scene().candies->allChildren.size() < before)
+        {
+            candiesSeen = std::min(candiesSeen, run.scene().candies->allChildren.size());
+        }
+    }
+    EXPECT_GT(spawned, 250);
+    EXPECT_EQ(late, 0);
 }
 
 } // namespace
