@@ -1,8 +1,11 @@
 #include "screens/GameUIManager.h"
 
+#include "data/DataManager.h"
 #include "music/MusicManager.h"
+#include "music/OnlineDataSample.h"
 #include "music/SoundManager.h"
 #include "platform/math/Random.h"
+#include "screens/UILoadGame.h"
 
 #include <string>
 
@@ -33,12 +36,45 @@ void GameUIManager::OnDestroy()
 }
 
 void GameUIManager::TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 /*position*/) {}
-void GameUIManager::IdleGame() {}
-void GameUIManager::LoadGame() {}
 void GameUIManager::QuitGame() {}
 void GameUIManager::GameOver() {}
 void GameUIManager::CompleteGame() {}
-void GameUIManager::ReadyGame() {}
+
+void GameUIManager::IdleGame()
+{
+    UILoadGame::Hide();
+}
+
+void GameUIManager::LoadGame()
+{
+    OnlineDataSample::TryPrepairDataToPlay(DataManager::CurrentStage(),
+                                           [](bool done)
+                                           {
+                                               if (!done)
+                                               {
+                                                   GameStateManager::Idle(true);
+                                               }
+                                           });
+}
+
+void GameUIManager::ReadyGame()
+{
+    StartRoutine(WaitForLoading(nullptr));
+}
+
+Platform::Routine GameUIManager::WaitForLoading(std::function<void()> onComplete)
+{
+    while (UILoadGame::currentProcess < 1.0f)
+    {
+        UILoadGame::Process(-1.0f, 1.0f, "");
+        co_await Platform::NextFrame{};
+    }
+    UILoadGame::Hide();
+    if (onComplete)
+    {
+        onComplete();
+    }
+}
 
 void GameUIManager::InitGame()
 {

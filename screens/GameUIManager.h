@@ -1,8 +1,13 @@
 #pragma once
-// GameUIManager: the screens' top-level manager. Every game-state change
-// reaches one of its handlers (GameManagerBase). So far it carries the run's
-// flow between the states, without screens:
+// GameUIManager: the screen flow by game state. Every game-state change
+// reaches one of its handlers (GameManagerBase). So far it carries the steps
+// and the flow a run needs, without the screens themselves:
 //
+//   Idle               hides the loading overlay
+//   LoadGame           asks the stage preparation for the current stage (a
+//                      failure returns to the main screen through None and
+//                      Idle)
+//   Ready              fills the loading overlay to 1 (WaitForLoading)
 //   Init               kills the pending GameOver and Complete delays
 //   Play, resume       the music resumes with a 1 s fade-in
 //   Pause              the music pauses
@@ -19,11 +24,17 @@
 #include "gameplay/GameManagerBase.h"
 #include "platform/routine/Routine.h"
 
+#include <functional>
+
 class GameUIManager : public GameManagerBase<GameUIManager>
 {
 public:
     // Sets the state to Play (bound to a scene button).
     void Play();
+
+    // Advances the overlay once per frame while it is below 1, then hides it
+    // and calls onComplete (when set).
+    Platform::Routine WaitForLoading(std::function<void()> onComplete);
 
     // The automatic start after a continue or restart: polls the state every
     // 0.1 s and writes Play once it has seen Ready. There is no time-out.
