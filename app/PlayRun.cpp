@@ -1,13 +1,26 @@
 #include "app/PlayRun.h"
 
+#include "data/DataManager.h"
+#include "data/FileExtend.h"
+#include "foundation/LocalizedManager.h"
 #include "gameplay/FeedbackManager.h"
 #include "gameplay/GameStatistics.h"
 #include "gameplay/PlayerDragController.h"
+#include "music/MidiCreator.h"
+#include "music/MidiHelper.h"
+#include "music/beatloom/BeatTracker.h"
+#include "music/beatloom/Chromagram.h"
+#include "music/beatloom/OnsetDetector.h"
+#include "music/beatloom/RhythmAnalyzer.h"
 #include "music/OnlineDataSample.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Time.h"
+#include "screens/UILoadGame.h"
+#include "ui/PopupMes.h"
+#include "ui/UIToast.h"
 
 #include <chrono>
+#include <thread>
 
 // --- The player ---------------------------------------------------------------
 
@@ -117,6 +130,27 @@ void PlayRun::Start()
     Platform::GameObject& screensObject = world.CreateObject("GameUIManager");
     flow = screensObject.AddComponent<GameUIManager>();
     score = screensObject.AddComponent<UIScore>();
+    if (settings.prepareStages)
+    {
+        auto* data = world.CreateObject("DataManager").AddComponent<DataManager>();
+        data->UseBuiltInAssets();
+        Platform::GameObject& loaders = world.CreateObject("Loaders");
+        loaders.AddComponent<FileExtend>();
+        loaders.AddComponent<MidiHelper>();
+        loaders.AddComponent<LocalizedManager>();
+        Platform::GameObject& ui = world.CreateObject("UI");
+        ui.AddComponent<UILoadGame>();
+        ui.AddComponent<UIToast>();
+        ui.AddComponent<PopupMes>();
+        world.CreateObject("OnlineDataSample").AddComponent<OnlineDataSample>();
+        // Notes of a stage with audio only come from the analysis.
+        Platform::GameObject& creator = world.CreateObject("MidiCreator");
+        analyzer = creator.AddComponent<BeatLoom::RhythmAnalyzer>();
+        creator.AddComponent<BeatLoom::OnsetDetector>();
+        creator.AddComponent<BeatLoom::BeatTracker>();
+        creator.AddComponent<BeatLoom::Chromagram>();
+        creator.AddComponent<MidiCreator>();
+    }
     autoPlayer = std::make_unique<AutoPlayer>(*headless, made, settings.player);
     // The run's play time is simulated time, so a run reports the same
     // seconds however fast it went.
@@ -140,13 +174,48 @@ void PlayRun::StartSong(std::vector<NoteData> notes, Platform::AudioClipPtr clip
 {
     OnlineDataSample::notes = std::move(notes);
     MusicManager::Init(nullptr, std::move(clip), false, 0.0f);
+    started = true;
     GameStateManager::Init();
+}
+
+bool PlayRun::StartStage(const std::string& id)
+{
+    const auto stages = DataManager::StageDatas();
+    const auto stage = stages ? (id.empty() ? stages->Current() : stages->FindId(id)) : nullptr;
+    if (!stage)
+    {
+        return false;
+    }
+    stages->SetCurrent(stage);
+    started = true;
+    GameStateManager::LoadGame();
+    return true;
+}
+
+void PlayRun::Quit()
+{
+    running->Quit();
+}
+
+float PlayRun::SongProgress() const
+{
+    return made.core->ProgressAt(made.core->elapsed);
 }
 
 void PlayRun::Step()
 {
     autoPlayer->Plan();
     running->Step();
+    // While an analysis runs, each frame hands its worker one block: wait
+    // for the worker to take it, so simulated time does not outrun it.
+    if (analyzer != nullptr && analyzer->rhythmData)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!analyzer->isDone() && !analyzer->waitingForData() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    }
     if (onFrame)
     {
         onFrame();
@@ -156,8 +225,8 @@ void PlayRun::Step()
 bool PlayRun::Finished() const
 {
     const GameState state = GameStateManager::CurrentState();
-    return state == GameState::Complete || state == GameState::GameOver ||
-           Platform::Time::frameCount() >= settings.frameLimit;
+    return state == GameState::Complete || state == GameState::GameOver || (started && state == GameState::Idle) ||
+           Platform::Time::frameCount() >= settings.frameLimit || running->quitRequested();
 }
 
 PlayResult PlayRun::Result() const

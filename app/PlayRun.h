@@ -5,9 +5,15 @@
 //
 //   PlayRun run(options);
 //   run.Start();                 // builds the scene and loads it
-//   run.StartSong(notes, clip);  // or let LoadGame prepare the stage
+//   run.StartSong(notes, clip);  // or, with prepareStages, StartStage(id)
 //   while (!run.Finished()) run.Step();
 //   PlayResult result = run.Result();
+//   run.Quit();                  // the game's quit: the profile is saved
+//
+// With prepareStages the scene also holds the game data (the built-in
+// catalogues and the save file of the data folder), the loaders, the loading
+// overlay and the stage preparation, so that StartStage plays a stage as the
+// game does: LoadGame, the preparation, Init, Ready, the first touch.
 //
 // The auto player looks at the road the way a player looks at the screen:
 // it keeps its finger down from the first touch and slides it so that the
@@ -26,6 +32,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace BeatLoom
+{
+class RhythmAnalyzer;
+}
 
 enum class PlayerKind
 {
@@ -77,6 +88,8 @@ struct PlayOptions
     std::uint32_t seed = 1;
     // Simulated frames before a run that never ends is given up.
     std::int64_t frameLimit = 60 * 60 * 15;
+    // Build the game data, loaders and stage preparation (see above).
+    bool prepareStages = false;
 };
 
 class PlayRun
@@ -90,9 +103,17 @@ public:
     // Installs the song's clip and notes and writes Init, as a finished
     // stage preparation does.
     void StartSong(std::vector<NoteData> notes, Platform::AudioClipPtr clip);
+    // Makes the stage of this id current and writes LoadGame; false when the
+    // catalogue has no such stage (or there is no catalogue).
+    bool StartStage(const std::string& id);
+    // The application quits: every component hears it (the data is saved).
+    void Quit();
+    // The song's progress 0..1 by the game clock.
+    float SongProgress() const;
     // One frame: the player plans its input, then the engine steps.
     void Step();
-    // Complete or GameOver reached (or the frame limit).
+    // Complete or GameOver reached, the run given up (back to Idle after it
+    // started), or the frame limit.
     bool Finished() const;
     PlayResult Result() const;
 
@@ -113,6 +134,8 @@ private:
     GameUIManager* flow = nullptr;
     UIScore* score = nullptr;
     std::unique_ptr<AutoPlayer> autoPlayer;
+    BeatLoom::RhythmAnalyzer* analyzer = nullptr;
     int bestPerfects = 0;
+    bool started = false;
     Platform::EventId perfectSubscription = 0;
 };
