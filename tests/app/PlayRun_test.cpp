@@ -4,11 +4,15 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/scene/Time.h"
 #include "tests/support/AudioClips.h"
+#include "tests/support/TempFolder.h"
+#include "data/DataManager.h"
+#include "platform/io/DataFolder.h"
 #include "gameplay/TouchPanelEventScript.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -336,6 +340,36 @@ TEST_F(PlayRunTest, DenseSongSpawnsEveryPieceBeforeItsRoadIsReached)
     }
     EXPECT_GT(spawned, 250);
     EXPECT_EQ(late, 0);
+}
+
+// A stage played as the game plays it: LoadGame, the preparation of the
+// built-in song, the run; then the run is booked and the quit saves it.
+TEST_F(PlayRunTest, AStageRunIsBookedIntoTheStageAndSavedOnQuit)
+{
+    TestSupport::TempFolder data;
+    Platform::DataFolder::SetPath(data.Path());
+    {
+        PlayOptions options;
+        options.prepareStages = true;
+        PlayRun run(options);
+        run.Start();
+        ASSERT_FALSE(run.StartStage("no_such_stage"));
+        ASSERT_TRUE(run.StartStage("morning_run"));
+        const PlayResult result = RunToEnd(run);
+        EXPECT_TRUE(result.completed);
+        // The loading overlay holds the run for at least 41 frames.
+        EXPECT_GE(FrameOf(GameState::Init) - FrameOf(GameState::LoadGame), 33);
+        const auto stage = DataManager::CurrentStage();
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(stage->id, "morning_run");
+        EXPECT_EQ(stage->totalComplete, 1);
+        EXPECT_EQ(stage->star, 3);
+        EXPECT_EQ(stage->process, 100);
+        run.Quit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "GameData.gd"));
+    DataManager::Clear();
+    Platform::DataFolder::SetPath({});
 }
 
 } // namespace
