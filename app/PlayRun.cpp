@@ -125,6 +125,12 @@ PlayRun::~PlayRun()
 
 void PlayRun::Start()
 {
+    // Each run starts as a fresh process does: nothing installed or loaded
+    // by an earlier run in this process carries over.
+    MusicManager::audioClip = nullptr;
+    OnlineDataSample::clip = nullptr;
+    OnlineDataSample::notes.clear();
+    DataManager::Clear();
     Platform::Scene& world = running->scene();
     made = GameplayScene::Build(world);
     Platform::GameObject& screensObject = world.CreateObject("GameUIManager");

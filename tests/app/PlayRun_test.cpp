@@ -368,6 +368,16 @@ TEST_F(PlayRunTest, AStageRunIsBookedIntoTheStageAndSavedOnQuit)
         run.Quit();
     }
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "GameData.gd"));
+    // A second run in the same process plays the stage again.
+    {
+        PlayOptions options;
+        options.prepareStages = true;
+        PlayRun run(options);
+        run.Start();
+        ASSERT_TRUE(run.StartStage("morning_run"));
+        const PlayResult result = RunToEnd(run);
+        EXPECT_TRUE(result.completed) << static_cast<int>(GameStateManager::CurrentState());
+    }
     DataManager::Clear();
     Platform::DataFolder::SetPath({});
 }
