@@ -10,7 +10,6 @@
 #include "platform/scene/Time.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
