@@ -42,6 +42,25 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The standard library's temporary buffers (stable_sort) use the nothrow
+// form; it must come from the same malloc that the deletes below free into.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return ::operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
