@@ -2,6 +2,7 @@
 // otherwise (or with --headless) on the headless engine.
 #include "app/AnalyseCommand.h"
 #include "app/Backends.h"
+#include "app/PlayCommand.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
@@ -28,6 +29,7 @@ void PrintHelp()
 {
     std::puts("Usage: tempotrail [options]\n"
               "       tempotrail [options] analyse AUDIO [-o OUT.mid]\n"
+              "       tempotrail [options] play [--stage ID] [--player auto|lazy] [--seed N]\n"
               "\n"
               "Tempo Trail: a music-rhythm game. Runs the start-up scene, in a window when the\n"
               "machine has a display (until the window is closed), otherwise on the headless\n"
@@ -40,6 +42,8 @@ void PrintHelp()
               "  --headless       run on the headless engine even with a display\n"
               "  --screenshot FRAME FILE.png\n"
               "                   in the window, save what it showed at that frame and end\n"
+              "  play             play a built-in stage headless with a steering player and\n"
+              "                   print the result (the progress is saved)\n"
               "  --help           show this text\n"
               "  --version        show the version");
 }
@@ -105,6 +109,10 @@ int main(int argc, char** argv)
         if (std::strcmp(arg, "analyse") == 0)
         {
             return RunAnalyse(argc - i - 1, argv + i + 1);
+        }
+        if (std::strcmp(arg, "play") == 0)
+        {
+            return RunPlay(argc - i - 1, argv + i + 1);
         }
         if (std::strcmp(arg, "--help") == 0)
         {
