@@ -83,6 +83,11 @@ bool Shell::OpenMail(std::string_view address)
     return Run(std::string(address));
 }
 
+bool Shell::OpenWebAddress(std::string_view url)
+{
+    return Run(std::string(url));
+}
+
 void Shell::SetOpener(Opener opener)
 {
     std::lock_guard lock(OpenerMutex());

@@ -5,7 +5,8 @@
 // directly, no shell): an absolute path of an existing file, or a "mailto:"
 // address. Anything else (relative paths, which the opener could take for
 // options, other schemes) is refused with a warning. Web addresses go through
-// Network::OpenUrl. Tests and other platforms replace the opener.
+// Network::OpenUrl, which hands them here once their scheme is checked.
+// Tests and other platforms replace the opener.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ public:
     // True when the handler was started.
     static bool OpenFile(const std::filesystem::path& path);
     static bool OpenMail(std::string_view address);
+    // A web address whose scheme Network::OpenUrl has checked already.
+    static bool OpenWebAddress(std::string_view url);
 
     // Replaces the opener; an empty function restores xdg-open.
     static void SetOpener(Opener opener);

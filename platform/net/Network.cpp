@@ -1,17 +1,13 @@
 #include "platform/net/Network.h"
 
 #include "platform/core/Log.h"
+#include "platform/io/Shell.h"
 #include "platform/net/Url.h"
 
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace Platform
 {
@@ -80,24 +76,7 @@ bool Network::OpenUrl(std::string_view url)
         Log::Warning("Refused to open the address: " + std::string(url));
         return false;
     }
-    std::string program = "xdg-open";
-    std::string address(url);
-    char* arguments[] = {program.data(), address.data(), nullptr};
-    pid_t child = 0;
-    if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0)
-    {
-        Log::Warning("Cannot start xdg-open for: " + address);
-        return false;
-    }
-    // The opener may take a while; reap it off the main thread.
-    std::thread(
-        [child]
-        {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-        })
-        .detach();
-    return true;
+    return Shell::OpenWebAddress(url);
 }
 
 } // namespace Platform
