@@ -497,8 +497,8 @@ Platform::Routine Analyse(std::shared_ptr<StageDatas> stageDatas)
         };
         Platform::Routine load =
             HasTrackData(*stage)
-                ? MidiHelper::DoLoadMidiOnline(std::move(onLoad), stage->trackDatas->front().urlMid,
-                                               stage->id, stage->midiType)
+                ? MidiHelper::DoLoadMidiOnline(std::move(onLoad), stage->trackDatas->front().Mid(), stage->id,
+                                               stage->midiType)
                 : MidiHelper::DoLoadMidiResource(std::move(onLoad), stage->id, stage->midiType);
         {
             const OwnedRoutine loading(*MidiHelper::Instance(), std::move(load));

@@ -1,10 +1,20 @@
 #pragma once
-// The UI root. For now it holds only the screen metrics the scenery of the
-// road reads: the height-to-width ratio of the applied UI rectangle and the
-// scale factor taken from it.
-class UIManager
+// UIManager: the single UI root. So far it carries the application's build
+// number, which the profile stores as its install and current version, and
+// the screen metrics the scenery of the road reads: the height-to-width
+// ratio of the applied UI rectangle and the scale factor taken from it.
+#include "platform/scene/Component.h"
+
+#include <cstdint>
+
+class UIManager : public Platform::Component
 {
 public:
+    static UIManager* instance;
+
+    // The root's build number; the compiled default without a root.
+    static std::int32_t BundleVersion();
+
     // Height over width of the last applied UI rectangle.
     static inline float screenRatio = 1.78f;
     // False until a rectangle has been applied; the factor is 1 until then.
@@ -13,4 +23,10 @@ public:
     // By ratio r, the first matching row: r <= 1: 1.22; <= 1.34: 1.12;
     // <= 1.67: 1.02; <= 1.78: 1.0; <= 2: 0.96; <= 2.06: 0.95; else 1.0.
     static float scaleRatio();
+
+    std::int32_t bundleVersion = 1901010000;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
 };
