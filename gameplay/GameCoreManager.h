@@ -3,6 +3,7 @@
 // filled in as the run's clock, road and judgement arrive; for now it only
 // takes part in the state flow through GameManagerBase.
 #include "gameplay/GameManagerBase.h"
+#include "gameplay/PlayerManager.h"
 
 class GameCoreManager : public GameManagerBase<GameCoreManager>
 {
@@ -10,6 +11,12 @@ public:
     // The travel velocity of the run, units per second of song time; zero
     // until the first Init. Road points are time x Speed.
     static inline Platform::Vector3 Speed = Platform::Vector3::Zero();
+
+    // Scene data: the player of the run.
+    PlayerManager* player = nullptr;
+
+    // The player of the live core; nullptr without one.
+    static PlayerManager* Player();
 
     void TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 position) override;
     void IdleGame() override;

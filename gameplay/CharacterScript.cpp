@@ -1,0 +1,10 @@
+#include "gameplay/CharacterScript.h"
+
+#include "gameplay/CharacterAnim.h"
+
+void CharacterScript::RemapReferences(const Platform::ReferenceMap& map)
+{
+    Controller::RemapReferences(map);
+    map.Remap(RopeTransform);
+    map.Remap(anim);
+}
