@@ -2,13 +2,13 @@
 
 #include "gameplay/GameStateManager.h"
 #include "music/SoundManager.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 void BalloonScript::SetActive(bool value)
 {
-    if (MainObject != nullptr)
+    if (auto* main = MainObject.Get())
     {
-        MainObject->SetActive(value);
+        main->SetActive(value);
     }
 }
 
@@ -57,10 +57,4 @@ void BalloonScript::GameStateChanged(GameState current, GameState /*last*/)
     {
         SoundManager::Play("sfx_bombexplode");
     }
-}
-
-void BalloonScript::RemapReferences(const Platform::ReferenceMap& map)
-{
-    map.Remap(RopeTransfrom);
-    map.Remap(MainObject);
 }

@@ -4,7 +4,6 @@
 
 void CharacterScript::RemapReferences(const Platform::ReferenceMap& map)
 {
-    Controller::RemapReferences(map);
     map.Remap(RopeTransform);
     map.Remap(anim);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The root component of a character skin: a scene template from the
-// character catalogue, created under the player. It names the rope's anchor
-// on the character, its animation component and the catalogue item it
-// shows (set by the player when it creates the skin).
+// CharacterScript: the root component of a character skin, created under the
+// player from the character catalogue. It exposes the rope's anchor on the
+// character, its animation and the catalogue item it shows (set by the
+// player).
 #include "data/ItemData.h"
 #include "gameplay/Controller.h"
+#include "platform/scene/GameObject.h"
 
 #include <memory>
 
@@ -13,10 +14,10 @@ class CharacterAnim;
 class CharacterScript : public Controller
 {
 public:
-    Platform::Transform* RopeTransform = nullptr;
-    CharacterAnim* anim = nullptr;
+    // The object the rope hangs from.
+    Platform::Handle<Platform::GameObject> RopeTransform;
+    Platform::Handle<CharacterAnim> anim;
     std::shared_ptr<CharacterData> currentData;
 
-protected:
     void RemapReferences(const Platform::ReferenceMap& map) override;
 };

@@ -20,6 +20,16 @@ void UIManager::OnDestroy()
     }
 }
 
+void UIManager::TakeScreenShot(bool /*save*/)
+{
+    hasScreenShot = true;
+}
+
+void UIManager::DelScreenShot()
+{
+    hasScreenShot = false;
+}
+
 float UIManager::scaleRatio()
 {
     if (!hasScreenRatio)

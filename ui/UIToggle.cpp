@@ -9,3 +9,16 @@ void UIToggle::SetIsOn(bool value)
     on = value;
     onValueChanged.Raise(value);
 }
+
+void UIToggle::OnCreate()
+{
+    instance = this;
+}
+
+void UIToggle::OnDestroy()
+{
+    if (instance == this)
+    {
+        instance = nullptr;
+    }
+}

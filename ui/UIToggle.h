@@ -8,11 +8,18 @@
 class UIToggle : public Platform::Component
 {
 public:
+    // The toggle created last in the scene.
+    static inline UIToggle* instance = nullptr;
+
     bool isOn() const { return on; }
     // Raises onValueChanged when the state changes.
     void SetIsOn(bool value);
 
     Platform::Event<bool> onValueChanged;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     bool on = true;

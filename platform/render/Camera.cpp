@@ -23,12 +23,17 @@ float Pixels(float size)
 
 Camera* Camera::main()
 {
+    return FindWithTag("MainCamera");
+}
+
+Camera* Camera::FindWithTag(std::string_view tag)
+{
     Engine* engine = Engine::current();
     if (engine == nullptr)
     {
         return nullptr;
     }
-    for (GameObject* object : engine->scene().FindAllWithTag("MainCamera"))
+    for (GameObject* object : engine->scene().FindAllWithTag(tag))
     {
         if (auto* camera = object->GetComponent<Camera>())
         {

@@ -20,6 +20,8 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
+#include <string_view>
+
 namespace Platform
 {
 
@@ -35,6 +37,9 @@ public:
 
     // The first camera of an active object tagged "MainCamera", or nullptr.
     static Camera* main();
+    // The first camera of an active object with this tag (such as
+    // "GameCamera" or "TouchCamera") in the running scene, or nullptr.
+    static Camera* FindWithTag(std::string_view tag);
 
     Vector3 WorldToScreenPoint(Vector3 world, float screenWidth, float screenHeight) const;
     // screen.z is the depth at which the point lies in front of the camera.

@@ -99,8 +99,10 @@ TEST_F(CharacterAnimTest, PlayerStateTable)
     {
         SCOPED_TRACE(static_cast<int>(c.state));
         SCOPED_TRACE(static_cast<int>(c.game));
-        player->SetPlayerState(PlayerState::NONE);
+        // The game state first: the core's managers react to it (losing
+        // makes the player FALL), then a state that does nothing.
         GameStateManager::SetCurrentState(c.game);
+        player->SetPlayerState(PlayerState::NONE);
         animator->SetFloat(CharacterAnim::DragSpeed, 1.0f);
         particle->Stop();
         const std::size_t fired = animator->firedTriggers().size();
@@ -209,9 +211,11 @@ TEST_F(CharacterAnimTest, DragSpeedFollowsSidewaysDistanceEveryInterval)
             GameStateManager::Play();
             characterAnim->isUpdateSpeedByDrag = false;
         }
-        character->transform().SetPosition({x - 5.0f, 4.0f, 0.0f});
+        // Losing sets its own speed (the player FALLs); no reading changes it.
+        const float speed = animator->GetFloat(CharacterAnim::DragSpeed);
+        character->transform().SetPosition({x - (losing ? 5.0f : 7.0f), 4.0f, 0.0f});
         Frames(40);
-        EXPECT_FLOAT_EQ(animator->GetFloat(CharacterAnim::DragSpeed), 1.0f) << losing;
+        EXPECT_FLOAT_EQ(animator->GetFloat(CharacterAnim::DragSpeed), speed) << losing;
     }
 }
 

@@ -1,0 +1,581 @@
+#include "gameplay/GameCoreManager.h"
+#include "gameplay/GameDebugMode.h"
+#include "gameplay/GameStatistics.h"
+#include "gameplay/GameplayScene.h"
+#include "gameplay/TouchPanelEventScript.h"
+#include "music/OnlineDataSample.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/scene/Time.h"
+#include "tests/support/AudioClips.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Platform::Vector3;
+
+NoteData Note(float time, NoteType type = NoteType::X1)
+{
+    NoteData note;
+    note.atTime = time;
+    note.noteType = type;
+    return note;
+}
+
+// count notes, one every gap seconds from first.
+std::vector<NoteData> EvenSong(int count, float first, float gap)
+{
+    std::vector<NoteData> notes;
+    for (int i = 0; i < count; ++i)
+    {
+        notes.push_back(Note(first + gap * static_cast<float>(i), i % 4 == 0 ? NoteType::X1S : NoteType::X1));
+    }
+    return notes;
+}
+
+// A manager below the core that writes each call into a shared log.
+class ProbeManager : public Manager
+{
+public:
+    std::vector<std::string>* calls = nullptr;
+    std::string name;
+    std::vector<float> clocks;
+
+    void DoUpdate(float elapsed, float dt) override
+    {
+        (void)dt;
+        clocks.push_back(elapsed);
+        Write("update");
+    }
+    void DoLateUpdate() override { Write("late"); }
+    void DoInit() override { Write("init"); }
+    void DoRebornGame(float time) override { Write("reborn " + std::to_string(static_cast<int>(std::lround(time)))); }
+    void DoPlayGame() override { Write("play"); }
+
+private:
+    void Write(const std::string& what)
+    {
+        if (calls != nullptr)
+        {
+            calls->push_back(name + " " + what);
+        }
+    }
+};
+
+class GameCoreTest : public TestSupport::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>(audio));
+        MusicManager::audioClip = nullptr;
+        MusicManager::latency = 0.0f;
+    }
+
+    void TearDown() override
+    {
+        GameStateManager::OnStateChanged.Remove(stateSubscription);
+        FeedbackManager::onFeedbackListener.Remove(feedbackSubscription);
+        OnlineDataSample::notes.clear();
+        GameCoreManager::Speed = Vector3::Zero();
+        Platform::Audio::SetDevice(nullptr);
+    }
+
+    // The gameplay scene without scenery, with the song's notes and a clip
+    // of songLength seconds installed.
+    void Build(std::vector<NoteData> notes, float songLength = 30.0f, int sceneryLayers = 0)
+    {
+        GameplaySceneValues values;
+        values.sceneryLayers = sceneryLayers;
+        made = GameplayScene::Build(scene(), values);
+        // The contacts are raised by hand here: the player's colliders stay
+        // far from the road.
+        made.player->transform().SetLocalPosition({1000.0f, 0.0f, 0.0f});
+        OnlineDataSample::notes = std::move(notes);
+        engine.Load();
+        states = {};
+        stateSubscription = GameStateManager::OnStateChanged.Add(
+            [this](GameState current, GameState) { states.push_back(current); });
+        feedbackSubscription = FeedbackManager::onFeedbackListener.Add(
+            [this](FeedbackState fs) { sent.emplace_back(fs, Platform::Time::frameCount()); });
+        MusicManager::Init(nullptr, TestSupport::LevelClip(0.1f, 48000, static_cast<int>(songLength * 48000.0f)),
+                           false, 0.0f);
+    }
+
+    ProbeManager& Probe(const std::string& name, int priority)
+    {
+        auto& object = scene().CreateObject(name, &made.core->gameObject());
+        auto* probe = object.AddComponent<ProbeManager>();
+        probe->name = name;
+        probe->priority = priority;
+        probe->calls = &calls;
+        return *probe;
+    }
+
+    // Frames until the state is Ready (at most limit); the count, or -1.
+    int UntilReady(int limit = 600)
+    {
+        for (int frame = 1; frame <= limit; ++frame)
+        {
+            Frames(1);
+            if (GameStateManager::CurrentState() == GameState::Ready)
+            {
+                return frame;
+            }
+        }
+        return -1;
+    }
+
+    void StartRun()
+    {
+        GameStateManager::Init();
+        ASSERT_GT(UntilReady(), 0);
+        TouchPanelEventScript::OnDragBeginHandle(Vector3{10.0f, 10.0f, 0.0f});
+        ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    }
+
+    std::vector<std::shared_ptr<RoadData>>& Road() { return made.road->roadDatas; }
+
+    template <typename Piece> Piece* PieceOf(const std::vector<Platform::Handle<Piece>>& pieces, int roadIndex)
+    {
+        for (const auto& handle : pieces)
+        {
+            Piece* piece = handle.Get();
+            if (piece != nullptr && piece->roadData() && piece->roadData()->index() == roadIndex)
+            {
+                return piece;
+            }
+        }
+        return nullptr;
+    }
+
+    int Count(FeedbackState fs) const
+    {
+        int n = 0;
+        for (const auto& [state, frame] : sent)
+        {
+            n += state == fs ? 1 : 0;
+        }
+        return n;
+    }
+
+    Platform::HeadlessAudioSettings audio;
+    GameplayScene made;
+    std::vector<GameState> states;
+    std::vector<std::pair<FeedbackState, std::int64_t>> sent;
+    std::vector<std::string> calls;
+    Platform::EventId stateSubscription = 0;
+    Platform::EventId feedbackSubscription = 0;
+};
+
+TEST_F(GameCoreTest, FreshRunSpawnsFivePiecesPreRollsAndStartsOnTouch)
+{
+    Build(EvenSong(20, 1.0f, 0.5f));
+    // Touching before the run is ready does nothing.
+    TouchPanelEventScript::OnDragBeginHandle(Vector3::Zero());
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
+
+    GameStateManager::Init();
+    EXPECT_EQ(made.core->SpawnRoadIndex(), -1);
+    EXPECT_EQ(made.core->elapsed, 0.0f);
+    EXPECT_FLOAT_EQ(made.core->lengthOfSong, 30.0f);
+    const int frames = UntilReady();
+    ASSERT_GT(frames, 30) << "the music starts 0.5 s after the road is built";
+    EXPECT_EQ(made.core->SpawnRoadIndex(), 4);
+    EXPECT_EQ(made.road->allChildren.size(), 5u);
+    EXPECT_TRUE(made.candies->allChildren.empty()) << "the queue drains only in Play";
+    EXPECT_FALSE(MusicManager::IsPlaying()) << "paused at the clock's position until Play";
+    EXPECT_EQ(made.core->actionCount, 20);
+
+    TouchPanelEventScript::OnDragBeginHandle(Vector3::Zero());
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    EXPECT_EQ(made.core->CurrentRoadIndex(), 0);
+    EXPECT_EQ(made.core->CurrentTrapIndex(), 2);
+    EXPECT_EQ(made.core->currentRoadData(), Road()[0]);
+
+    // Touch during Play changes nothing; Pause then touch resumes.
+    TouchPanelEventScript::OnDragBeginHandle(Vector3::Zero());
+    EXPECT_EQ(states.back(), GameState::Play);
+    GameStateManager::Pause();
+    TouchPanelEventScript::OnDragBeginHandle(Vector3::Zero());
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    EXPECT_EQ(made.core->CurrentRoadIndex(), 0) << "a resume is not a new play";
+
+    // Five road pieces queue one candy and one trap entry each, one a frame.
+    Frames(12);
+    EXPECT_EQ(made.candies->allChildren.size(), 5u);
+}
+
+TEST_F(GameCoreTest, FrameOrderByPriorityThenReadyThenClock)
+{
+    Build(EvenSong(20, 1.0f, 0.5f));
+    Probe("low", 1);
+    ProbeManager& high = Probe("high", 200);
+    Probe("tie", 1);
+    made.core->OnThemeManagerChanged();
+    StartRun();
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"high update", "low update", "tie update", "high late", "low late",
+                                               "tie late"}));
+    EXPECT_EQ(high.clocks.back(), 0.0f) << "the clock advances after the updates";
+    Frames(1);
+    EXPECT_FLOAT_EQ(high.clocks.back(), Platform::Time::frameTime());
+
+    // The player is READY from 0.15 s before the current piece's time (1 s).
+    const float readyFrom = 1.0f - made.core->timeToReady;
+    while (made.core->elapsed + made.core->timeToReady < 1.0f)
+    {
+        EXPECT_NE(made.player->GetPlayerState(), PlayerState::READY) << made.core->elapsed;
+        Frames(1);
+    }
+    Frames(1);
+    EXPECT_EQ(made.player->GetPlayerState(), PlayerState::READY);
+    EXPECT_GE(made.core->elapsed, readyFrom);
+
+    // WaitComplete: updates on a frozen clock; late updates in every state.
+    GameStateManager::WaitComplete();
+    const float frozen = made.core->elapsed;
+    calls.clear();
+    Frames(2);
+    EXPECT_EQ(made.core->elapsed, frozen);
+    EXPECT_EQ(high.clocks.back(), frozen);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "low update"), 2);
+    GameStateManager::GameOver();
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"high late", "low late", "tie late"}));
+
+    // A destroyed manager is skipped by both hooks.
+    high.gameObject().Destroy();
+    Frames(1);
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"low late", "tie late"}));
+}
+
+TEST_F(GameCoreTest, IndicesBeyondTheRoadAreStoredWithoutEffect)
+{
+    Build(EvenSong(6, 1.0f, 0.5f));
+    StartRun();
+    made.core->SetSpawnRoadIndex(6);
+    made.core->SetSpawnRoadIndex(-3);
+    EXPECT_EQ(made.core->SpawnRoadIndex(), -3);
+    EXPECT_EQ(made.road->allChildren.size(), 5u);
+    made.core->SetCurrentRoadIndex(6);
+    EXPECT_EQ(made.core->currentRoadData(), nullptr);
+}
+
+struct CandyCase
+{
+    float off;
+    FeedbackState judged;
+};
+
+TEST_F(GameCoreTest, CandyHeightDecidesPerfectOrNormalAfterTheQueue)
+{
+    // The first piece at height 0, so that the offsets are exact.
+    Build(EvenSong(20, 0.0f, 0.5f));
+    StartRun();
+    Frames(12);
+    auto& target = scene().CreateObject("Target");
+    for (const CandyCase& c : {CandyCase{0.3f, FeedbackState::ActionPerfect},
+                               CandyCase{-0.3f, FeedbackState::ActionPerfect},
+                               CandyCase{0.31f, FeedbackState::ActionNormal},
+                               CandyCase{-0.31f, FeedbackState::ActionNormal}})
+    {
+        CandyController* candy = PieceOf(made.candies->allChildren, 0);
+        ASSERT_NE(candy, nullptr);
+        ASSERT_EQ(candy->transform().position().y, 0.0f);
+        target.transform().SetPosition({0.0f, -c.off, 0.0f});
+        sent.clear();
+        TriggerManager::OnPlayerMainEnter(candy, &target);
+        EXPECT_EQ(made.player->GetPlayerState(), PlayerState::EAT);
+        EXPECT_TRUE(sent.empty()) << "judgements wait in the delay queue";
+        const std::int64_t contact = Platform::Time::frameCount();
+        Frames(6);
+        ASSERT_EQ(Count(c.judged), 1) << c.off;
+        EXPECT_EQ(Count(FeedbackState::ActionHit), 1);
+        // Taken in the next frame's late hook, then 0.05 s (3 frames).
+        EXPECT_EQ(sent.front().second, contact + 4) << c.off;
+        made.player->SetPlayerState(PlayerState::IDLE);
+    }
+}
+
+TEST_F(GameCoreTest, CheckpointFeedbackOnlyWhenTheLevelDiffersFromTheStars)
+{
+    Build(EvenSong(20, 0.0f, 0.5f));
+    StartRun();
+    Frames(12);
+    auto& target = scene().CreateObject("Target");
+    // Piece 0 is at level 0: no checkpoint feedback.
+    TriggerManager::OnPlayerMainEnter(PieceOf(made.candies->allChildren, 0), &target);
+    Frames(10);
+    EXPECT_EQ(Count(FeedbackState::Checkpoint_1), 0);
+
+    // A candy of level 1 raises the stars to 1 once; the next one of that
+    // level sends nothing.
+    std::shared_ptr<RoadData> levelOne = Road()[2];
+    levelOne->checkpoint = 1;
+    Road()[3]->checkpoint = 1;
+    TriggerManager::OnPlayerMainEnter(PieceOf(made.candies->allChildren, 2), &target);
+    Frames(10);
+    EXPECT_EQ(Count(FeedbackState::Checkpoint_1), 1);
+    EXPECT_EQ(GameStatistics::Stars(), 1);
+    TriggerManager::OnPlayerMainEnter(PieceOf(made.candies->allChildren, 3), &target);
+    Frames(10);
+    EXPECT_EQ(Count(FeedbackState::Checkpoint_1), 1);
+}
+
+TEST_F(GameCoreTest, JudgedFeedbackWaitsWhileNotPlaying)
+{
+    Build(EvenSong(20, 0.0f, 0.5f));
+    StartRun();
+    Frames(12);
+    auto& target = scene().CreateObject("Target");
+    TriggerManager::OnPlayerMainEnter(PieceOf(made.candies->allChildren, 0), &target);
+    GameStateManager::Pause();
+    Frames(20);
+    EXPECT_TRUE(sent.empty());
+    GameStateManager::Play();
+    Frames(6);
+    EXPECT_EQ(Count(FeedbackState::ActionHit), 1);
+}
+
+TEST_F(GameCoreTest, BalloonLosesOnlyOnArmedTraps)
+{
+    Build(EvenSong(20, 0.0f, 0.5f));
+    StartRun();
+    auto& trapObject = scene().CreateObject("Trap");
+    auto* trap = trapObject.AddComponent<TrapController>();
+    Frames(1);
+    for (CtrlState harmless : {CtrlState::None, CtrlState::Awake, CtrlState::Disable, CtrlState::Destroy})
+    {
+        trap->SetCtrlState(harmless);
+        TriggerManager::OnPlayerSubEnter(trap);
+        EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play) << static_cast<int>(harmless);
+    }
+    // The character touching a trap only plays the hit.
+    trap->SetCtrlState(CtrlState::Start);
+    TriggerManager::OnPlayerMainEnter(trap, &trapObject);
+    EXPECT_EQ(made.player->GetPlayerState(), PlayerState::HIT);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+
+    for (CtrlState armed : {CtrlState::Enable, CtrlState::Start, CtrlState::End})
+    {
+        GameStateManager::Play();
+        sent.clear();
+        trap->SetCtrlState(armed);
+        TriggerManager::OnPlayerSubEnter(trap);
+        EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitGameOver) << static_cast<int>(armed);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, FeedbackState::ActionMiss);
+    }
+}
+
+TEST_F(GameCoreTest, EnteringAStripMovesTheIndicesAndLeavingTheLastCompletes)
+{
+    Build(EvenSong(6, 1.0f, 0.5f));
+    StartRun();
+    auto& target = scene().CreateObject("Target");
+    TriggerManager::OnPlayerMainEnter(PieceOf(made.road->allChildren, 0), &target);
+    EXPECT_EQ(made.core->SpawnRoadIndex(), 5);
+    EXPECT_EQ(made.core->CurrentRoadIndex(), 1);
+    EXPECT_EQ(made.core->CurrentTrapIndex(), 3);
+
+    TriggerManager::OnPlayerMainExit(PieceOf(made.road->allChildren, 4));
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play) << "the second-to-last strip";
+    TriggerManager::OnPlayerMainExit(PieceOf(made.road->allChildren, 5));
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
+    EXPECT_EQ(GameStatistics::Process(), 1.0f);
+    EXPECT_EQ(GameStatistics::Stars(), 3);
+}
+
+TEST_F(GameCoreTest, ScoringHooksAndAccuracy)
+{
+    Build(EvenSong(40, 1.0f, 0.5f));
+    StartRun();
+    made.core->actionCount = 40;
+    for (int i = 0; i < 27; ++i)
+    {
+        made.core->DoPerfect();
+    }
+    EXPECT_EQ(GameStatistics::Perfect(), 27);
+    made.core->DoNormal();
+    EXPECT_EQ(GameStatistics::Perfect(), 0);
+    EXPECT_EQ(GameStatistics::Score(), 1);
+    GameStateManager::WaitGameOver();
+    EXPECT_EQ(GameStatistics::Accurate, 67);
+
+    for (auto [before, after] : {std::pair{7, 6}, std::pair{2, 2}, std::pair{1, 1}, std::pair{0, 0}})
+    {
+        made.core->perfectCount = before;
+        made.core->DoMiss();
+        EXPECT_EQ(made.core->perfectCount, after) << before;
+    }
+    made.core->actionCount = 0;
+    made.core->perfectCount = 0;
+    GameStateManager::Play();
+    GameStateManager::WaitGameOver();
+    EXPECT_EQ(GameStatistics::Accurate, 0) << "no road pieces divide by 1";
+}
+
+TEST_F(GameCoreTest, ContinueResumesFromTheCheckpointsRoadPiece)
+{
+    Build(EvenSong(30, 1.0f, 0.5f));
+    StartRun();
+    Frames(10);
+    // A judged candy at 6.2 s: the last piece at or before it is piece 10 (6 s).
+    made.core->elapsed = 6.2f;
+    GameStatistics::SetScore(40);
+    GameStatistics::SetStars(1);
+    GameStatistics::Combo = 9;
+    made.core->perfectCount = 8;
+    made.core->DoHit();
+    EXPECT_EQ(made.core->checkpoint.time, 6.2f);
+    GameStateManager::WaitGameOver();
+    GameStateManager::GameOver();
+    ProbeManager& probe = Probe("probe", 0);
+    made.core->OnThemeManagerChanged();
+    calls.clear();
+
+    GameStateManager::RebornContinue();
+    GameStateManager::Init();
+    EXPECT_FLOAT_EQ(made.core->elapsed, 4.0f);
+    EXPECT_EQ(made.core->SpawnRoadIndex(), 16) << "pieces 11 to 16";
+    EXPECT_EQ(made.core->CurrentRoadIndex(), 10);
+    EXPECT_EQ(made.core->CurrentTrapIndex(), 10);
+    EXPECT_EQ(GameStatistics::Score(), 40);
+    EXPECT_EQ(GameStatistics::Combo, 9);
+    EXPECT_EQ(GameStatistics::Stars(), 1);
+    EXPECT_EQ(made.core->perfectCount, 8);
+    EXPECT_FLOAT_EQ(GameStatistics::Process(), 6.2f / 30.0f);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "probe reborn 4"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "probe init"), calls.end()) << "the road is not rebuilt";
+    (void)probe;
+
+    ASSERT_GT(UntilReady(), 0);
+    GameStateManager::Play();
+    EXPECT_EQ(made.core->CurrentRoadIndex(), 11);
+    EXPECT_EQ(made.core->CurrentTrapIndex(), 13);
+    // The queued candies of the six pieces survive the queue's own Init.
+    Frames(30);
+    EXPECT_NE(PieceOf(made.candies->allChildren, 16), nullptr);
+}
+
+TEST_F(GameCoreTest, ContinueWithoutACandyIsAFreshStart)
+{
+    Build(EvenSong(20, 1.0f, 0.5f));
+    StartRun();
+    Frames(30);
+    GameStateManager::WaitGameOver();
+    GameStateManager::GameOver();
+    GameStateManager::RebornCheckPoint();
+    GameStateManager::Init();
+    EXPECT_EQ(made.core->elapsed, 0.0f);
+    EXPECT_EQ(made.core->SpawnRoadIndex(), -1);
+    EXPECT_FALSE(made.road->isLoaded) << "the road is built again";
+    EXPECT_GT(UntilReady(), 0);
+}
+
+TEST_F(GameCoreTest, CheckpointBeforeTheFirstPieceReturnsToTheMainScreen)
+{
+    Build(EvenSong(20, 1.0f, 0.5f));
+    StartRun();
+    made.core->elapsed = 0.5f;
+    made.core->DoHit();
+    GameStateManager::WaitGameOver();
+    states.clear();
+    TestSupport::LogCapture log;
+    GameStateManager::Init();
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "Cannot reborn cause cannot find RoadData at: 0.5 s"));
+    // The nested changes are heard first.
+    EXPECT_EQ(states, (std::vector<GameState>{GameState::None, GameState::Idle, GameState::Init}));
+    // Idle resets the checkpoint.
+    EXPECT_EQ(made.core->checkpoint.time, 0.0f);
+}
+
+TEST_F(GameCoreTest, RestartAndNextResetTheCheckpointTheContinueStatesKeepIt)
+{
+    Build(EvenSong(20, 1.0f, 0.5f));
+    StartRun();
+    made.core->elapsed = 3.0f;
+    for (auto [state, kept] : {std::pair{GameState::RebornContinue, true}, std::pair{GameState::RebornCheckPoint, true},
+                               std::pair{GameState::WaitGameOver, true}, std::pair{GameState::Restart, false},
+                               std::pair{GameState::Next, false}})
+    {
+        made.core->DoHit();
+        Platform::Time::SetTimeScale(0.5f);
+        GameStateManager::SetCurrentState(state);
+        EXPECT_EQ(made.core->checkpoint.time > 0.0f, kept) << static_cast<int>(state);
+        if (state != GameState::WaitGameOver)
+        {
+            EXPECT_EQ(Platform::Time::timeScale(), 1.0f) << static_cast<int>(state);
+        }
+        Platform::Time::SetTimeScale(1.0f);
+    }
+}
+
+TEST_F(GameCoreTest, EmptyNotesGiveUpAfterTenSeconds)
+{
+    Build({});
+    TestSupport::LogCapture log;
+    GameStateManager::Init();
+    int frames = 0;
+    while (GameStateManager::CurrentState() == GameState::Init && frames < 1200)
+    {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(states, (std::vector<GameState>{GameState::Init, GameState::None, GameState::Idle}));
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "roadManager load failed...."));
+    EXPECT_NEAR(frames, 601, 1);
+}
+
+TEST_F(GameCoreTest, MusicThatNeverStartsReturnsToTheMainScreen)
+{
+    audio.startNever = true;
+    Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>(audio));
+    Build(EvenSong(20, 1.0f, 0.5f));
+    GameStateManager::Init();
+    Frames(400);
+    EXPECT_EQ(states, (std::vector<GameState>{GameState::Init, GameState::None, GameState::Idle}));
+}
+
+TEST_F(GameCoreTest, ASongOfNoLengthGivesProgressZero)
+{
+    Build(EvenSong(20, 1.0f, 0.5f), 0.0f);
+    GameStateManager::Init();
+    EXPECT_EQ(made.core->lengthOfSong, 0.0f);
+    EXPECT_EQ(GameStatistics::Process(), 0.0f);
+    EXPECT_EQ(made.core->ProgressAt(3.0f), 0.0f);
+    EXPECT_FALSE(std::isnan(made.core->ProgressAt(0.0f)));
+}
+
+TEST_F(GameCoreTest, DebugSwitchesTurnSpawningOffByLayerPosition)
+{
+    GameplaySceneValues values;
+    values.sceneryLayers = 2;
+    made = GameplayScene::Build(scene(), values);
+    engine.Load();
+    GameDebugMode::OnCandyActiveChanged(false);
+    GameDebugMode::OnTrapActiveChanged(false);
+    GameDebugMode::OnCloudFarActiveChanged(false);
+    // No layer at position 3: ignored.
+    GameDebugMode::OnRockFarActiveChanged(false);
+    EXPECT_TRUE(made.candies->ignoreSpawnChild);
+    EXPECT_TRUE(made.traps->ignoreSpawnChild);
+    EXPECT_FALSE(made.scenery[0]->ignoreSpawnChild);
+    EXPECT_TRUE(made.scenery[1]->ignoreSpawnChild);
+    GameDebugMode::OnCandyActiveChanged(true);
+    EXPECT_FALSE(made.candies->ignoreSpawnChild);
+}
+
+} // namespace
