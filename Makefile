@@ -14,7 +14,7 @@ build: deps
 run: deps
 	cmake --preset default -DTT_WERROR=$(WERROR) > /dev/null
 	cmake --build --preset default -j $(JOBS) --target tempotrail
-	./build/default/app/tempotrail
+	./build/default/app/tempotrail play
 
 test: deps
 	cmake --preset default -DTT_WERROR=$(WERROR)

@@ -1,5 +1,6 @@
 // tempotrail: runs the game on the headless engine.
 #include "app/AnalyseCommand.h"
+#include "app/PlayCommand.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
@@ -26,6 +27,7 @@ void PrintHelp()
 {
     std::puts("Usage: tempotrail [options]\n"
               "       tempotrail [options] analyse AUDIO [-o OUT.mid]\n"
+              "       tempotrail [options] play [--stage ID] [--player auto|lazy] [--seed N]\n"
               "\n"
               "Tempo Trail: a music-rhythm game. Runs the start-up scene on the headless engine\n"
               "and prints each game-state change.\n"
@@ -34,6 +36,8 @@ void PrintHelp()
               "  --assets DIR     the built-in resources folder (default: assets next to the program)\n"
               "  analyse AUDIO    make notes from an audio file and write them as a MIDI file\n"
               "                   (to OUT.mid, or as the audio's name in the data folder)\n"
+              "  play             play a built-in stage headless with a steering player and\n"
+              "                   print the result (the progress is saved)\n"
               "  --help           show this text\n"
               "  --version        show the version");
 }
@@ -86,6 +90,10 @@ int main(int argc, char** argv)
         if (std::strcmp(arg, "analyse") == 0)
         {
             return RunAnalyse(argc - i - 1, argv + i + 1);
+        }
+        if (std::strcmp(arg, "play") == 0)
+        {
+            return RunPlay(argc - i - 1, argv + i + 1);
         }
         if (std::strcmp(arg, "--help") == 0)
         {

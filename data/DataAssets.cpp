@@ -190,13 +190,44 @@ std::shared_ptr<ThemeDatas> DataAssets::ReadThemes(std::string_view text)
     return ReadCatalogue<ThemeDatas>(text);
 }
 
-std::shared_ptr<ConfigData> DataAssets::LoadConfig()
+std::shared_ptr<ConfigData> DataAssets::LoadConfig() { return LoadAsset<ConfigData>("data/config.json", ReadConfig); }
+namespace
 {
-    return LoadAsset<ConfigData>("data/config.json", ReadConfig);
+
+// A track address of the built-in catalogue that is a plain relative path
+// names a built-in resource; it becomes that resource's file on the device.
+void ResolveBuiltInAddress(std::optional<std::string>& address)
+{
+    if (!address || address->empty() || address->front() == '/' || address->find(':') != std::string::npos)
+    {
+        return;
+    }
+    if (const auto file = Platform::Resources::Find(*address))
+    {
+        address = file->string();
+    }
 }
+
+} // namespace
+
 std::shared_ptr<StageDatas> DataAssets::LoadStages()
 {
-    return LoadAsset<StageDatas>("data/stages.json", ReadStages);
+    auto stages = LoadAsset<StageDatas>("data/stages.json", ReadStages);
+    if (stages != nullptr)
+    {
+        for (auto& stage : stages->list)
+        {
+            if (stage && stage->trackDatas)
+            {
+                for (TrackData& track : *stage->trackDatas)
+                {
+                    ResolveBuiltInAddress(track.urlMp3);
+                    ResolveBuiltInAddress(track.urlMid);
+                }
+            }
+        }
+    }
+    return stages;
 }
 std::shared_ptr<CharacterDatas> DataAssets::LoadCharacters()
 {

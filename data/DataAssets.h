@@ -25,6 +25,9 @@ public:
 
     // The built-in asset resource path ("data/stages.json"); none when it is
     // missing, with a logged error; a malformed asset also logs and gives none.
+    // In the built-in stage catalogue a track address that is a plain
+    // relative path ("tracks/night_drive.mid") names a built-in resource and
+    // is read as that resource's file on the device.
     static std::shared_ptr<ConfigData> LoadConfig();
     static std::shared_ptr<StageDatas> LoadStages();
     static std::shared_ptr<CharacterDatas> LoadCharacters();

@@ -12,7 +12,7 @@ void DelayAction::Run(float time, std::function<void()> callback)
         Platform::Log::Error("[DelayAction] Run: no live queue; the action is dropped");
         return;
     }
-    instance->delayQueue.push_back({time, std::move(callback)});
+    instance->delayQueue.push_back({time, std::move(callback), instance->playFrames});
 }
 
 void DelayAction::OnCreate()
@@ -51,8 +51,21 @@ void DelayAction::OnLateFrame()
     {
         return;
     }
-    DelayData data = std::move(delayQueue.front());
-    delayQueue.pop_front();
+    ++playFrames;
+    // An entry's callback may queue more: take from the front each time.
+    bool first = true;
+    while (!delayQueue.empty() && (first || (GameStateManager::CurrentState() == GameState::Play &&
+                                             playFrames - delayQueue.front().queuedAt >= maxQueueFrames)))
+    {
+        first = false;
+        DelayData data = std::move(delayQueue.front());
+        delayQueue.pop_front();
+        Take(std::move(data));
+    }
+}
+
+void DelayAction::Take(DelayData data)
+{
     if (!data.callback)
     {
         return;

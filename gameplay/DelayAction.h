@@ -9,6 +9,14 @@
 // and otherwise starts a routine on the queue's object that waits the delay
 // in game time and then calls it.
 //
+// Backlog: a dense song queues more than one entry per frame (each road
+// piece queues its candy, its traps and one entry per scenery layer, each
+// candy its judgement), and taken one a frame the entries would fall ever
+// further behind until pieces appeared after the player had passed them.
+// So the same frame also takes every further entry that has waited
+// maxQueueFrames frames of Play or more. Bursts of up to maxQueueFrames
+// entries still start one a frame.
+//
 // Entering Init or Idle empties the queue; waits already started run on and
 // call their callbacks whatever the state is by then.
 //
@@ -22,6 +30,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,6 +41,8 @@ struct DelayData
     float time = 0.0f;
     // May be empty: the entry is then dropped when taken.
     std::function<void()> callback;
+    // The queue's count of Play frames when the entry was queued.
+    std::int64_t queuedAt = 0;
 };
 
 class DelayAction : public Platform::Component
@@ -49,6 +60,9 @@ public:
     Platform::Routine RunCoroutine(float time, std::function<void()> callback);
 
     std::deque<DelayData> delayQueue;
+    // An entry that has waited this many frames of Play is taken at once,
+    // beside the frame's one entry (0.2 s at 60 frames per second).
+    int maxQueueFrames = 12;
     // One reusable wait per distinct delay value, made on first use.
     std::map<float, Platform::WaitForSeconds> delayDic;
 
@@ -61,6 +75,10 @@ protected:
 
 private:
     void GameStateManager_OnStateChanged(GameState current, GameState last);
+    // Drops, calls or starts one taken entry.
+    void Take(DelayData data);
 
+    // Frames of Play in which the queue drained.
+    std::int64_t playFrames = 0;
     Platform::EventId subscription = 0;
 };

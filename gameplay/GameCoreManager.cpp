@@ -441,8 +441,7 @@ void GameCoreManager::ResumeGame()
 
 void GameCoreManager::WriteAccuracy()
 {
-    const float ratio = static_cast<float>(perfectCount) * 100.0f / static_cast<float>(std::max(actionCount, 1));
-    GameStatistics::Accurate = std::clamp(static_cast<int>(std::floor(ratio)), 0, 100);
+    GameStatistics::Accurate = GameStatistics::AccuracyOf(perfectCount, actionCount);
 }
 
 void GameCoreManager::WaitingGameOver()

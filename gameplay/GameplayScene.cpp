@@ -5,6 +5,7 @@
 #include "gameplay/BalloonScript.h"
 #include "gameplay/CharacterScript.h"
 #include "gameplay/FeedbackListeners.h"
+#include "gameplay/GameStatistics.h"
 #include "gameplay/GameplayScenery.h"
 #include "gameplay/Ignite.h"
 #include "gameplay/PlayerDragController.h"
@@ -149,6 +150,7 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.feedback = feedback.AddComponent<FeedbackManager>();
 
     made.triggers = scene.CreateObject("TriggerManager").AddComponent<TriggerManager>();
+    made.statistics = scene.CreateObject("GameStatistics").AddComponent<GameStatistics>();
     GameObject& level = scene.CreateObject("GameLevelManager");
     made.level = level.AddComponent<GameLevelManager>();
     // Speed rises evenly over the catalogue; lanes widen evenly over a song.

@@ -32,6 +32,7 @@
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameLevelManager.h"
 #include "gameplay/GameStateManager.h"
+#include "gameplay/GameStatistics.h"
 #include "gameplay/PlayerDragController.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RoadManager.h"
@@ -81,9 +82,11 @@ struct GameplaySceneValues
     float balloonRadius = 0.3f;
 
     // A road strip spans every lane the drag can reach (the drag range is
-    // +-5) and is thin along the road, so it is entered and left at its
-    // piece's height.
-    Platform::Vector2 stripSize{12.0f, 0.1f};
+    // +-5) and begins at its piece's height, so it is entered there. It
+    // reaches 1 unit along the road: the character leaves the last strip
+    // (which writes the accuracy) at least 8 frames after reaching it, after
+    // the last candy's judgement (the queue's frame plus 0.05 s) is in.
+    Platform::Vector2 stripSize{12.0f, 1.0f};
 
     // The candy's collider is a box that begins at the candy's own height
     // and reaches candyDepth ahead of it. A character that is in the lane
@@ -171,6 +174,7 @@ struct GameplayScene
     DelayAction* delayAction = nullptr;
     FeedbackManager* feedback = nullptr;
     TriggerManager* triggers = nullptr;
+    GameStatistics* statistics = nullptr;
     GameLevelManager* level = nullptr;
     Platform::Camera* gameCamera = nullptr;
     Platform::Camera* touchCamera = nullptr;

@@ -10,11 +10,14 @@ void UIScore::OnCreate()
     scaleSubscription = GameStatistics::OnPerfectScaleChanged.Add(
         [this](int streak, int rank, int remaining, float fraction)
         { GameStatistics_OnPerfectScaleChanged(streak, rank, remaining, fraction); });
+    perfectSubscription =
+        GameStatistics::OnPerfectChanged.Add([this](int perfect) { GameStatistics_OnPerfectChanged(perfect); });
 }
 
 void UIScore::OnDestroy()
 {
     GameStatistics::OnPerfectScaleChanged.Remove(scaleSubscription);
+    GameStatistics::OnPerfectChanged.Remove(perfectSubscription);
     if (instance == this)
     {
         instance = nullptr;
@@ -37,4 +40,15 @@ void UIScore::GameStatistics_OnPerfectScaleChanged(int /*streak*/, int rank, int
                                                    float /*fraction*/)
 {
     GameStatistics::SetScore(GameStatistics::Score() + MultiOf(rank));
+}
+
+void UIScore::GameStatistics_OnPerfectChanged(int perfect)
+{
+    if (perfect <= 0)
+    {
+        combo = 0;
+        return;
+    }
+    combo += 1;
+    GameStatistics::Combo = std::max(GameStatistics::Combo, combo);
 }

@@ -8,6 +8,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libsndfile1-dev libmpg123-dev
   libpng-dev libjpeg62-turbo-dev
+  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libcpp-httplib-dev
 )
 

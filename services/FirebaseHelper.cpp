@@ -2,9 +2,61 @@
 
 #include "data/DataManager.h"
 #include "data/StageData.h"
+#include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
 
+#include <array>
+
 std::map<std::string, std::string> FirebaseHelper::userProperties;
+std::vector<FirebaseHelper::SentEvent> FirebaseHelper::sentSongEvents;
+
+namespace
+{
+
+std::string UnlockTypeName(UnlockType type)
+{
+    switch (type)
+    {
+    case UnlockType::Free:
+        return "Free";
+    case UnlockType::Coin:
+        return "Coin";
+    case UnlockType::Ads:
+        return "Ads";
+    case UnlockType::Time:
+        return "Time";
+    case UnlockType::Star:
+        return "Star";
+    case UnlockType::Level:
+        return "Level";
+    case UnlockType::Local:
+        return "Local";
+    case UnlockType::All:
+        return "All";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+std::string ScreenIdName(ScreenId id)
+{
+    static const std::array<const char*, 5> names = {"Main", "Result", "Revive", "Replay",
+                                                     "Suggestion_Result"};
+    const auto index = static_cast<std::size_t>(id);
+    return index < names.size() ? names[index] : std::to_string(static_cast<int>(id));
+}
+
+} // namespace
+
+std::string SongEventName(SongEvent event)
+{
+    static const std::array<const char*, 14> names = {
+        "song_start",          "song_end",           "song_result",       "song_fail",
+        "song_revive",         "song_suggest_click", "song_suggest_show", "song_preview",
+        "song_preview_click",  "song_impression",    "song_click",        "song_ap",
+        "continue_impression", "continue_click"};
+    const auto index = static_cast<std::size_t>(event);
+    return index < names.size() ? names[index] : std::to_string(static_cast<int>(event));
+}
 
 void FirebaseHelper::SetUser(const std::string& title, const std::string& value)
 {
@@ -29,4 +81,29 @@ void FirebaseHelper::LogSong(const std::string& event, int progress, int score, 
                         " playtime: " + std::to_string(playtime) + " note_midi: " + std::to_string(noteMidi) +
                         " playtime_midi: " + std::to_string(playtimeMidi) +
                         " currency: " + std::to_string(currency) + " type_currency: " + typeCurrency);
+}
+
+void FirebaseHelper::LogSong(SongEvent event, std::shared_ptr<const StageData> song)
+{
+    if (song == nullptr)
+    {
+        song = DataManager::CurrentStage();
+    }
+    if (song == nullptr)
+    {
+        return;
+    }
+    const bool local = song->unlockType == UnlockType::Local;
+    const std::string id = local ? "Local_Song" : song->id;
+    SentEvent sent{SongEventName(event),
+                   {{"song_id", id},
+                    {"song_name", local ? "Local_Song" : song->Name()},
+                    {"unlock", UnlockTypeName(song->unlockBy)},
+                    {"level", std::to_string(song->index)},
+                    {"item_source", ScreenIdName(song->screenId)}}};
+    if (DebugMode::IsDebugMode())
+    {
+        Platform::Log::Info(sent.name + " - " + id);
+    }
+    sentSongEvents.push_back(std::move(sent));
 }

@@ -77,6 +77,35 @@ TEST_F(DelayActionTest, PlayTakesOneEntryPerFrame)
     EXPECT_TRUE(queue->delayQueue.empty());
 }
 
+TEST_F(DelayActionTest, ABacklogTakesEntriesThatWaitedTwelveFramesAtOnce)
+{
+    Build();
+    GameStateManager::Play();
+    Frames(1);
+    const std::int64_t first = Platform::Time::frameCount() + 1;
+    for (int i = 0; i < 20; ++i)
+    {
+        Queue(0.0f);
+    }
+    Frames(1);
+    // One a frame until the rest have waited 12 frames; then all of them.
+    Queue(0.0f);
+    Frames(13);
+    std::vector<std::int64_t> expected;
+    for (int i = 0; i < 11; ++i)
+    {
+        expected.push_back(first + i);
+    }
+    for (int i = 11; i < 20; ++i)
+    {
+        expected.push_back(first + 11);
+    }
+    // The late entry has waited only 11 frames by then: the next frame's one.
+    expected.push_back(first + 12);
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(queue->delayQueue.empty());
+}
+
 TEST_F(DelayActionTest, PositiveDelayWaitsInGameTimeWithOneCachedWaitPerValue)
 {
     Build();

@@ -1,11 +1,12 @@
 #include "ContentTestSupport.h"
 
+#include "app/synth/SongFiles.h"
+
 #include <array>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace ContentTest
@@ -95,31 +96,8 @@ Zorvane::Content::ContentKeySettings TestSettings()
 
 Bytes Encrypt(const Bytes& plain, const Zorvane::Content::ContentKeySettings& settings)
 {
-    std::array<unsigned char, 32> password{};
-    std::array<unsigned char, 48> material{};
-    unsigned int passwordLength = 0;
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                                  &EVP_CIPHER_CTX_free);
-    Bytes cipher(plain.size() + 16);
-    int written = 0;
-    int finalWritten = 0;
-    const bool ok =
-        EVP_Digest(settings.passPhrase.data(), settings.passPhrase.size(), password.data(), &passwordLength,
-                   EVP_sha256(), nullptr) == 1 &&
-        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()), static_cast<int>(password.size()),
-                          settings.salt.data(), static_cast<int>(settings.salt.size()), 1000, EVP_sha1(),
-                          static_cast<int>(material.size()), material.data()) == 1 &&
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, material.data(),
-                           material.data() + 32) == 1 &&
-        EVP_EncryptUpdate(context.get(), cipher.data(), &written, plain.data(),
-                          static_cast<int>(plain.size())) == 1 &&
-        EVP_EncryptFinal_ex(context.get(), cipher.data() + written, &finalWritten) == 1;
-    if (!ok)
-    {
-        throw std::runtime_error("test encryption failed");
-    }
-    cipher.resize(static_cast<std::size_t>(written + finalWritten));
-    return cipher;
+    // The publisher's side, made apart from the game's decryption.
+    return Synth::EncryptContent(plain, settings);
 }
 
 Bytes ReadFixture(const std::string& name)

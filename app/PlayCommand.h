@@ -1,0 +1,17 @@
+#pragma once
+// tempotrail play [--stage ID] [--player auto|lazy] [--seed N]: plays one
+// built-in stage headless, from LoadGame to the end, at simulated 60 frames
+// per second as fast as the machine allows, with a player that steers
+// through the touch input (auto: follows the road; lazy: one touch, no
+// steering).
+//
+// On a terminal a progress bar of the song runs on standard error. At the
+// end the result is printed: score, stars, accuracy and rank, perfects, best
+// combo, and whether the run completed or was lost. The player's progress
+// is kept as the game keeps it: the run is booked into the stage and the
+// profile, and the profile is saved when the program quits.
+// Exit codes: 0 the run ended (completed or lost), 1 the stage could not be
+// played, 2 usage.
+
+// args are the words after "play".
+int RunPlay(int argc, char** args);

@@ -1,0 +1,245 @@
+#include "app/PlayRun.h"
+
+#include "data/DataManager.h"
+#include "data/FileExtend.h"
+#include "foundation/LocalizedManager.h"
+#include "gameplay/FeedbackManager.h"
+#include "gameplay/GameStatistics.h"
+#include "gameplay/PlayerDragController.h"
+#include "music/MidiCreator.h"
+#include "music/MidiHelper.h"
+#include "music/beatloom/BeatTracker.h"
+#include "music/beatloom/Chromagram.h"
+#include "music/beatloom/OnsetDetector.h"
+#include "music/beatloom/RhythmAnalyzer.h"
+#include "music/OnlineDataSample.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Time.h"
+#include "screens/UILoadGame.h"
+#include "ui/PopupMes.h"
+#include "ui/UIToast.h"
+
+#include <chrono>
+#include <thread>
+
+// --- The player ---------------------------------------------------------------
+
+AutoPlayer::AutoPlayer(Platform::HeadlessBackend& backend, const GameplayScene& scene, PlayerKind kind)
+    : input(backend), made(scene), kind(kind)
+{
+}
+
+Platform::Vector3 AutoPlayer::ScreenAt(float worldX) const
+{
+    const Platform::Transform& camera = made.touchCamera->transform();
+    const Platform::Vector3 eye = camera.position();
+    const Platform::Vector3 world{worldX, eye.y, eye.z + PlayerDragController::kTouchDepth};
+    Platform::Vector3 screen =
+        made.touchCamera->WorldToScreenPoint(world, Platform::Screen::width(), Platform::Screen::height());
+    screen.z = 0.0f;
+    return screen;
+}
+
+void AutoPlayer::Press(std::int64_t frame)
+{
+    // The finger comes down at the middle of the screen, where the player is.
+    const Platform::Vector3 centre{Platform::Screen::width() * 0.5f, Platform::Screen::height() * 0.5f, 0.0f};
+    input.AddPointerDown(frame, centre);
+    fingerX = made.touchCamera->ScreenToWorldPoint(
+                                  {centre.x, centre.y, PlayerDragController::kTouchDepth},
+                                  Platform::Screen::width(), Platform::Screen::height())
+                  .x;
+    steeredX = made.drag->LocalX();
+    touching = true;
+    touchedOnce = true;
+}
+
+void AutoPlayer::Release(std::int64_t frame)
+{
+    input.AddPointerUp(frame, ScreenAt(fingerX));
+    touching = false;
+}
+
+void AutoPlayer::Plan()
+{
+    const std::int64_t next = Platform::Time::frameCount() + 1;
+    const GameState state = GameStateManager::CurrentState();
+    const bool running = state == GameState::Ready || state == GameState::Play;
+    if (kind == PlayerKind::Lazy)
+    {
+        // One tap starts the run; the finger never comes back.
+        if (touching)
+        {
+            Release(next);
+        }
+        else if (state == GameState::Ready && !touchedOnce)
+        {
+            Press(next);
+        }
+        return;
+    }
+    if (!running)
+    {
+        if (touching)
+        {
+            Release(next);
+        }
+        return;
+    }
+    if (!touching)
+    {
+        Press(next);
+        return;
+    }
+    const std::shared_ptr<RoadData>& ahead = made.core->currentRoadData();
+    if (state != GameState::Play || !ahead)
+    {
+        return;
+    }
+    // The drag moves the player's target by the finger's travel times the
+    // drag gain, so the finger slides by the wanted change over the gain.
+    const float wanted = ahead->start.x;
+    if (wanted != steeredX)
+    {
+        fingerX += (wanted - steeredX) / made.drag->dragDelta;
+        steeredX = wanted;
+        input.AddPointerDrag(next, ScreenAt(fingerX));
+    }
+}
+
+// --- The run ------------------------------------------------------------------
+
+PlayRun::PlayRun(PlayOptions options) : settings(options)
+{
+    auto backend = std::make_unique<Platform::HeadlessBackend>(settings.seed);
+    headless = backend.get();
+    running = std::make_unique<Platform::Engine>(std::move(backend));
+}
+
+PlayRun::~PlayRun()
+{
+    FeedbackManager::onFeedbackListener.Remove(perfectSubscription);
+    GameStatistics::clock = &std::chrono::system_clock::now;
+    OnlineDataSample::notes.clear();
+}
+
+void PlayRun::Start()
+{
+    Platform::Scene& world = running->scene();
+    made = GameplayScene::Build(world);
+    Platform::GameObject& screensObject = world.CreateObject("GameUIManager");
+    flow = screensObject.AddComponent<GameUIManager>();
+    score = screensObject.AddComponent<UIScore>();
+    if (settings.prepareStages)
+    {
+        auto* data = world.CreateObject("DataManager").AddComponent<DataManager>();
+        data->UseBuiltInAssets();
+        Platform::GameObject& loaders = world.CreateObject("Loaders");
+        loaders.AddComponent<FileExtend>();
+        loaders.AddComponent<MidiHelper>();
+        loaders.AddComponent<LocalizedManager>();
+        Platform::GameObject& ui = world.CreateObject("UI");
+        ui.AddComponent<UILoadGame>();
+        ui.AddComponent<UIToast>();
+        ui.AddComponent<PopupMes>();
+        world.CreateObject("OnlineDataSample").AddComponent<OnlineDataSample>();
+        // Notes of a stage with audio only come from the analysis.
+        Platform::GameObject& creator = world.CreateObject("MidiCreator");
+        analyzer = creator.AddComponent<BeatLoom::RhythmAnalyzer>();
+        creator.AddComponent<BeatLoom::OnsetDetector>();
+        creator.AddComponent<BeatLoom::BeatTracker>();
+        creator.AddComponent<BeatLoom::Chromagram>();
+        creator.AddComponent<MidiCreator>();
+    }
+    autoPlayer = std::make_unique<AutoPlayer>(*headless, made, settings.player);
+    // The run's play time is simulated time, so a run reports the same
+    // seconds however fast it went.
+    GameStatistics::clock = []
+    {
+        return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(Platform::Time::timeSinceStart())));
+    };
+    perfectSubscription = FeedbackManager::onFeedbackListener.Add(
+        [this](FeedbackState fs)
+        {
+            if (fs == FeedbackState::ActionPerfect)
+            {
+                ++bestPerfects;
+            }
+        });
+    running->Load();
+}
+
+void PlayRun::StartSong(std::vector<NoteData> notes, Platform::AudioClipPtr clip)
+{
+    OnlineDataSample::notes = std::move(notes);
+    MusicManager::Init(nullptr, std::move(clip), false, 0.0f);
+    started = true;
+    GameStateManager::Init();
+}
+
+bool PlayRun::StartStage(const std::string& id)
+{
+    const auto stages = DataManager::StageDatas();
+    const auto stage = stages ? (id.empty() ? stages->Current() : stages->FindId(id)) : nullptr;
+    if (!stage)
+    {
+        return false;
+    }
+    stages->SetCurrent(stage);
+    started = true;
+    GameStateManager::LoadGame();
+    return true;
+}
+
+void PlayRun::Quit()
+{
+    running->Quit();
+}
+
+float PlayRun::SongProgress() const
+{
+    return made.core->ProgressAt(made.core->elapsed);
+}
+
+void PlayRun::Step()
+{
+    autoPlayer->Plan();
+    running->Step();
+    // While an analysis runs, each frame hands its worker one block: wait
+    // for the worker to take it, so simulated time does not outrun it.
+    if (analyzer != nullptr && analyzer->rhythmData)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!analyzer->isDone() && !analyzer->waitingForData() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    }
+    if (onFrame)
+    {
+        onFrame();
+    }
+}
+
+bool PlayRun::Finished() const
+{
+    const GameState state = GameStateManager::CurrentState();
+    return state == GameState::Complete || state == GameState::GameOver || (started && state == GameState::Idle) ||
+           Platform::Time::frameCount() >= settings.frameLimit || running->quitRequested();
+}
+
+PlayResult PlayRun::Result() const
+{
+    PlayResult result;
+    result.score = GameStatistics::Score();
+    result.stars = GameStatistics::Stars();
+    result.accuracy = GameStatistics::Accurate;
+    result.rank = GameStatistics::Rank();
+    result.perfects = bestPerfects;
+    result.bestCombo = GameStatistics::Combo;
+    result.completed = GameStateManager::CurrentState() == GameState::Complete;
+    result.lost = GameStateManager::CurrentState() == GameState::GameOver;
+    result.frames = Platform::Time::frameCount();
+    return result;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// A headless run of one song: the gameplay scene with the screens' flow on
+// top, a player that steers through the touch input, frame by frame at
+// 1/60 s as fast as the machine allows.
+//
+//   PlayRun run(options);
+//   run.Start();                 // builds the scene and loads it
+//   run.StartSong(notes, clip);  // or, with prepareStages, StartStage(id)
+//   while (!run.Finished()) run.Step();
+//   PlayResult result = run.Result();
+//   run.Quit();                  // the game's quit: the profile is saved
+//
+// With prepareStages the scene also holds the game data (the built-in
+// catalogues and the save file of the data folder), the loaders, the loading
+// overlay and the stage preparation, so that StartStage plays a stage as the
+// game does: LoadGame, the preparation, Init, Ready, the first touch.
+//
+// The auto player looks at the road the way a player looks at the screen:
+// it keeps its finger down from the first touch and slides it so that the
+// character heads for the road piece it reaches next. The lazy player
+// touches once to start and never steers. Neither calls into the game: they
+// only script pointer events on the headless backend for the coming frame.
+#include "gameplay/GameplayScene.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/Engine.h"
+#include "screens/GameUIManager.h"
+#include "screens/UIScore.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BeatLoom
+{
+class RhythmAnalyzer;
+}
+
+enum class PlayerKind
+{
+    Auto,
+    Lazy,
+};
+
+// Steers through the headless backend's input script.
+class AutoPlayer
+{
+public:
+    AutoPlayer(Platform::HeadlessBackend& backend, const GameplayScene& scene, PlayerKind kind);
+
+    // Scripts the pointer events of the coming frame; call before each step.
+    void Plan();
+
+private:
+    // The screen point whose touch lands at world x on the touch camera.
+    Platform::Vector3 ScreenAt(float worldX) const;
+    void Press(std::int64_t frame);
+    void Release(std::int64_t frame);
+
+    Platform::HeadlessBackend& input;
+    const GameplayScene& made;
+    PlayerKind kind;
+    bool touching = false;
+    bool touchedOnce = false;
+    // The finger's world x and the player's x it was last steered to.
+    float fingerX = 0.0f;
+    float steeredX = 0.0f;
+};
+
+struct PlayResult
+{
+    int score = 0;
+    int stars = 0;
+    int accuracy = 0;
+    std::string rank;
+    int perfects = 0;
+    int bestCombo = 0;
+    bool completed = false;
+    bool lost = false;
+    std::int64_t frames = 0;
+};
+
+struct PlayOptions
+{
+    PlayerKind player = PlayerKind::Auto;
+    std::uint32_t seed = 1;
+    // Simulated frames before a run that never ends is given up.
+    std::int64_t frameLimit = 60 * 60 * 15;
+    // Build the game data, loaders and stage preparation (see above).
+    bool prepareStages = false;
+};
+
+class PlayRun
+{
+public:
+    explicit PlayRun(PlayOptions options = {});
+    ~PlayRun();
+
+    // Builds the scene and runs its load hooks (the state becomes LoadMain).
+    void Start();
+    // Installs the song's clip and notes and writes Init, as a finished
+    // stage preparation does.
+    void StartSong(std::vector<NoteData> notes, Platform::AudioClipPtr clip);
+    // Makes the stage of this id current and writes LoadGame; false when the
+    // catalogue has no such stage (or there is no catalogue).
+    bool StartStage(const std::string& id);
+    // The application quits: every component hears it (the data is saved).
+    void Quit();
+    // The song's progress 0..1 by the game clock.
+    float SongProgress() const;
+    // One frame: the player plans its input, then the engine steps.
+    void Step();
+    // Complete or GameOver reached, the run given up (back to Idle after it
+    // started), or the frame limit.
+    bool Finished() const;
+    PlayResult Result() const;
+
+    Platform::Engine& engine() { return *running; }
+    Platform::HeadlessBackend& backend() { return *headless; }
+    const GameplayScene& scene() const { return made; }
+    GameUIManager* screens() const { return flow; }
+    AutoPlayer* player() const { return autoPlayer.get(); }
+
+    // Raised after each step (for traces and progress bars).
+    std::function<void()> onFrame;
+
+private:
+    PlayOptions settings;
+    Platform::HeadlessBackend* headless = nullptr;
+    std::unique_ptr<Platform::Engine> running;
+    GameplayScene made;
+    GameUIManager* flow = nullptr;
+    UIScore* score = nullptr;
+    std::unique_ptr<AutoPlayer> autoPlayer;
+    BeatLoom::RhythmAnalyzer* analyzer = nullptr;
+    int bestPerfects = 0;
+    bool started = false;
+    Platform::EventId perfectSubscription = 0;
+};

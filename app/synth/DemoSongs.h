@@ -1,0 +1,41 @@
+#pragma once
+// The built-in demo songs as synthesiser recipes. Each song is composed from
+// a tempo, a chord progression and a rhythm pattern: drums and bass make the
+// accompaniment, and the lead line's notes are the game's notes (written to
+// the song's note file) as well as part of its audio.
+#include "app/synth/Synth.h"
+
+#include <string>
+#include <vector>
+
+namespace Synth
+{
+
+// How a song's notes reach the game.
+enum class NoteSource
+{
+    // A Standard MIDI File, "tracks/<id>.mid".
+    Midi,
+    // The publisher's encrypted content, "tracks/<id>.bin".
+    Content,
+    // No note file: the game makes the notes from the audio.
+    AudioOnly,
+};
+
+struct DemoSong
+{
+    std::string id;
+    float bpm = 120.0f;
+    NoteSource source = NoteSource::Midi;
+    // The lead line: the notes of the game, in time order.
+    std::vector<Note> lead;
+    // Every track of the audio, the lead included.
+    std::vector<Track> tracks;
+    // The length of the audio in seconds: the last bar's end plus a tail.
+    float length = 0.0f;
+};
+
+// Every demo song, in a fixed order.
+std::vector<DemoSong> DemoSongs();
+
+} // namespace Synth

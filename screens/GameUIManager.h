@@ -1,0 +1,63 @@
+#pragma once
+// GameUIManager: the screen flow by game state. Every game-state change
+// reaches one of its handlers (GameManagerBase). So far it carries the steps
+// and the flow a run needs, without the screens themselves:
+//
+//   Idle               hides the loading overlay
+//   LoadGame           asks the stage preparation for the current stage (a
+//                      failure returns to the main screen through None and
+//                      Idle)
+//   Ready              fills the loading overlay to 1 (WaitForLoading)
+//   Init               kills the pending GameOver and Complete delays
+//   Play, resume       the music resumes with a 1 s fade-in
+//   Pause              the music pauses
+//   WaitGameOver       crowd sound, the music stops with a 1.5 s pitch fade,
+//                      and 1 s of game time later, when the state is still
+//                      WaitGameOver, GameOver
+//   WaitComplete       applause, the same stop, and 3 s later, when the
+//                      state is still WaitComplete, Complete
+//   RebornContinue,    Init at once, then the run starts by itself
+//   RebornCheckPoint   (WaitToAutoPlay)
+//   Restart            0.25 s of real time later Init, then the same start
+//   Next               LoadGame
+// The GameOver and Complete delays carry this manager as their tween id.
+#include "gameplay/GameManagerBase.h"
+#include "platform/routine/Routine.h"
+
+#include <functional>
+
+class GameUIManager : public GameManagerBase<GameUIManager>
+{
+public:
+    // Sets the state to Play (bound to a scene button).
+    void Play();
+
+    // Advances the overlay once per frame while it is below 1, then hides it
+    // and calls onComplete (when set).
+    Platform::Routine WaitForLoading(std::function<void()> onComplete);
+
+    // The automatic start after a continue or restart: polls the state every
+    // 0.1 s and writes Play once it has seen Ready. There is no time-out.
+    Platform::Routine WaitToAutoPlay();
+
+    void TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 position) override;
+    void IdleGame() override;
+    void LoadGame() override;
+    void InitGame() override;
+    void PlayGame() override;
+    void PauseGame() override;
+    void ResumeGame() override;
+    void RestartGame() override;
+    void QuitGame() override;
+    void NextGame() override;
+    void WaitingGameOver() override;
+    void WaitingGameComplete() override;
+    void RebornContinueGame() override;
+    void RebornCheckPointGame() override;
+    void GameOver() override;
+    void CompleteGame() override;
+    void ReadyGame() override;
+
+protected:
+    void OnDestroy() override;
+};
