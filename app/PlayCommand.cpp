@@ -83,7 +83,8 @@ int RunPlay(int argc, char** args)
         {
             if (level != Platform::LogLevel::Info)
             {
-                std::fprintf(stderr, "[%s] %s\n", std::string(Platform::LogLevelName(level)).c_str(), message.c_str());
+                std::fprintf(stderr, "[%s] %s\n", std::string(Platform::LogLevelName(level)).c_str(),
+                             message.c_str());
             }
         });
     const int code = Play(options, stageId);

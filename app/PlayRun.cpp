@@ -8,11 +8,11 @@
 #include "gameplay/PlayerDragController.h"
 #include "music/MidiCreator.h"
 #include "music/MidiHelper.h"
+#include "music/OnlineDataSample.h"
 #include "music/beatloom/BeatTracker.h"
 #include "music/beatloom/Chromagram.h"
 #include "music/beatloom/OnsetDetector.h"
 #include "music/beatloom/RhythmAnalyzer.h"
-#include "music/OnlineDataSample.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Time.h"
 #include "screens/UILoadGame.h"
@@ -45,9 +45,9 @@ void AutoPlayer::Press(std::int64_t frame)
     // The finger comes down at the middle of the screen, where the player is.
     const Platform::Vector3 centre{Platform::Screen::width() * 0.5f, Platform::Screen::height() * 0.5f, 0.0f};
     input.AddPointerDown(frame, centre);
-    fingerX = made.touchCamera->ScreenToWorldPoint(
-                                  {centre.x, centre.y, PlayerDragController::kTouchDepth},
-                                  Platform::Screen::width(), Platform::Screen::height())
+    fingerX = made.touchCamera
+                  ->ScreenToWorldPoint({centre.x, centre.y, PlayerDragController::kTouchDepth},
+                                       Platform::Screen::width(), Platform::Screen::height())
                   .x;
     steeredX = made.drag->LocalX();
     touching = true;
@@ -125,6 +125,12 @@ PlayRun::~PlayRun()
 
 void PlayRun::Start()
 {
+    // Each run starts as a fresh process does: nothing installed or loaded
+    // by an earlier run in this process carries over.
+    MusicManager::audioClip = nullptr;
+    OnlineDataSample::clip = nullptr;
+    OnlineDataSample::notes.clear();
+    DataManager::Clear();
     Platform::Scene& world = running->scene();
     made = GameplayScene::Build(world);
     Platform::GameObject& screensObject = world.CreateObject("GameUIManager");
@@ -156,8 +162,9 @@ void PlayRun::Start()
     // seconds however fast it went.
     GameStatistics::clock = []
     {
-        return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(Platform::Time::timeSinceStart())));
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
     };
     perfectSubscription = FeedbackManager::onFeedbackListener.Add(
         [this](FeedbackState fs)
@@ -211,7 +218,8 @@ void PlayRun::Step()
     if (analyzer != nullptr && analyzer->rhythmData)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!analyzer->isDone() && !analyzer->waitingForData() && std::chrono::steady_clock::now() < deadline)
+        while (!analyzer->isDone() && !analyzer->waitingForData() &&
+               std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
@@ -225,8 +233,9 @@ void PlayRun::Step()
 bool PlayRun::Finished() const
 {
     const GameState state = GameStateManager::CurrentState();
-    return state == GameState::Complete || state == GameState::GameOver || (started && state == GameState::Idle) ||
-           Platform::Time::frameCount() >= settings.frameLimit || running->quitRequested();
+    return state == GameState::Complete || state == GameState::GameOver ||
+           (started && state == GameState::Idle) || Platform::Time::frameCount() >= settings.frameLimit ||
+           running->quitRequested();
 }
 
 PlayResult PlayRun::Result() const

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -61,12 +61,13 @@ void GameCoreManager::OnStart()
     tf = &transform();
     OnThemeManagerChanged();
 
-    mainEnterSubscription = TriggerManager::OnPlayerMainEnter.Add(
-        [this](Controller* ctrl, Platform::GameObject* target) { TriggerManager_OnPlayerMainEnter(ctrl, target); });
-    mainExitSubscription =
-        TriggerManager::OnPlayerMainExit.Add([this](Controller* ctrl) { TriggerManager_OnPlayerMainExit(ctrl); });
-    subEnterSubscription =
-        TriggerManager::OnPlayerSubEnter.Add([this](Controller* ctrl) { TriggerManager_OnPlayerSubEnter(ctrl); });
+    mainEnterSubscription =
+        TriggerManager::OnPlayerMainEnter.Add([this](Controller* ctrl, Platform::GameObject* target)
+                                              { TriggerManager_OnPlayerMainEnter(ctrl, target); });
+    mainExitSubscription = TriggerManager::OnPlayerMainExit.Add([this](Controller* ctrl)
+                                                                { TriggerManager_OnPlayerMainExit(ctrl); });
+    subEnterSubscription = TriggerManager::OnPlayerSubEnter.Add([this](Controller* ctrl)
+                                                                { TriggerManager_OnPlayerSubEnter(ctrl); });
     touchSubscription = TouchPanelEventScript::OnDragBeginHandle.Add(
         [](Platform::Vector3 /*position*/)
         {
@@ -91,12 +92,13 @@ void GameCoreManager::OnStart()
             });
         debugSubscriptions.emplace_back(&event, id);
     };
-    subscribe(GameDebugMode::OnCandyActiveChanged, [](GameCoreManager& core) { return core.candyManager.Get(); });
-    subscribe(GameDebugMode::OnTrapActiveChanged, [](GameCoreManager& core) { return core.trapManager.Get(); });
-    Platform::Event<bool>* layers[] = {&GameDebugMode::OnCloudNearActiveChanged,
-                                       &GameDebugMode::OnCloudFarActiveChanged,
-                                       &GameDebugMode::OnRockNearActiveChanged,
-                                       &GameDebugMode::OnRockFarActiveChanged};
+    subscribe(GameDebugMode::OnCandyActiveChanged,
+              [](GameCoreManager& core) { return core.candyManager.Get(); });
+    subscribe(GameDebugMode::OnTrapActiveChanged,
+              [](GameCoreManager& core) { return core.trapManager.Get(); });
+    Platform::Event<bool>* layers[] = {
+        &GameDebugMode::OnCloudNearActiveChanged, &GameDebugMode::OnCloudFarActiveChanged,
+        &GameDebugMode::OnRockNearActiveChanged, &GameDebugMode::OnRockFarActiveChanged};
     for (std::size_t i = 0; i < std::size(layers); ++i)
     {
         subscribe(*layers[i],
@@ -287,11 +289,21 @@ float GameCoreManager::ProgressAt(float time) const
 
 // --- State handlers -------------------------------------------------------------
 
-void GameCoreManager::TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 /*position*/) {}
-void GameCoreManager::LoadGame() {}
-void GameCoreManager::QuitGame() {}
-void GameCoreManager::GameOver() {}
-void GameCoreManager::CompleteGame() {}
+void GameCoreManager::TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 /*position*/)
+{
+}
+void GameCoreManager::LoadGame()
+{
+}
+void GameCoreManager::QuitGame()
+{
+}
+void GameCoreManager::GameOver()
+{
+}
+void GameCoreManager::CompleteGame()
+{
+}
 
 void GameCoreManager::IdleGame()
 {
@@ -353,7 +365,8 @@ void GameCoreManager::InitGame()
         }
         if (!reborn)
         {
-            Platform::Log::Error("Cannot reborn cause cannot find RoadData at: " + Text(checkpoint.time) + " s");
+            Platform::Log::Error("Cannot reborn cause cannot find RoadData at: " + Text(checkpoint.time) +
+                                 " s");
             ReturnToMain();
             return;
         }

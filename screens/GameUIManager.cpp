@@ -35,10 +35,18 @@ void GameUIManager::OnDestroy()
     GameManagerBase<GameUIManager>::OnDestroy();
 }
 
-void GameUIManager::TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 /*position*/) {}
-void GameUIManager::QuitGame() {}
-void GameUIManager::GameOver() {}
-void GameUIManager::CompleteGame() {}
+void GameUIManager::TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 /*position*/)
+{
+}
+void GameUIManager::QuitGame()
+{
+}
+void GameUIManager::GameOver()
+{
+}
+void GameUIManager::CompleteGame()
+{
+}
 
 void GameUIManager::IdleGame()
 {

@@ -10,8 +10,8 @@ void UIScore::OnCreate()
     scaleSubscription = GameStatistics::OnPerfectScaleChanged.Add(
         [this](int streak, int rank, int remaining, float fraction)
         { GameStatistics_OnPerfectScaleChanged(streak, rank, remaining, fraction); });
-    perfectSubscription =
-        GameStatistics::OnPerfectChanged.Add([this](int perfect) { GameStatistics_OnPerfectChanged(perfect); });
+    perfectSubscription = GameStatistics::OnPerfectChanged.Add([this](int perfect)
+                                                               { GameStatistics_OnPerfectChanged(perfect); });
 }
 
 void UIScore::OnDestroy()

@@ -59,7 +59,8 @@ void BM_RoadBuild(benchmark::State& state)
     OnlineDataSample::notes.clear();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RoadBuild)->Arg(600)->Arg(3000)->Unit(benchmark::kMillisecond);
+// 1500 notes at 5 a second: a five-minute song.
+BENCHMARK(BM_RoadBuild)->Arg(600)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // One frame with a character and the given number of pieces along the road.
 void BM_PhysicsStep(benchmark::State& state)

@@ -1,18 +1,17 @@
 #include "app/PlayRun.h"
+#include "data/DataManager.h"
 #include "gameplay/FeedbackManager.h"
 #include "gameplay/GameStatistics.h"
+#include "gameplay/TouchPanelEventScript.h"
 #include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/io/DataFolder.h"
 #include "platform/scene/Time.h"
 #include "tests/support/AudioClips.h"
 #include "tests/support/TempFolder.h"
-#include "data/DataManager.h"
-#include "platform/io/DataFolder.h"
-#include "gameplay/TouchPanelEventScript.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,9 +32,9 @@ NoteData Note(float time, NoteType type)
 std::vector<NoteData> SwingSong()
 {
     std::vector<NoteData> notes;
-    const NoteType pattern[] = {NoteType::X2S, NoteType::X2,  NoteType::X2, NoteType::X2E,
-                                NoteType::X1S, NoteType::X1,  NoteType::X1, NoteType::X1E,
-                                NoteType::X4S, NoteType::X4,  NoteType::X4, NoteType::X4E};
+    const NoteType pattern[] = {NoteType::X2S, NoteType::X2, NoteType::X2, NoteType::X2E,
+                                NoteType::X1S, NoteType::X1, NoteType::X1, NoteType::X1E,
+                                NoteType::X4S, NoteType::X4, NoteType::X4, NoteType::X4E};
     float time = 1.0f;
     for (int i = 0; i < 44; ++i)
     {
@@ -58,7 +57,8 @@ protected:
     {
         Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
         stateSubscription = GameStateManager::OnStateChanged.Add(
-            [this](GameState current, GameState) { changes.emplace_back(current, Platform::Time::frameCount()); });
+            [this](GameState current, GameState)
+            { changes.emplace_back(current, Platform::Time::frameCount()); });
     }
     void TearDown() override
     {
@@ -98,7 +98,10 @@ TEST_F(PlayRunTest, AutoPlayerRunsASongPerfectly)
     run.StartSong(SwingSong(), Clip(25.0f));
     int multipliers = 0;
     const Platform::EventId id = GameStatistics::OnPerfectScaleChanged.Add(
-        [&multipliers](int, int rank, int, float) { multipliers += UIScore::instance->scoreMultiByPerfect[static_cast<std::size_t>(std::clamp(rank, 0, 5))]; });
+        [&multipliers](int, int rank, int, float) {
+            multipliers +=
+                UIScore::instance->scoreMultiByPerfect[static_cast<std::size_t>(std::clamp(rank, 0, 5))];
+        });
     const PlayResult result = RunToEnd(run);
     GameStatistics::OnPerfectScaleChanged.Remove(id);
     EXPECT_EQ(result.score, multipliers);
@@ -110,7 +113,6 @@ TEST_F(PlayRunTest, AutoPlayerRunsASongPerfectly)
     EXPECT_EQ(result.bestCombo, 44);
     EXPECT_EQ(FrameOf(GameState::Complete) - FrameOf(GameState::WaitComplete), 180);
 }
-
 
 // The lazy player never steers: its balloon stays above x 0, and the first
 // armed trap within reach of it (road 18 of this song, at x -0.56) ends the run.
@@ -165,7 +167,8 @@ TEST_F(PlayRunTest, ContinueAfterTheLossResumesFromTheCheckpoint)
     // The result screen's continue.
     GameStateManager::RebornContinue();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Init);
-    EXPECT_FLOAT_EQ(core.elapsed, run.scene().road->roadDatas[static_cast<std::size_t>(reborn)]->time() - 2.0f);
+    EXPECT_FLOAT_EQ(core.elapsed,
+                    run.scene().road->roadDatas[static_cast<std::size_t>(reborn)]->time() - 2.0f);
     // The road exists, so the ready routine ran inside Init: six pieces.
     EXPECT_EQ(core.SpawnRoadIndex(), reborn + 6);
     EXPECT_EQ(GameStatistics::Score(), saved.score);
@@ -271,8 +274,8 @@ std::string Trace(std::uint32_t seed)
         const GameplayScene& made = run.scene();
         const Platform::Vector3 c = made.character->transform().position();
         const Platform::Vector3 b = made.balloon->transform().position();
-        trace << static_cast<int>(GameStateManager::CurrentState()) << ' ' << made.core->elapsed << ' ' << c.x << ' '
-              << c.y << ' ' << b.x << ' ' << b.y << ' ' << GameStatistics::Score() << ' '
+        trace << static_cast<int>(GameStateManager::CurrentState()) << ' ' << made.core->elapsed << ' ' << c.x
+              << ' ' << c.y << ' ' << b.x << ' ' << b.y << ' ' << GameStatistics::Score() << ' '
               << made.candies->allChildren.size() << ' ' << made.traps->allChildren.size() << '\n';
     };
     run.Start();
@@ -368,6 +371,16 @@ TEST_F(PlayRunTest, AStageRunIsBookedIntoTheStageAndSavedOnQuit)
         run.Quit();
     }
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "GameData.gd"));
+    // A second run in the same process plays the stage again.
+    {
+        PlayOptions options;
+        options.prepareStages = true;
+        PlayRun run(options);
+        run.Start();
+        ASSERT_TRUE(run.StartStage("morning_run"));
+        const PlayResult result = RunToEnd(run);
+        EXPECT_TRUE(result.completed) << static_cast<int>(GameStateManager::CurrentState());
+    }
     DataManager::Clear();
     Platform::DataFolder::SetPath({});
 }

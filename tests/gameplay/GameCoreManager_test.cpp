@@ -10,9 +10,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,10 @@ public:
     }
     void DoLateUpdate() override { Write("late"); }
     void DoInit() override { Write("init"); }
-    void DoRebornGame(float time) override { Write("reborn " + std::to_string(static_cast<int>(std::lround(time)))); }
+    void DoRebornGame(float time) override
+    {
+        Write("reborn " + std::to_string(static_cast<int>(std::lround(time))));
+    }
     void DoPlayGame() override { Write("play"); }
 
 private:
@@ -101,11 +103,12 @@ protected:
         OnlineDataSample::notes = std::move(notes);
         engine.Load();
         states = {};
-        stateSubscription = GameStateManager::OnStateChanged.Add(
-            [this](GameState current, GameState) { states.push_back(current); });
+        stateSubscription = GameStateManager::OnStateChanged.Add([this](GameState current, GameState)
+                                                                 { states.push_back(current); });
         feedbackSubscription = FeedbackManager::onFeedbackListener.Add(
             [this](FeedbackState fs) { sent.emplace_back(fs, Platform::Time::frameCount()); });
-        MusicManager::Init(nullptr, TestSupport::LevelClip(0.1f, 48000, static_cast<int>(songLength * 48000.0f)),
+        MusicManager::Init(nullptr,
+                           TestSupport::LevelClip(0.1f, 48000, static_cast<int>(songLength * 48000.0f)),
                            false, 0.0f);
     }
 
@@ -143,7 +146,8 @@ protected:
 
     std::vector<std::shared_ptr<RoadData>>& Road() { return made.road->roadDatas; }
 
-    template <typename Piece> Piece* PieceOf(const std::vector<Platform::Handle<Piece>>& pieces, int roadIndex)
+    template <typename Piece>
+    Piece* PieceOf(const std::vector<Platform::Handle<Piece>>& pieces, int roadIndex)
     {
         for (const auto& handle : pieces)
         {
@@ -223,8 +227,8 @@ TEST_F(GameCoreTest, FrameOrderByPriorityThenReadyThenClock)
     StartRun();
     calls.clear();
     Frames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"high update", "low update", "tie update", "high late", "low late",
-                                               "tie late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"high update", "low update", "tie update", "high late",
+                                               "low late", "tie late"}));
     EXPECT_EQ(high.clocks.back(), 0.0f) << "the clock advances after the updates";
     Frames(1);
     EXPECT_FLOAT_EQ(high.clocks.back(), Platform::Time::frameTime());
@@ -286,10 +290,9 @@ TEST_F(GameCoreTest, CandyHeightDecidesPerfectOrNormalAfterTheQueue)
     StartRun();
     Frames(12);
     auto& target = scene().CreateObject("Target");
-    for (const CandyCase& c : {CandyCase{0.3f, FeedbackState::ActionPerfect},
-                               CandyCase{-0.3f, FeedbackState::ActionPerfect},
-                               CandyCase{0.31f, FeedbackState::ActionNormal},
-                               CandyCase{-0.31f, FeedbackState::ActionNormal}})
+    for (const CandyCase& c :
+         {CandyCase{0.3f, FeedbackState::ActionPerfect}, CandyCase{-0.3f, FeedbackState::ActionPerfect},
+          CandyCase{0.31f, FeedbackState::ActionNormal}, CandyCase{-0.31f, FeedbackState::ActionNormal}})
     {
         CandyController* candy = PieceOf(made.candies->allChildren, 0);
         ASSERT_NE(candy, nullptr);
@@ -495,7 +498,8 @@ TEST_F(GameCoreTest, CheckpointBeforeTheFirstPieceReturnsToTheMainScreen)
     states.clear();
     TestSupport::LogCapture log;
     GameStateManager::Init();
-    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "Cannot reborn cause cannot find RoadData at: 0.5 s"));
+    EXPECT_TRUE(
+        log.Contains(Platform::LogLevel::Error, "Cannot reborn cause cannot find RoadData at: 0.5 s"));
     // The nested changes are heard first.
     EXPECT_EQ(states, (std::vector<GameState>{GameState::None, GameState::Idle, GameState::Init}));
     // Idle resets the checkpoint.
@@ -507,9 +511,10 @@ TEST_F(GameCoreTest, RestartAndNextResetTheCheckpointTheContinueStatesKeepIt)
     Build(EvenSong(20, 1.0f, 0.5f));
     StartRun();
     made.core->elapsed = 3.0f;
-    for (auto [state, kept] : {std::pair{GameState::RebornContinue, true}, std::pair{GameState::RebornCheckPoint, true},
-                               std::pair{GameState::WaitGameOver, true}, std::pair{GameState::Restart, false},
-                               std::pair{GameState::Next, false}})
+    for (auto [state, kept] :
+         {std::pair{GameState::RebornContinue, true}, std::pair{GameState::RebornCheckPoint, true},
+          std::pair{GameState::WaitGameOver, true}, std::pair{GameState::Restart, false},
+          std::pair{GameState::Next, false}})
     {
         made.core->DoHit();
         Platform::Time::SetTimeScale(0.5f);

@@ -1,0 +1,119 @@
+// A play frame on the densest demo song (the goal: under 50 microseconds, a
+// third of a percent of the 16.7 ms frame), and a whole headless run of it
+// (simulated seconds per CPU second).
+#include "app/PlayRun.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/io/DataFolder.h"
+#include "platform/io/Resources.h"
+#include "platform/scene/Time.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// The densest of the demo songs.
+constexpr const char* kDensest = "night_drive";
+
+// Quiet logs, the built-in resources, a throw-away data folder and the
+// headless audio device, for the life of one benchmark.
+struct Setting
+{
+    Setting()
+        : previous(Platform::Log::SetSink([](Platform::LogLevel, const std::string&) {})),
+          data(std::filesystem::temp_directory_path() / "tt-play-bench")
+    {
+        Platform::Resources::SetRoot(TT_ASSETS_DIR);
+        std::filesystem::create_directories(data);
+        Platform::DataFolder::SetPath(data);
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+    }
+    ~Setting()
+    {
+        Platform::Audio::SetDevice(nullptr);
+        Platform::DataFolder::SetPath({});
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+        Platform::Log::SetSink(previous);
+    }
+    Platform::Log::Sink previous;
+    std::filesystem::path data;
+};
+
+std::unique_ptr<PlayRun> StartedRun()
+{
+    PlayOptions options;
+    options.prepareStages = true;
+    auto run = std::make_unique<PlayRun>(options);
+    run->Start();
+    run->StartStage(kDensest);
+    return run;
+}
+
+// Steps through the loading until Play; false when the run ended instead.
+bool UntilPlay(PlayRun& run)
+{
+    while (GameStateManager::CurrentState() != GameState::Play)
+    {
+        if (run.Finished())
+        {
+            return false;
+        }
+        run.Step();
+    }
+    return true;
+}
+
+void BM_PlayFrame(benchmark::State& state)
+{
+    Setting setting;
+    std::unique_ptr<PlayRun> run = StartedRun();
+    if (!UntilPlay(*run))
+    {
+        state.SkipWithError("the demo song did not start");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (run->Finished())
+        {
+            state.PauseTiming();
+            run.reset();
+            run = StartedRun();
+            const bool playing = UntilPlay(*run);
+            state.ResumeTiming();
+            if (!playing)
+            {
+                state.SkipWithError("the demo song did not start");
+                return;
+            }
+        }
+        run->Step();
+    }
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeRun(benchmark::State& state)
+{
+    Setting setting;
+    double simulated = 0.0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<PlayRun> run = StartedRun();
+        while (!run->Finished())
+        {
+            run->Step();
+        }
+        simulated += Platform::Time::timeSinceStart();
+    }
+    // Simulated seconds per second of CPU time.
+    state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
+
+} // namespace
