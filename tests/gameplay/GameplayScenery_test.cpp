@@ -1,5 +1,6 @@
 #include "data/DataAssets.h"
 #include "data/DataManager.h"
+#include "data/GameDataRecords.h"
 #include "gameplay/BackgroundManager.h"
 #include "gameplay/CharacterAnim.h"
 #include "gameplay/CharacterScript.h"
@@ -9,9 +10,13 @@
 #include "gameplay/PlayerMoveController.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/io/DataFolder.h"
+#include "platform/io/FileSystem.h"
 #include "platform/io/Resources.h"
+#include "platform/nrbf/Nrbf.h"
 #include "platform/render/Animator.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -191,6 +196,54 @@ TEST_F(GameplaySceneryTest, AThemeChangeSwapsTheLiveThemeAndTheCoreDrivesItsBack
         }
     }
     EXPECT_EQ(backdrops, std::vector<GameObject*>{LiveTheme()});
+}
+
+// The whole way from the save file: a profile that picked the star balloon
+// and the ocean theme gets them in its next run.
+TEST(GameplaySceneryFromSave, TheSavedSelectionIsWhatTheNextRunBuilds)
+{
+    TestSupport::TempFolder folder;
+    Platform::DataFolder::SetPath(folder.Path());
+    DataManager::Clear();
+    const auto saved = [](const std::string& id, bool selected)
+    {
+        ItemSave item;
+        item.id = id;
+        item.isUnlocked = true;
+        item.isSelected = selected;
+        return item;
+    };
+    GameData data;
+    data.balloons = {saved("red_balloon", false), saved("star_balloon", true)};
+    data.themes = {saved("dusk", false), saved("ocean", true)};
+    ASSERT_TRUE(Platform::WriteFileAtomically(folder / "GameData.gd", Platform::Nrbf::Write(data), nullptr));
+    {
+        // A start-up: the data manager with the built-in catalogues loads it.
+        Platform::Engine startup(std::make_unique<Platform::HeadlessBackend>(1));
+        DataManager& manager = *startup.scene().CreateObject("DataManager").AddComponent<DataManager>();
+        manager.configData = std::make_shared<ConfigData>();
+        manager.stageDatas = std::make_shared<StageDatas>();
+        manager.characterDatas = DataAssets::LoadCharacters();
+        manager.balloonDatas = DataAssets::LoadBalloons();
+        manager.themeDatas = DataAssets::LoadThemes();
+        startup.Load();
+        DataManager::Load();
+    }
+    {
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+        Platform::Engine run(std::make_unique<Platform::HeadlessBackend>(1));
+        GameplaySceneValues values;
+        values.sceneryLayers = 0;
+        const GameplayScene made = GameplayScene::Build(run.scene(), values);
+        run.Load();
+        EXPECT_EQ(made.balloon->name(), "balloons/star");
+        EXPECT_EQ(made.themes->currentTheme->name(), "themes/ocean");
+        // Nothing saved about characters: the catalogue's first.
+        EXPECT_EQ(made.character->name(), "characters/runner");
+        Platform::Audio::SetDevice(nullptr);
+    }
+    DataManager::Clear();
+    Platform::DataFolder::SetPath({});
 }
 
 } // namespace
