@@ -13,8 +13,8 @@
 #include "music/beatloom/Chromagram.h"
 #include "music/beatloom/OnsetDetector.h"
 #include "music/beatloom/RhythmAnalyzer.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
 #include "screens/UILoadGame.h"
 #include "ui/PopupMes.h"
 #include "ui/UIToast.h"
@@ -23,6 +23,21 @@
 #include <thread>
 
 // --- The player ---------------------------------------------------------------
+
+namespace
+{
+
+float ScreenWidth()
+{
+    return static_cast<float>(Platform::Screen::width());
+}
+
+float ScreenHeight()
+{
+    return static_cast<float>(Platform::Screen::height());
+}
+
+} // namespace
 
 AutoPlayer::AutoPlayer(Platform::HeadlessBackend& backend, const GameplayScene& scene, PlayerKind kind)
     : input(backend), made(scene), kind(kind)
@@ -34,8 +49,7 @@ Platform::Vector3 AutoPlayer::ScreenAt(float worldX) const
     const Platform::Transform& camera = made.touchCamera->transform();
     const Platform::Vector3 eye = camera.position();
     const Platform::Vector3 world{worldX, eye.y, eye.z + PlayerDragController::kTouchDepth};
-    Platform::Vector3 screen =
-        made.touchCamera->WorldToScreenPoint(world, Platform::Screen::width(), Platform::Screen::height());
+    Platform::Vector3 screen = made.touchCamera->WorldToScreenPoint(world, ScreenWidth(), ScreenHeight());
     screen.z = 0.0f;
     return screen;
 }
@@ -43,11 +57,11 @@ Platform::Vector3 AutoPlayer::ScreenAt(float worldX) const
 void AutoPlayer::Press(std::int64_t frame)
 {
     // The finger comes down at the middle of the screen, where the player is.
-    const Platform::Vector3 centre{Platform::Screen::width() * 0.5f, Platform::Screen::height() * 0.5f, 0.0f};
+    const Platform::Vector3 centre{ScreenWidth() * 0.5f, ScreenHeight() * 0.5f, 0.0f};
     input.AddPointerDown(frame, centre);
     fingerX = made.touchCamera
-                  ->ScreenToWorldPoint({centre.x, centre.y, PlayerDragController::kTouchDepth},
-                                       Platform::Screen::width(), Platform::Screen::height())
+                  ->ScreenToWorldPoint({centre.x, centre.y, PlayerDragController::kTouchDepth}, ScreenWidth(),
+                                       ScreenHeight())
                   .x;
     steeredX = made.drag->LocalX();
     touching = true;

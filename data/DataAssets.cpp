@@ -190,7 +190,11 @@ std::shared_ptr<ThemeDatas> DataAssets::ReadThemes(std::string_view text)
     return ReadCatalogue<ThemeDatas>(text);
 }
 
-std::shared_ptr<ConfigData> DataAssets::LoadConfig() { return LoadAsset<ConfigData>("data/config.json", ReadConfig); }
+std::shared_ptr<ConfigData> DataAssets::LoadConfig()
+{
+    return LoadAsset<ConfigData>("data/config.json", ReadConfig);
+}
+
 namespace
 {
 

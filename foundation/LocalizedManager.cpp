@@ -115,16 +115,10 @@ void LocalizedManager::StoreCode(std::string_view value)
 
 void LocalizedManager::SetLocalized(std::string_view value)
 {
-    if (value.empty())
-    {
-        // The choice reaches the load through the store (LoadLocalized of "").
-        StoreCode(CodeForLocale(Platform::SystemLocale()));
-    }
-    else
-    {
-        code = value;
-        StoreCode(code);
-    }
+    // An empty code takes the device's language; the loaded code and the
+    // stored one are always the same.
+    code = value.empty() ? CodeForLocale(Platform::SystemLocale()) : std::string(value);
+    StoreCode(code);
     Platform::Preferences::Save();
     LoadLocalized(code);
 }

@@ -1,7 +1,7 @@
 #include "gameplay/PlayerDragController.h"
 
 #include "gameplay/TouchPanelEventScript.h"
-#include "platform/render/Screen.h"
+#include "platform/ui/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -67,7 +67,10 @@ bool PlayerDragController::TouchWorldX(Platform::Vector3 position, float& x) con
         return false;
     }
     const Platform::Vector3 screen{position.x, position.y, kTouchDepth};
-    x = camera->ScreenToWorldPoint(screen, Platform::Screen::width(), Platform::Screen::height()).x;
+    x = camera
+            ->ScreenToWorldPoint(screen, static_cast<float>(Platform::Screen::width()),
+                                 static_cast<float>(Platform::Screen::height()))
+            .x;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/UILoadGame.h"
 
+#include "platform/tween/Tween.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,23 @@ void UILoadGame::Init(bool show, Action actionOnDone)
 {
     if (show)
     {
+        if (instance != nullptr)
+        {
+            Platform::Tweens::Scale(instance->transform(), Platform::Vector3{1.0f, 1.0f, 1.0f}, 0.25f);
+        }
         ResetView();
+    }
+    if (instance != nullptr && instance->anim != nullptr)
+    {
+        if (show)
+        {
+            instance->anim->Show(nullptr, std::move(actionOnDone), false);
+        }
+        else
+        {
+            instance->anim->Hide(std::move(actionOnDone));
+        }
+        return;
     }
     if (instance != nullptr)
     {

@@ -18,7 +18,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/ui/Graphic.h"
-#include "ui/UIAnimStatus.h"
+#include "ui/UIAnimation.h"
 #include "ui/UISlider.h"
 
 #include <functional>
@@ -38,6 +38,8 @@ public:
     Platform::Handle<UISlider> processSlider;
     // The progress fill of the timer image.
     float fillAmount = 0.0f;
+    // The overlay's show and hide; without one they take effect at once.
+    UIAnimation* anim = nullptr;
 
     // The live overlay, stored when it is created.
     static UILoadGame* instance;
@@ -52,8 +54,9 @@ public:
     // the whole percent while it is below 100 and keeps its last text from
     // then on; an empty status shows DefaultStatus.
     static void Process(float process, float maxProcess, const std::string& status);
-    // show: starts the load from 0 (ResetView) and shows the overlay, then
-    // actionOnDone. Otherwise hides it, then actionOnDone.
+    // show: the overlay scales up to 1 in 0.25 s, the load starts from 0
+    // (ResetView) and the overlay shows, then actionOnDone. Otherwise it
+    // hides, then actionOnDone.
     static void Init(bool show, Action actionOnDone = nullptr);
     // currentProcess := 0, fill 0, percent "0", status empty, slider 0;
     // lastFillAmount is left as it is.
@@ -65,7 +68,8 @@ public:
     // autoHide actionOnDone is never called.
     static Platform::Routine DoRollBack(Action actionOnDone, bool autoHide, std::string status);
     static void Hide();
-    // IsShow or IsHide; IsHide without an overlay.
+    // The panel's status (IsShow or IsHide without a panel); IsHide without
+    // an overlay.
     static UIAnimStatus Status();
 
 protected:

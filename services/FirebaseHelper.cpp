@@ -2,6 +2,8 @@
 
 #include "data/DataManager.h"
 #include "data/StageData.h"
+#include "platform/core/Log.h"
+
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
 
@@ -9,6 +11,7 @@
 
 std::map<std::string, std::string> FirebaseHelper::userProperties;
 std::vector<FirebaseHelper::SentEvent> FirebaseHelper::sentSongEvents;
+std::vector<std::pair<std::string, std::string>> FirebaseHelper::screenViews;
 
 namespace
 {
@@ -81,6 +84,11 @@ void FirebaseHelper::LogSong(const std::string& event, int progress, int score, 
                         " playtime: " + std::to_string(playtime) + " note_midi: " + std::to_string(noteMidi) +
                         " playtime_midi: " + std::to_string(playtimeMidi) +
                         " currency: " + std::to_string(currency) + " type_currency: " + typeCurrency);
+}
+
+void FirebaseHelper::LogScreen(const std::string& screentitle, const std::string& screenPopup)
+{
+    screenViews.emplace_back(screentitle, screenPopup);
 }
 
 void FirebaseHelper::LogSong(SongEvent event, std::shared_ptr<const StageData> song)

@@ -1,16 +1,18 @@
 #pragma once
 // FirebaseHelper: the wrapper of the analytics, remote-configuration and
-// push-messaging SDK. So far it holds the user properties and the song
-// events: until the SDK is bound, SetUser keeps the last value of each
-// property and LogSong keeps the simple song events sent, for the wrapper to
-// hand over; the detailed song event of a run's end is written to the log at
-// information level.
+// push-messaging SDK. So far it holds the user properties, the screen views
+// and the song events: until the SDK is bound, SetUser keeps the last value
+// of each property, LogScreen the screen views reported, in order, for the
+// SDK's current screen, and the song events are kept (LogSong) or written
+// to the log at information level (the detailed LogSong), for the wrapper
+// to hand over.
 #include "data/StageData.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The song events, sent under their member names.
@@ -33,8 +35,6 @@ enum class SongEvent
 };
 
 std::string SongEventName(SongEvent event);
-
-struct StageData;
 
 class FirebaseHelper
 {
@@ -62,8 +62,14 @@ public:
     // mode, where it is logged as the event name + " - " + the song id.
     static void LogSong(SongEvent event, std::shared_ptr<const StageData> song = nullptr);
 
+    // Reports the current screen (the UI root calls it on every screen and
+    // popup change).
+    static void LogScreen(const std::string& screentitle, const std::string& screenPopup);
+
     // The last value set for each property.
     static std::map<std::string, std::string> userProperties;
     // The song events sent, oldest first.
     static std::vector<SentEvent> sentSongEvents;
+    // Every screen view reported, oldest first.
+    static std::vector<std::pair<std::string, std::string>> screenViews;
 };

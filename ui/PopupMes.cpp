@@ -1,10 +1,41 @@
 #include "ui/PopupMes.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Input.h"
 
-PopupMes* PopupMes::instance = nullptr;
 bool PopupMes::CanHideOnHardwareButtonClick = true;
 PopupMes::Action PopupMes::actionOnHide;
+PopupMes* PopupMes::instance = nullptr;
+
+namespace
+{
+
+void SetText(Platform::Text* label, const std::string& text)
+{
+    if (label != nullptr)
+    {
+        label->text = text;
+    }
+}
+
+// The button's click now stores `action` for the end of the hide and hides.
+void Bind(Platform::Button* button, PopupMes::Action action)
+{
+    if (button == nullptr)
+    {
+        return;
+    }
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(
+        [action]
+        {
+            PopupMes::actionOnHide = action;
+            PopupMes::Hide();
+        });
+}
+
+} // namespace
 
 void PopupMes::Show(const std::string& title, const std::string& message, const std::string& confirmButton,
                     Action onConfirm, const std::string& cancelButton, Action onCancel,
@@ -15,56 +46,60 @@ void PopupMes::Show(const std::string& title, const std::string& message, const 
         Platform::Log::Error("PopupMes NULL");
         return;
     }
-    CanHideOnHardwareButtonClick = canHideOnHardwareButton;
-    instance->title = title;
-    instance->message = message;
-    instance->confirmButtonContent = confirmButton;
-    instance->onConfirm = std::move(onConfirm);
-    instance->cancelButtonActive = !cancelButton.empty();
-    if (instance->cancelButtonActive)
+    if (IsAnimation())
     {
-        instance->cancelButtonContent = cancelButton;
-        instance->onCancel = std::move(onCancel);
+        return;
     }
-    instance->status = UIAnimStatus::IsShow;
+    CanHideOnHardwareButtonClick = canHideOnHardwareButton;
+    SetText(instance->title, title);
+    SetText(instance->message, message);
+    SetText(instance->confirmButtonContent, confirmButton);
+    Bind(instance->confirmButton, std::move(onConfirm));
+    if (Platform::Button* cancel = instance->cancelButton)
+    {
+        if (cancelButton.empty())
+        {
+            cancel->gameObject().SetActive(false);
+        }
+        else
+        {
+            SetText(instance->cancelButtonContent, cancelButton);
+            cancel->gameObject().SetActive(true);
+            Bind(cancel, std::move(onCancel));
+        }
+    }
+    if (instance->anim != nullptr)
+    {
+        instance->anim->Show();
+    }
 }
 
 void PopupMes::Hide()
 {
-    if (instance == nullptr)
+    if (instance == nullptr || instance->anim == nullptr)
     {
         return;
     }
-    instance->status = UIAnimStatus::IsHide;
-    if (actionOnHide)
-    {
-        // Cleared before it runs, so an action that shows the popup again
-        // keeps its own.
-        Action action = std::move(actionOnHide);
-        actionOnHide = nullptr;
-        action();
-    }
+    instance->anim->Hide(
+        []
+        {
+            if (actionOnHide)
+            {
+                Action action = std::move(actionOnHide);
+                actionOnHide = nullptr;
+                action();
+            }
+        });
 }
 
 UIAnimStatus PopupMes::Status()
 {
-    return instance != nullptr ? instance->status : UIAnimStatus::IsHide;
+    return instance != nullptr && instance->anim != nullptr ? instance->anim->Status() : UIAnimStatus::IsHide;
 }
 
-void PopupMes::Confirm()
+bool PopupMes::IsAnimation()
 {
-    actionOnHide = onConfirm;
-    Hide();
-}
-
-void PopupMes::Cancel()
-{
-    if (!cancelButtonActive)
-    {
-        return;
-    }
-    actionOnHide = onCancel;
-    Hide();
+    return instance != nullptr && instance->anim != nullptr && instance->anim->IsAnimation();
 }
 
 void PopupMes::OnCreate()
@@ -72,10 +107,31 @@ void PopupMes::OnCreate()
     instance = this;
 }
 
+void PopupMes::OnLateFrame()
+{
+    if (Platform::Input::GetBackKeyDown() && Status() == UIAnimStatus::IsShow && CanHideOnHardwareButtonClick)
+    {
+        Hide();
+    }
+}
+
 void PopupMes::OnDestroy()
 {
     if (instance == this)
     {
         instance = nullptr;
+        actionOnHide = nullptr;
+        CanHideOnHardwareButtonClick = true;
     }
+}
+
+void PopupMes::RemapReferences(const Platform::ReferenceMap& map)
+{
+    map.Remap(anim);
+    map.Remap(title);
+    map.Remap(message);
+    map.Remap(confirmButton);
+    map.Remap(confirmButtonContent);
+    map.Remap(cancelButton);
+    map.Remap(cancelButtonContent);
 }

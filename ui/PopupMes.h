@@ -1,10 +1,16 @@
 #pragma once
-// PopupMes: the one modal message popup of the game, with a title, a
-// message, a confirm button and an optional cancel button. This holds what
-// the song loader needs so far: the show with its texts and actions, and the
-// hide, after which the pressed button's action runs once.
+// PopupMes: the one modal message popup of the game, reached through static
+// calls: a title, a message, a confirm button and an optional cancel button.
+//
+// A pressed button hides the popup; its action runs once, after the hide has
+// ended (a later press during the hide replaces it; a hide no button started
+// runs none). A show while the popup animates is dropped, actions and all; a
+// show on a popup already shown only replaces its texts and buttons. The back
+// key closes a shown popup, running no action, when the last show allowed it.
 #include "platform/scene/Component.h"
-#include "ui/UIAnimStatus.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "ui/UIAnimation.h"
 
 #include <functional>
 #include <string>
@@ -14,40 +20,28 @@ class PopupMes : public Platform::Component
 public:
     using Action = std::function<void()>;
 
-    // The popup of the scene, set when it is created.
-    static PopupMes* instance;
-    // Whether the back key may close the popup (the value of the last show).
-    static bool CanHideOnHardwareButtonClick;
-    // The action to run when the current hide ends.
-    static Action actionOnHide;
+    UIAnimation* anim = nullptr;
+    Platform::Text* title = nullptr;
+    Platform::Text* message = nullptr;
+    Platform::Button* confirmButton = nullptr;
+    Platform::Text* confirmButtonContent = nullptr;
+    Platform::Button* cancelButton = nullptr;
+    Platform::Text* cancelButtonContent = nullptr;
 
-    // Fills and opens the popup; an empty cancelButton hides the cancel
-    // button. Without a popup: the error "PopupMes NULL".
+    static bool CanHideOnHardwareButtonClick;
+    static Action actionOnHide;
+    static PopupMes* instance;
+
     static void Show(const std::string& title, const std::string& message, const std::string& confirmButton,
                      Action onConfirm, const std::string& cancelButton, Action onCancel,
                      bool canHideOnHardwareButton);
-    // Hides the popup; the action a button set runs after the hide.
     static void Hide();
-    // IsHide when there is no popup.
     static UIAnimStatus Status();
-
-    // The button presses.
-    void Confirm();
-    void Cancel();
-
-    // What the popup shows.
-    std::string title;
-    std::string message;
-    std::string confirmButtonContent;
-    std::string cancelButtonContent;
-    bool cancelButtonActive = false;
+    static bool IsAnimation();
 
 protected:
     void OnCreate() override;
+    void OnLateFrame() override;
     void OnDestroy() override;
-
-private:
-    UIAnimStatus status = UIAnimStatus::IsHide;
-    Action onConfirm;
-    Action onCancel;
+    void RemapReferences(const Platform::ReferenceMap& map) override;
 };

@@ -134,7 +134,8 @@ TEST_F(DataManagerTest, SessionCountsAfter900Seconds)
 
 TEST_F(DataManagerTest, HugeBalanceLoadsAsAHundred)
 {
-    scene().CreateObject("Toast").AddComponent<UIToast>();
+    auto* toast = scene().CreateObject("Toast").AddComponent<UIToast>();
+    toast->message = scene().CreateObject("Message", &toast->gameObject()).AddComponent<Platform::Text>();
     AddManager();
     for (const auto& [balance, expected] : {std::pair{999999, 999999}, std::pair{1000000, 100}})
     {
@@ -149,7 +150,8 @@ TEST_F(DataManagerTest, HugeBalanceLoadsAsAHundred)
         EXPECT_EQ(user.totalCoinEarn, expected == 100 ? 0 : balance);
         EXPECT_EQ(user.totalCoinSpend, 0);
     }
-    EXPECT_EQ(UIToast::instance->message, "Don't do that!");
+    Frames(12);
+    EXPECT_EQ(UIToast::instance->message->text, "Don't do that!");
 }
 
 TEST_F(DataManagerTest, LoadSetsStarsAndVersions)

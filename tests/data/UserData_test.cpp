@@ -20,6 +20,7 @@ protected:
                 coins.push_back({change, value});
             });
         toast = scene().CreateObject("Toast").AddComponent<UIToast>();
+        toast->message = scene().CreateObject("Message", &toast->gameObject()).AddComponent<Platform::Text>();
     }
     ~UserDataTest() override { UserData::OnCoinChanged.Remove(coinEvents); }
 
@@ -70,11 +71,13 @@ TEST_F(UserDataTest, BalanceCapResetsOnTheNextChange)
         user.SetTotalCoin(c.balance);
         user.totalCoinSpend = 7;
         coins.clear();
-        toast->message.clear();
+        toast->message->text.clear();
         user.SetTotalCoin(c.value);
+        // A toast already up cross-fades to the new text.
+        Frames(12);
         EXPECT_EQ(user.totalCoin(), c.expected);
         EXPECT_EQ(coins.empty(), c.refused);
-        EXPECT_EQ(toast->message, c.refused ? "Don't do that!" : "");
+        EXPECT_EQ(toast->message->text, c.refused ? "Don't do that!" : "");
         if (c.refused)
         {
             EXPECT_EQ(user.totalCoinEarn, 0);

@@ -145,6 +145,12 @@ TEST_F(LocalizedManagerTest, TheStoredChoiceWinsOverTheDevice)
     StartManager();
     EXPECT_EQ(LocalizedManager::stringCode(), "de-DE");
     EXPECT_EQ(LocalizedManager::Key("base_Play"), "Spielen");
+
+    // Asking for no language later takes the device's, stored and loaded alike.
+    LocalizedManager::SetLocalized("");
+    EXPECT_EQ(LocalizedManager::stringCode(), "ja-JP");
+    EXPECT_EQ(Preferences::GetString("localize"), "ja-JP");
+    EXPECT_EQ(LocalizedManager::Key("base_Play"), "プレイ");
 }
 
 TEST_F(LocalizedManagerTest, ACodeWithoutADocumentFallsBackToEnglishAndStoresIt)

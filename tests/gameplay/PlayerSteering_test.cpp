@@ -9,6 +9,7 @@
 #include "platform/scene/Transform.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
+#include "ui/UISlider.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -463,6 +464,25 @@ TEST_F(PlayerSteering, BalloonFollowsWithoutOvershoot)
     Frames(1);
     Update(10);
     EXPECT_NEAR(follower->transform().position().x, 3.0f, 1e-3f) << "no follow while paused";
+}
+
+TEST_F(PlayerSteering, ABoundSliderSetsTheDragSpeed)
+{
+    auto& settings = scene().CreateObject("DragSpeedSlider");
+    auto* slider = settings.AddComponent<UISlider>();
+    slider->scaleValue = 0.1f;
+    slider->SetValue(20.0f);
+    auto& other = scene().CreateObject("OtherDrag");
+    other.SetActive(false);
+    auto* bound = other.AddComponent<PlayerDragController>();
+    bound->dragSliderUI = slider;
+    other.SetActive(true);
+    EXPECT_EQ(bound->dragSpeed, 1.5f) << "the compiled default until the first frame";
+    Frames(1);
+    EXPECT_FLOAT_EQ(bound->dragSpeed, 2.0f);
+    slider->SetValue(5.0f);
+    EXPECT_FLOAT_EQ(bound->dragSpeed, 0.5f);
+    EXPECT_EQ(bound->gameCamera->gameObject().tag(), "TouchCamera");
 }
 
 class PlayerSteeringWithoutCamera : public TestSupport::EngineFixture

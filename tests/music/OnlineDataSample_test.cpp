@@ -1,5 +1,6 @@
 // Stage preparation: every source of audio and notes, the gate of the
 // loading overlay, and what the player sees when a load fails.
+#include "data/DataAssets.h"
 #include "data/FileExtend.h"
 #include "foundation/LocalizedManager.h"
 #include "gameplay/GameStateManager.h"
@@ -13,6 +14,7 @@
 #include "platform/io/Preferences.h"
 #include "platform/io/Resources.h"
 #include "platform/net/Network.h"
+#include "platform/ui/Selectable.h"
 #include "screens/GameUIManager.h"
 #include "screens/UILoadGame.h"
 #include "services/FirebaseHelper.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -101,7 +104,16 @@ protected:
         auto& ui = scene().CreateObject("UI");
         ui.AddComponent<UILoadGame>();
         ui.AddComponent<UIToast>();
-        ui.AddComponent<PopupMes>();
+        popup = ui.AddComponent<PopupMes>();
+        // The popup's labels; it has no panel here, so its texts show what
+        // was asked of it.
+        for (Platform::Text** label :
+             {&popup->title, &popup->message, &popup->confirmButtonContent, &popup->cancelButtonContent})
+        {
+            *label = scene().CreateObject("Label").AddComponent<Platform::Text>();
+        }
+        popup->confirmButton = scene().CreateObject("Confirm").AddComponent<Platform::Button>();
+        popup->cancelButton = scene().CreateObject("Cancel").AddComponent<Platform::Button>();
         sample = scene().CreateObject("Prepare").AddComponent<OnlineDataSample>();
         sample->audioFileDefault = TestSupport::LevelClip(0.1f, 48000, 48000, 1, "default_song");
         engine.Load();
@@ -171,7 +183,7 @@ protected:
         EXPECT_EQ(MusicManager::audioClip, OnlineDataSample::clip);
         EXPECT_FALSE(OnlineDataSample::notes.empty());
         EXPECT_EQ(GameStateManager::CurrentState(), GameState::Ready);
-        EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsHide);
+        EXPECT_EQ(popup->message->text, "");
     }
 
     void ExpectFailed(const std::string& popupMessage)
@@ -179,21 +191,20 @@ protected:
         ASSERT_EQ(result, std::optional<bool>(false));
         EXPECT_LE(UILoadGame::currentProcess, 0.0f);
         EXPECT_EQ(UILoadGame::Status(), UIAnimStatus::IsHide);
+        EXPECT_EQ(popup->message->text, popupMessage);
         if (popupMessage.empty())
         {
-            EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsHide);
             return;
         }
-        EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsShow);
-        EXPECT_EQ(PopupMes::instance->title, "Oops...!");
-        EXPECT_EQ(PopupMes::instance->message, popupMessage);
-        EXPECT_EQ(PopupMes::instance->confirmButtonContent, "Ok");
-        EXPECT_EQ(PopupMes::instance->cancelButtonContent, "Cancel");
+        EXPECT_EQ(popup->title->text, "Oops...!");
+        EXPECT_EQ(popup->confirmButtonContent->text, "Ok");
+        EXPECT_EQ(popup->cancelButtonContent->text, "Cancel");
     }
 
     TestSupport::TempFolder data;
     NetworkReachability reachability = NetworkReachability::None;
     OnlineDataSample* sample = nullptr;
+    PopupMes* popup = nullptr;
     Platform::EventId coreStandIn = 0;
     std::optional<bool> result;
     std::int64_t startFrame = 0;
@@ -280,6 +291,40 @@ TEST_F(OnlineDataSampleTest, LoadWithEverythingAtHandPassesEveryGateIn41Advances
     // the screen flow advance together, two a frame, to 1.0.
     EXPECT_EQ(answerFrame - startFrame, 45);
     EXPECT_EQ(UILoadGame::Status(), UIAnimStatus::IsHide);
+}
+
+TEST_F(OnlineDataSampleTest, EveryBuiltInStagePreparesAndTheStagesPlayEveryNoteSource)
+{
+    Build();
+    const auto stages = DataAssets::LoadStages();
+    ASSERT_NE(stages, nullptr);
+    std::set<std::string> sources;
+    for (const auto& stage : stages->list)
+    {
+        if (!stage->publish || stage->unlockType == UnlockType::Local)
+        {
+            continue;
+        }
+        SCOPED_TRACE(stage->id);
+        const bool builtIn = !stage->trackDatas || stage->trackDatas->empty();
+        const bool fromAudio = !builtIn && stage->trackDatas->front().Mid().empty();
+        sources.insert(builtIn ? (stage->midiType == MidiType::Default ? "midi" : "content")
+                               : (fromAudio ? "audio" : "device"));
+        result.reset();
+        GameStateManager::LoadGame();
+        Prepare(stage);
+        ASSERT_TRUE(result.has_value());
+        // The audio is installed whatever the notes do.
+        ASSERT_NE(OnlineDataSample::clip, nullptr);
+        EXPECT_EQ(OnlineDataSample::clip->name, stage->id);
+        EXPECT_GT(OnlineDataSample::clip->length, 40.0f);
+        if (!fromAudio)
+        {
+            ExpectPrepared(stage->id);
+        }
+        popup->message->text.clear();
+    }
+    EXPECT_EQ(sources, (std::set<std::string>{"midi", "content", "audio", "device"}));
 }
 
 // What a failure case may set up before the scene is built.

@@ -1,0 +1,62 @@
+#pragma once
+// The UI test scene with its UI root on the canvas (the container is the
+// canvas's 1080 x 1920 rectangle) and helpers for panels.
+#include "services/FirebaseHelper.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/UIFixture.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
+
+#include <string>
+#include <vector>
+
+namespace TestSupport
+{
+
+class UIRootFixture : public UIFixture
+{
+protected:
+    UIRootFixture()
+    {
+        FirebaseHelper::screenViews.clear();
+        root = canvas->gameObject().AddComponent<UIManager>();
+    }
+
+    UIAnimation& Panel(const std::string& name, UIAnimation::NavigationType role, UIAnimation::Type in,
+                       UIAnimation::Type out, Platform::RectTransform* parent = nullptr,
+                       Platform::Vector2 size = {400.0f, 300.0f})
+    {
+        Platform::RectTransform& rect = Element(name, size, {0.0f, 0.0f}, parent);
+        auto* panel = rect.gameObject().AddComponent<UIAnimation>();
+        panel->navigation = role;
+        panel->animationIn = in;
+        panel->animationOut = out;
+        return *panel;
+    }
+    // Records status changes and ends of one panel under its name.
+    void Watch(UIAnimation& panel)
+    {
+        const std::string name = panel.gameObject().name();
+        panel.m_StartEvent.AddListener([this, name] { events.push_back(name + " started"); });
+        panel.m_ShowCompletedEvent.AddListener([this, name] { events.push_back(name + " shown"); });
+        panel.m_HideCompletedEvent.AddListener([this, name] { events.push_back(name + " hidden"); });
+    }
+    // Frames until the condition holds (at most limit), or -1.
+    template <typename Condition> int Until(Condition condition, int limit = 300)
+    {
+        for (int i = 1; i <= limit; ++i)
+        {
+            Frames(1);
+            if (condition())
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    UIManager* root = nullptr;
+    std::vector<std::string> events;
+};
+
+} // namespace TestSupport
