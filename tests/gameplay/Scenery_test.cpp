@@ -10,6 +10,7 @@
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
 #include "tests/gameplay/PresentationFixture.h"
 #include "tests/support/LogCapture.h"
 #include "ui/UIToast.h"
@@ -450,7 +451,9 @@ class ThemeSwapTest : public TestSupport::PresentationFixture
 protected:
     ThemeSwapTest()
     {
-        toast = scene().CreateObject("Toast").AddComponent<UIToast>();
+        GameObject& toastObject = scene().CreateObject("Toast");
+        toast = toastObject.AddComponent<UIToast>();
+        toast->message = scene().CreateObject("Message", &toastObject).AddComponent<Platform::Text>();
         GameObject& object = scene().CreateObject("Themes", &coreManager->gameObject());
         themes = object.AddComponent<ThemeManager>();
         for (const char* name : {"themes/dusk", "themes/ocean"})
@@ -509,9 +512,10 @@ TEST_F(ThemeSwapTest, SwapSequenceFrameByFrame)
 
     ThemeDatas::OnChanged.Raise(ocean, {});
     // The toast first, and the old theme on its way out.
-    EXPECT_EQ(toast->message, ThemeManager::LoadingText);
+    EXPECT_EQ(toast->message->text, ThemeManager::LoadingText);
     EXPECT_EQ(UIToast::toastType, ToastType::Loading);
-    EXPECT_FLOAT_EQ(UIToast::elapsedTime, ThemeManager::LoadingTime);
+    // Its count-down takes its first step at once.
+    EXPECT_NEAR(UIToast::elapsedTime, ThemeManager::LoadingTime, kDt + 1e-4f);
     EXPECT_TRUE(first->isDestroying());
     EXPECT_FALSE(themes->currentTheme);
     Platform::Handle<GameObject> firstHandle = first->handle();
@@ -534,11 +538,11 @@ TEST_F(ThemeSwapTest, SwapSequenceFrameByFrame)
     EXPECT_FLOAT_EQ(UIToast::elapsedTime, 0.0f) << "the toast is hidden";
 
     // The same theme again: nothing at all.
-    toast->message.clear();
+    toast->message->text.clear();
     ThemeDatas::OnChanged.Raise(ocean, {});
     Frames(20);
     EXPECT_EQ(events, 1);
-    EXPECT_TRUE(toast->message.empty());
+    EXPECT_TRUE(toast->message->text.empty());
     ThemeManager::OnThemeManagerChanged.Remove(subscription);
 }
 
