@@ -1,5 +1,7 @@
 #include "gameplay/BalloonScript.h"
 
+#include "gameplay/GameStateManager.h"
+#include "music/SoundManager.h"
 #include "platform/scene/Transform.h"
 
 void BalloonScript::SetActive(bool value)
@@ -35,4 +37,24 @@ void BalloonScript::SetScaleY(float y)
 Platform::Vector3 BalloonScript::Position() const
 {
     return transform().position();
+}
+
+void BalloonScript::OnEnabled()
+{
+    stateHandler = GameStateManager::OnStateChanged.Add([this](GameState current, GameState last)
+                                                        { GameStateChanged(current, last); });
+}
+
+void BalloonScript::OnDisabled()
+{
+    GameStateManager::OnStateChanged.Remove(stateHandler);
+    stateHandler = 0;
+}
+
+void BalloonScript::GameStateChanged(GameState current, GameState /*last*/)
+{
+    if (current == GameState::WaitGameOver)
+    {
+        SoundManager::Play("sfx_bombexplode");
+    }
 }

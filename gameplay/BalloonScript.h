@@ -3,7 +3,13 @@
 // player from the balloon catalogue. It exposes the rope's anchor at the
 // balloon's bottom, the visible balloon object and the catalogue item it
 // shows (set by the player), and places itself for the player.
+//
+// While active it pops with a sound when the run is lost (entering
+// WaitGameOver plays "sfx_bombexplode"); it listens to the game state from
+// its activation to its deactivation.
 #include "data/ItemData.h"
+#include "gameplay/GameState.h"
+#include "platform/core/Event.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -35,4 +41,13 @@ public:
         map.Remap(RopeTransfrom);
         map.Remap(MainObject);
     }
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    void GameStateChanged(GameState current, GameState last);
+
+    Platform::EventId stateHandler = 0;
 };

@@ -6,6 +6,7 @@
 #include "gameplay/CharacterScript.h"
 #include "gameplay/FeedbackListeners.h"
 #include "gameplay/GameStatistics.h"
+#include "gameplay/GameplayScenery.h"
 #include "gameplay/Ignite.h"
 #include "gameplay/PlayerDragController.h"
 #include "gameplay/PlayerFollowController.h"
@@ -156,7 +157,18 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.level->diffLevel = Platform::Curve::Linear(0.0f, 1.0f);
     made.level->diffProcess = Platform::Curve::Linear(0.0f, 1.0f);
 
+    // The rig follows the player and carries the framing animator; the
+    // camera is its lens, moved by the framing clips.
+    GameObject& rig = scene.CreateObject("CameraRig");
+    rig.transform().SetPosition(values.gameCameraPosition);
     made.gameCamera = &CameraObject(scene, "GameCamera", values.gameCameraPosition);
+    made.gameCamera->gameObject().SetParent(&rig, false);
+    made.gameCamera->transform().SetLocalPosition(Vector3::Zero());
+    auto* framing = rig.AddComponent<Platform::Animator>();
+    framing->controller = GameplayScenery::FramingClips(values);
+    made.cameraFraming = rig.AddComponent<CameraAnimator>();
+    made.cameraFollow = rig.AddComponent<CameraController>();
+    made.cameraFollow->cameraTransform = &rig.transform();
     made.touchCamera = &CameraObject(scene, "TouchCamera", values.touchCameraPosition);
     made.touchCamera->orthographic = true;
     made.touchCamera->orthographicSize = values.touchCameraSize;
@@ -179,14 +191,25 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     GameObject& dragObject = scene.CreateObject("Drag", &mover);
     auto* drag = dragObject.AddComponent<PlayerDragController>();
     drag->gameCamera = made.touchCamera;
-    made.character = &scene.CreateObject("Character", &dragObject);
-    made.character->SetTag(std::string(ColliderTag::Player));
-    made.character->AddComponent<Platform::Rigidbody2D>();
-    made.character->AddComponent<Platform::CircleCollider2D>()->radius = values.characterRadius;
-    auto* characterSkin = made.character->AddComponent<CharacterScript>();
-    characterSkin->currentData = DataManager::CurrentCharacter();
-    GameObject& leg = scene.CreateObject("RopeAnchor", made.character);
-    characterSkin->RopeTransform = &leg;
+    // The current character, made from its skin template; the others wait
+    // in the mover's map for a change of skin.
+    for (const SkinLook& look : values.characters)
+    {
+        move->characterTemplates[look.prefab] =
+            GameplayScenery::CharacterTemplate(scene, values, look).handle();
+    }
+    const auto currentCharacter = DataManager::CurrentCharacter();
+    const SkinLook character =
+        GameplayScenery::Pick(values.characters, currentCharacter ? currentCharacter->prefab : "");
+    if (!move->characterTemplates[character.prefab])
+    {
+        move->characterTemplates[character.prefab] =
+            GameplayScenery::CharacterTemplate(scene, values, character).handle();
+    }
+    made.character = &scene.Instantiate(*move->characterTemplates[character.prefab], &dragObject);
+    auto* characterSkin = made.character->GetComponent<CharacterScript>();
+    characterSkin->currentData = currentCharacter;
+    GameObject& leg = *characterSkin->RopeTransform;
     // Behind the character, out of sight: what it reaches has been passed.
     GameObject& garbage = scene.CreateObject("Garbage", &mover);
     garbage.SetTag(std::string(ColliderTag::Garbage));
@@ -197,16 +220,23 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     auto* follower = followerObject.AddComponent<PlayerFollowController>();
     follower->followTarget = &dragObject;
     follower->BalloonParentTf = &followerObject;
-    made.balloon = &scene.CreateObject("Balloon", &followerObject);
-    made.balloon->SetTag(std::string(ColliderTag::PlayerSub));
-    made.balloon->AddComponent<Platform::Rigidbody2D>();
-    made.balloon->AddComponent<Platform::CircleCollider2D>()->radius = values.balloonRadius;
-    auto* balloonSkin = made.balloon->AddComponent<BalloonScript>();
-    balloonSkin->currentData = DataManager::CurrentBalloon();
-    balloonSkin->MainObject = &scene.CreateObject("Main", made.balloon);
-    GameObject& bottom = scene.CreateObject("RopeAnchor", made.balloon);
-    bottom.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
-    balloonSkin->RopeTransfrom = &bottom;
+    for (const SkinLook& look : values.balloons)
+    {
+        follower->balloonTemplates[look.prefab] =
+            GameplayScenery::BalloonTemplate(scene, values, look).handle();
+    }
+    const auto currentBalloon = DataManager::CurrentBalloon();
+    const SkinLook balloon =
+        GameplayScenery::Pick(values.balloons, currentBalloon ? currentBalloon->prefab : "");
+    if (!follower->balloonTemplates[balloon.prefab])
+    {
+        follower->balloonTemplates[balloon.prefab] =
+            GameplayScenery::BalloonTemplate(scene, values, balloon).handle();
+    }
+    made.balloon = &scene.Instantiate(*follower->balloonTemplates[balloon.prefab], &followerObject);
+    auto* balloonSkin = made.balloon->GetComponent<BalloonScript>();
+    balloonSkin->currentData = currentBalloon;
+    GameObject& bottom = *balloonSkin->RopeTransfrom;
     follower->Balloon = balloonSkin;
 
     GameObject& ropeObject = scene.CreateObject("Rope", &playerObject);
@@ -262,6 +292,31 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
         layer->priority = values.sceneryPriority - i;
         made.scenery.push_back(layer);
     }
+
+    // The theme: its manager under the core, so that the backdrop of the
+    // live theme is among the managers the core drives.
+    GameObject& themeObject = scene.CreateObject("ThemeManager", &coreObject);
+    made.themes = themeObject.AddComponent<ThemeManager>();
+    made.themes->cameraTheme = made.gameCamera;
+    GameObject& backdropPiece = GameplayScenery::BackdropPieceTemplate(scene, values);
+    for (const SkinLook& look : values.themes)
+    {
+        made.themes->themeTemplates[look.prefab] =
+            GameplayScenery::ThemeTemplate(scene, values, look, backdropPiece).handle();
+    }
+    const auto currentTheme = DataManager::CurrentTheme();
+    const SkinLook theme = GameplayScenery::Pick(values.themes, currentTheme ? currentTheme->prefab : "");
+    if (!made.themes->themeTemplates[theme.prefab])
+    {
+        made.themes->themeTemplates[theme.prefab] =
+            GameplayScenery::ThemeTemplate(scene, values, theme, backdropPiece).handle();
+    }
+    made.themes->themePrefab = made.themes->themeTemplates[theme.prefab];
+    made.themes->currentTheme = scene.Instantiate(*made.themes->themePrefab, &themeObject).handle();
+
+    // The camera follows the drag object: forward with the run, sideways
+    // with the finger.
+    made.cameraFollow->targetFollow = &dragObject.transform();
 
     made.core->roadManager = made.road;
     made.core->candyManager = made.candies;

@@ -13,12 +13,18 @@
 //      without delay;
 //   4. the trigger relay;
 //   5. the level manager with its two curves;
-//   6. the cameras, tagged "GameCamera" and "TouchCamera";
+//   6. the cameras, tagged "GameCamera" and "TouchCamera", the game camera
+//      as the lens of a rig that follows the player and frames each screen;
 //   7. the core, with the player, road, candy, trap and scenery managers
-//      below it and the piece templates they spawn;
+//      below it and the piece templates they spawn, the current character
+//      and balloon made from their skin templates, and the theme manager
+//      with the current theme (its backdrop, menu hills and light) made
+//      from its template; every catalogue row's prefab names a template;
 //   8. the music manager with its source.
 // Every value the scene chooses stands in GameplaySceneValues, with the
 // reason for it.
+#include "gameplay/CameraAnimator.h"
+#include "gameplay/CameraController.h"
 #include "gameplay/CandyManager.h"
 #include "gameplay/DelayAction.h"
 #include "gameplay/EnviroimentManager.h"
@@ -30,6 +36,7 @@
 #include "gameplay/PlayerDragController.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RoadManager.h"
+#include "gameplay/ThemeManager.h"
 #include "gameplay/TouchPanelEventScript.h"
 #include "gameplay/TrapManager.h"
 #include "gameplay/TriggerManager.h"
@@ -39,7 +46,15 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
+#include <string>
 #include <vector>
+
+// The look of one skin or theme template: its catalogue prefab name and tint.
+struct SkinLook
+{
+    std::string prefab;
+    Platform::Color tint = Platform::Color::White();
+};
 
 struct GameplaySceneValues
 {
@@ -103,6 +118,53 @@ struct GameplaySceneValues
     // One scenery layer per debug switch, spawning every 3 s of song time.
     int sceneryLayers = 4;
     float sceneryInterval = 3.0f;
+
+    // --- Presentation ---------------------------------------------------
+
+    // One template per catalogue row, named by the rows' prefab names, each
+    // with its own tint so that a change of skin or theme is seen at once.
+    std::vector<SkinLook> characters = {
+        {"characters/runner", {1.0f, 0.85f, 0.4f, 1.0f}},
+        {"characters/fox", {1.0f, 0.55f, 0.2f, 1.0f}},
+        {"characters/robot", {0.7f, 0.8f, 0.9f, 1.0f}},
+        {"characters/ninja", {0.35f, 0.35f, 0.45f, 1.0f}},
+    };
+    std::vector<SkinLook> balloons = {
+        {"balloons/red", {1.0f, 0.42f, 0.54f, 1.0f}},
+        {"balloons/star", {1.0f, 0.9f, 0.3f, 1.0f}},
+        {"balloons/gold", {0.95f, 0.75f, 0.2f, 1.0f}},
+    };
+    std::vector<SkinLook> themes = {
+        {"themes/dusk", {1.0f, 0.8f, 0.7f, 1.0f}},
+        {"themes/ocean", {0.6f, 0.85f, 1.0f, 1.0f}},
+        {"themes/neon", {0.8f, 0.5f, 1.0f, 1.0f}},
+    };
+    // The character's body sways by this much in its idle bob: visible, yet
+    // small beside its 0.1 collider radius.
+    float idleBob = 0.06f;
+    // The mouth opens to this scale for a candy and snaps shut on it.
+    float mouthOpenScale = 1.4f;
+
+    // The camera framing per screen, as offsets of the lens in the rig: a
+    // little higher on the main screen to show the character, closer on the
+    // result and the continue offer.
+    Platform::Vector3 framingMain{0.0f, 1.0f, 0.0f};
+    Platform::Vector3 framingResult{0.0f, 0.5f, 3.0f};
+    Platform::Vector3 framingContinue{0.0f, 0.5f, 2.0f};
+    // Framing moves take a third of a second: quick, but seen as a move.
+    float framingTime = 0.33f;
+
+    // The backdrop column starts just below the start pose and ends with its
+    // top at the height of the screen's top edge over the camera's follow.
+    Platform::Vector3 backdropBottom{0.0f, -6.0f, 30.0f};
+    Platform::Vector3 backdropTop{0.0f, 8.0f, 30.0f};
+    // Below every other sprite.
+    int backdropOrder = -100;
+    // The menu backdrop's hills sit around the start, switched off once the
+    // camera has climbed 100 units away; checked once a second.
+    float menuBackdropInterval = 1.0f;
+    // The sun shines down the road from above and behind the camera.
+    Platform::Vector3 sunAngles{50.0f, -30.0f, 0.0f};
 };
 
 // What the builder made, for tools and tests.
@@ -126,9 +188,14 @@ struct GameplayScene
     std::vector<EnviroimentManager*> scenery;
     MusicManager* music = nullptr;
     Platform::AudioSource* musicSource = nullptr;
-    // The player's two collider objects.
+    // The player's two collider objects: the current character and balloon.
     Platform::GameObject* character = nullptr;
     Platform::GameObject* balloon = nullptr;
+    // The presentation: the camera's follow and framing, the theme swap with
+    // the live theme, and the skin templates by prefab name.
+    CameraController* cameraFollow = nullptr;
+    CameraAnimator* cameraFraming = nullptr;
+    ThemeManager* themes = nullptr;
 
     // Creates the scene's objects in the order above. Call before the
     // engine loads.

@@ -181,6 +181,113 @@ TEST(Animator, RecordsTriggersAndParameters)
     EXPECT_EQ(animator.GetInteger("lane"), -2);
 }
 
+using AnimatorClips = EngineTest;
+
+namespace
+{
+
+// A mouth that opens and closes on a trigger, and a body that bobs.
+std::shared_ptr<AnimatorController> MouthController(std::shared_ptr<const Sprite> open,
+                                                    std::shared_ptr<const Sprite> shut)
+{
+    auto bob = std::make_shared<AnimationClip>();
+    bob->name = "Bob";
+    bob->length = 1.0f;
+    bob->tracks.push_back(
+        {"Body",
+         {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.5f, {0.0f, 1.0f, 0.0f}}, {1.0f, {0.0f, 0.0f, 0.0f}}},
+         {},
+         {}});
+    auto chomp = std::make_shared<AnimationClip>();
+    chomp->name = "Chomp";
+    chomp->length = 0.5f;
+    chomp->loop = false;
+    chomp->tracks.push_back({"Body/Mouth",
+                             {},
+                             {{0.0f, {1.0f, 1.0f, 1.0f}}, {0.5f, {2.0f, 1.0f, 1.0f}}},
+                             {{0.0f, open}, {0.25f, shut}}});
+    auto controller = std::make_shared<AnimatorController>();
+    controller->states = {{"Idle", bob, 1.0f, "Pace", ""}, {"Eat", chomp, 1.0f, "", "Idle"}};
+    controller->transitions = {{"", "Eat", "Eat"}, {"Eat", "Idle", "Idle"}};
+    return controller;
+}
+
+} // namespace
+
+TEST_F(AnimatorClips, StatesPlayTheirKeysEachFrame)
+{
+    auto texture = std::make_shared<Texture>("t", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4));
+    auto open = Sprite::Create(texture, {0.0f, 0.0f, 2.0f, 2.0f}, {0.5f, 0.5f});
+    auto shut = Sprite::Create(texture, {2.0f, 2.0f, 2.0f, 2.0f}, {0.5f, 0.5f});
+    GameObject& root = scene().CreateObject("Character");
+    GameObject& body = scene().CreateObject("Body", &root);
+    GameObject& mouth = scene().CreateObject("Mouth", &body);
+    auto* mouthSprite = mouth.AddComponent<SpriteRenderer>();
+    auto* animator = root.AddComponent<Animator>();
+    animator->controller = MouthController(open, shut);
+    animator->SetFloat("Pace", 1.0f);
+    engine->Load();
+    EXPECT_EQ(animator->stateName(), "Idle");
+
+    // Linear between keys: a quarter of the way up after 0.125 s.
+    engine->RunFrames(15);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.5f, 1e-4f);
+    // The float parameter scales the rate; 0 holds the pose.
+    animator->SetFloat("Pace", 0.0f);
+    engine->RunFrames(10);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.5f, 1e-4f);
+    animator->SetFloat("Pace", 2.0f);
+    engine->RunFrames(30); // 1 s of clip: wraps round to 0.25 s.
+    EXPECT_NEAR(animator->stateTime(), 0.25f, 1e-3f);
+    EXPECT_NEAR(body.transform().localPosition().y, 0.5f, 1e-3f);
+
+    // A trigger moves from any state and is consumed; the sprite steps.
+    animator->SetTrigger("Eat");
+    engine->RunFrames(1);
+    EXPECT_EQ(animator->stateName(), "Eat");
+    EXPECT_FALSE(animator->IsTriggerSet("Eat"));
+    EXPECT_EQ(mouthSprite->sprite, open);
+    engine->RunFrames(15);
+    EXPECT_EQ(mouthSprite->sprite, shut);
+    EXPECT_NEAR(mouth.transform().localScale().x, 1.0f + 16.0f / 60.0f / 0.5f, 1e-3f);
+    // The clip does not loop: its end pose, then its next state.
+    engine->RunFrames(15);
+    EXPECT_NEAR(mouth.transform().localScale().x, 2.0f, 1e-4f);
+    EXPECT_EQ(animator->stateName(), "Idle");
+
+    // A trigger that no transition of this state takes stays set.
+    animator->SetTrigger("Idle");
+    engine->RunFrames(2);
+    EXPECT_TRUE(animator->IsTriggerSet("Idle"));
+    EXPECT_EQ(animator->firedTriggers(), (std::vector<std::string>{"Eat", "Idle"}));
+
+    // Play switches at once and poses time 0; an unknown state is ignored.
+    animator->Play("Eat");
+    EXPECT_EQ(mouth.transform().localScale().x, 1.0f);
+    animator->Play("Nowhere");
+    EXPECT_EQ(animator->stateName(), "Eat");
+}
+
+TEST(AnimationClip, SamplingHoldsTheEndsAndStepsSprites)
+{
+    const std::vector<AnimationKey<Vector3>> keys = {{0.5f, {1.0f, 0.0f, 0.0f}}, {1.5f, {3.0f, 0.0f, 0.0f}}};
+    Vector3 value;
+    struct Case
+    {
+        float t;
+        float x;
+    };
+    for (const Case c :
+         {Case{0.0f, 1.0f}, Case{0.5f, 1.0f}, Case{1.0f, 2.0f}, Case{1.5f, 3.0f}, Case{9.0f, 3.0f}})
+    {
+        ASSERT_TRUE(AnimationClip::Sample(keys, c.t, value));
+        EXPECT_FLOAT_EQ(value.x, c.x) << c.t;
+    }
+    EXPECT_FALSE(AnimationClip::Sample({}, 0.3f, value));
+    const std::vector<AnimationKey<std::shared_ptr<const Sprite>>> none;
+    EXPECT_EQ(AnimationClip::SampleSprite(none, 1.0f), nullptr);
+}
+
 class SpriteResourcesTest : public ::testing::Test
 {
 protected:

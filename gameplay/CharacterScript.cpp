@@ -1,0 +1,9 @@
+#include "gameplay/CharacterScript.h"
+
+#include "gameplay/CharacterAnim.h"
+
+void CharacterScript::RemapReferences(const Platform::ReferenceMap& map)
+{
+    map.Remap(RopeTransform);
+    map.Remap(anim);
+}
