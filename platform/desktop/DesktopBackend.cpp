@@ -68,6 +68,16 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
         throw DesktopError("cannot open the window: " + reason);
     }
     drawer = std::make_unique<SceneRenderer>(sdlRenderer);
+    // The game may lay out its canvases before the first frame.
+    int width = 0;
+    int height = 0;
+    ScreenSize(width, height);
+    Screen::SetSize(width, height);
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdlWindow), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
+    {
+        Screen::SetDpi(dpi);
+    }
 }
 
 DesktopBackend::~DesktopBackend()
