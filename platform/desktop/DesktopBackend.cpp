@@ -40,7 +40,9 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     // Without a display SDL falls back to drivers that show nothing; a
     // window nobody sees could never be closed.
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    if (config.videoDriver.empty() && (driver == "offscreen" || driver == "dummy"))
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const bool asked = !config.videoDriver.empty() || (named != nullptr && *named != '\0');
+    if (!asked && (driver == "offscreen" || driver == "dummy"))
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DesktopError("no display for a window (SDL would draw " + driver + ")");
