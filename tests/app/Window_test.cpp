@@ -12,8 +12,14 @@
 namespace
 {
 
-// A display named, drawn off the screen, with no sound card.
-const std::string kWindowEnvironment = "DISPLAY=:0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+// A display named, drawn off the screen by the software renderer (no GL
+// driver, whose own leaks a sanitised build would report), with no sound
+// card; the system's message-bus library keeps a buffer SDL cannot free.
+const std::string kWindowEnvironment =
+    std::string("DISPLAY=:0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
+                "LSAN_OPTIONS=suppressions=") +
+    TT_LSAN_SUPPRESSIONS + " ";
 
 } // namespace
 
