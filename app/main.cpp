@@ -6,6 +6,7 @@
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
@@ -159,5 +160,8 @@ int main(int argc, char** argv)
         PrintHelp();
         return 2;
     }
-    return Run(options);
+    const int code = Run(options);
+    // The sound output closes before exit, and with it the last of SDL.
+    Platform::Audio::SetDevice(nullptr);
+    return code;
 }

@@ -44,7 +44,9 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     // Without a display SDL falls back to drivers that show nothing; a
     // window nobody sees could never be closed.
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-    if (config.videoDriver.empty() && (driver == "offscreen" || driver == "dummy"))
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const bool asked = !config.videoDriver.empty() || (named != nullptr && *named != '\0');
+    if (!asked && (driver == "offscreen" || driver == "dummy"))
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DesktopError("no display for a window (SDL would draw " + driver + ")");
@@ -74,6 +76,16 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
     drawer = std::make_unique<SceneRenderer>(sdlRenderer);
     frames = std::make_unique<RendererFrameSource>(sdlRenderer, *drawer);
     ScreenCapture::SetSource(frames.get());
+    // The game may lay out its canvases before the first frame.
+    int width = 0;
+    int height = 0;
+    ScreenSize(width, height);
+    Screen::SetSize(width, height);
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(sdlWindow), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
+    {
+        Screen::SetDpi(dpi);
+    }
 }
 
 DesktopBackend::~DesktopBackend()

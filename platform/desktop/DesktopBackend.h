@@ -4,9 +4,11 @@
 //   Platform::Engine engine(std::make_unique<Platform::DesktopBackend>());
 //
 // The window is made with the backend (DesktopError when there is no
-// display, SDL would only draw off the screen without being asked to, or
+// display, SDL would only draw off the screen without being asked to (by
+// the settings or SDL_VIDEODRIVER), or
 // SDL refuses the window): resizable, portrait by default, as the game is
-// laid out for a phone held upright.
+// laid out for a phone held upright. The screen's size and dots per inch
+// (Screen.h) are set from it at once.
 //
 // Each frame:
 // - BeginFrame paces the frame (FramePacer.h) and returns its real length;

@@ -1,5 +1,6 @@
 // Runs the analyse command of the built program on synthesised audio files.
 #include "music/midora/MidiFileReader.h"
+#include "tests/app/CommandRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <cmath>
@@ -53,31 +54,6 @@ void WriteClicks(const std::filesystem::path& path, int rate, int seconds)
         Put(out, static_cast<std::uint16_t>(sample), 2);
         Put(out, static_cast<std::uint16_t>(sample), 2);
     }
-}
-
-struct CommandRun
-{
-    int code = -1;
-    std::string output;
-};
-
-CommandRun Tempotrail(const std::string& arguments)
-{
-    const std::string command = std::string("\"") + TEMPOTRAIL + "\" " + arguments + " 2>/dev/null";
-    CommandRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return run;
-    }
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-    {
-        run.output += chunk;
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 TEST(AnalyseCommand, WritesTheNotesOfAClickTrainAsAMidiFile)

@@ -9,6 +9,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
 
 #include <SDL.h>
 #include <filesystem>
@@ -253,6 +254,8 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
     engine.RunFrames(10);
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(Time::frameCount(), 3);
+    EXPECT_EQ(Screen::width(), kWidth) << "the screen is the window's";
+    EXPECT_EQ(Screen::height(), kHeight);
 
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),

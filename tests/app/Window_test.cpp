@@ -1,0 +1,53 @@
+// Runs the program in a window drawn by SDL's off-screen driver, as it runs
+// on a machine with a display.
+#include "platform/image/ImageDecoder.h"
+#include "tests/app/CommandRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+
+// A display named, drawn off the screen by the software renderer (no GL
+// driver, whose own leaks a sanitised build would report), with no sound
+// card; the system's message-bus library keeps a buffer SDL cannot free.
+const std::string kWindowEnvironment =
+    std::string("DISPLAY=:0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
+                "LSAN_OPTIONS=suppressions=") +
+    TT_LSAN_SUPPRESSIONS + " ";
+
+} // namespace
+
+TEST(TempotrailWindow, ScreenshotSavesTheWindowsFrameAndEndsTheRun)
+{
+    TestSupport::TempFolder folder;
+    const auto picture = folder / "frame.png";
+    const CommandRun run = Tempotrail("--data-dir \"" + (folder / "data").string() + "\" --screenshot 5 \"" +
+                                          picture.string() + "\"",
+                                      kWindowEnvironment);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find("Settled"), std::string::npos)
+        << "a window does not settle and exit: " << run.output;
+
+    std::ifstream in(picture, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const Platform::ImageDecodeResult decoded = Platform::ImageDecoder::Decode(bytes, "frame");
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.texture->width, 540);
+    EXPECT_EQ(decoded.texture->height, 960);
+}
+
+TEST(TempotrailWindow, HeadlessOptionRunsHeadlessEvenWithADisplay)
+{
+    TestSupport::TempFolder folder;
+    const CommandRun run =
+        Tempotrail("--headless --data-dir \"" + (folder / "data").string() + "\"", kWindowEnvironment);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Settled in"), std::string::npos) << run.output;
+}
