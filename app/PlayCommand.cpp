@@ -30,17 +30,19 @@ void DrawProgress(float progress)
     std::fflush(stderr);
 }
 
-int Play(const PlayOptions& options, const std::string& stageId);
+int Play(const PlayOptions& options, const std::string& stageId, const BackendOptions& machine);
 
 int Usage()
 {
-    std::fputs("usage: tempotrail play [--stage ID] [--player auto|lazy] [--seed N]\n", stderr);
+    std::fputs("usage: tempotrail play [--stage ID] [--player auto|lazy] [--seed N] [--headless]\n"
+               "                       [--screenshot FRAME FILE.png]\n",
+               stderr);
     return 2;
 }
 
 } // namespace
 
-int RunPlay(int argc, char** args)
+int RunPlay(int argc, char** args, BackendOptions machine)
 {
     PlayOptions options;
     options.prepareStages = true;
@@ -48,6 +50,27 @@ int RunPlay(int argc, char** args)
     for (int i = 0; i < argc; ++i)
     {
         const std::string arg = args[i];
+        if (arg == "--headless")
+        {
+            machine.headless = true;
+            continue;
+        }
+        if (arg == "--screenshot")
+        {
+            if (i + 2 >= argc)
+            {
+                return Usage();
+            }
+            char* end = nullptr;
+            machine.screenshotFrame = std::strtoll(args[i + 1], &end, 10);
+            if (end == args[i + 1] || *end != '\0' || machine.screenshotFrame < 1)
+            {
+                return Usage();
+            }
+            machine.screenshotPath = args[i + 2];
+            i += 2;
+            continue;
+        }
         if (i + 1 >= argc)
         {
             return Usage();
@@ -87,7 +110,7 @@ int RunPlay(int argc, char** args)
                              message.c_str());
             }
         });
-    const int code = Play(options, stageId);
+    const int code = Play(options, stageId, machine);
     Platform::Log::SetSink(previous);
     return code;
 }
@@ -95,10 +118,16 @@ int RunPlay(int argc, char** args)
 namespace
 {
 
-int Play(const PlayOptions& options, const std::string& stageId)
+int Play(const PlayOptions& options, const std::string& stageId, const BackendOptions& machine)
 {
-    Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
-    PlayRun run(options);
+    BackendChoice chosen = MakeBackend(machine);
+    const bool windowed = chosen.windowed;
+    if (!windowed)
+    {
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+    }
+    // Headless, the run keeps its own seeded backend with the auto player.
+    PlayRun run = windowed ? PlayRun(options, std::move(chosen.backend)) : PlayRun(options);
     run.Start();
     if (!run.StartStage(stageId))
     {
@@ -131,6 +160,11 @@ int Play(const PlayOptions& options, const std::string& stageId)
     const PlayResult result = run.Result();
     run.Quit();
     Platform::Audio::SetDevice(nullptr);
+    if (windowed && !result.completed && !result.lost)
+    {
+        std::printf("Stopped\n");
+        return 0;
+    }
     if (!result.completed && !result.lost)
     {
         std::fprintf(stderr, "tempotrail: the stage could not be played\n");

@@ -1,5 +1,6 @@
 #pragma once
-// tempotrail play [--stage ID] [--player auto|lazy] [--seed N]: plays one
+// tempotrail play [--stage ID] [--player auto|lazy] [--seed N] [--headless]
+// [--screenshot FRAME FILE.png]: plays one
 // built-in stage headless, from LoadGame to the end, at simulated 60 frames
 // per second as fast as the machine allows, with a player that steers
 // through the touch input (auto: follows the road; lazy: one touch, no
@@ -13,5 +14,12 @@
 // Exit codes: 0 the run ended (completed or lost), 1 the stage could not be
 // played, 2 usage.
 
-// args are the words after "play".
-int RunPlay(int argc, char** args);
+//
+// With a display (and without --headless) the stage is played in the window
+// instead, in real time, with the mouse as the finger; the result is printed
+// the same way when the run ends or the window is closed. --screenshot
+// FRAME FILE.png saves what the window showed at that frame and ends.
+#include "app/Backends.h"
+
+// args are the words after "play"; options are those given before it.
+int RunPlay(int argc, char** args, BackendOptions options);

@@ -130,6 +130,11 @@ PlayRun::PlayRun(PlayOptions options) : settings(options)
     running = std::make_unique<Platform::Engine>(std::move(backend));
 }
 
+PlayRun::PlayRun(PlayOptions options, std::unique_ptr<Platform::Backend> window)
+    : settings(options), running(std::make_unique<Platform::Engine>(std::move(window)))
+{
+}
+
 PlayRun::~PlayRun()
 {
     FeedbackManager::onFeedbackListener.Remove(perfectSubscription);
@@ -171,7 +176,10 @@ void PlayRun::Start()
         creator.AddComponent<BeatLoom::Chromagram>();
         creator.AddComponent<MidiCreator>();
     }
-    autoPlayer = std::make_unique<AutoPlayer>(*headless, made, settings.player);
+    if (headless != nullptr)
+    {
+        autoPlayer = std::make_unique<AutoPlayer>(*headless, made, settings.player);
+    }
     // The run's play time is simulated time, so a run reports the same
     // seconds however fast it went.
     GameStatistics::clock = []
@@ -225,7 +233,10 @@ float PlayRun::SongProgress() const
 
 void PlayRun::Step()
 {
-    autoPlayer->Plan();
+    if (autoPlayer)
+    {
+        autoPlayer->Plan();
+    }
     running->Step();
     // While an analysis runs, each frame hands its worker one block: wait
     // for the worker to take it, so simulated time does not outrun it.

@@ -96,6 +96,9 @@ class PlayRun
 {
 public:
     explicit PlayRun(PlayOptions options = {});
+    // Runs on a window backend instead: the player is whoever holds the
+    // mouse, so there is no auto player and backend() must not be used.
+    PlayRun(PlayOptions options, std::unique_ptr<Platform::Backend> window);
     ~PlayRun();
 
     // Builds the scene and runs its load hooks (the state becomes LoadMain).
@@ -121,6 +124,7 @@ public:
     Platform::HeadlessBackend& backend() { return *headless; }
     const GameplayScene& scene() const { return made; }
     GameUIManager* screens() const { return flow; }
+    // None on a window backend.
     AutoPlayer* player() const { return autoPlayer.get(); }
 
     // Raised after each step (for traces and progress bars).

@@ -31,6 +31,7 @@ void PrintHelp()
     std::puts("Usage: tempotrail [options]\n"
               "       tempotrail [options] analyse AUDIO [-o OUT.mid]\n"
               "       tempotrail [options] play [--stage ID] [--player auto|lazy] [--seed N]\n"
+              "                                 [--headless] [--screenshot FRAME FILE.png]\n"
               "\n"
               "Tempo Trail: a music-rhythm game. Runs the start-up scene, in a window when the\n"
               "machine has a display (until the window is closed), otherwise on the headless\n"
@@ -43,8 +44,9 @@ void PrintHelp()
               "  --headless       run on the headless engine even with a display\n"
               "  --screenshot FRAME FILE.png\n"
               "                   in the window, save what it showed at that frame and end\n"
-              "  play             play a built-in stage headless with a steering player and\n"
-              "                   print the result (the progress is saved)\n"
+              "  play             play a built-in stage and print the result (the progress is\n"
+              "                   saved): in the window with the mouse, or headless with a\n"
+              "                   steering player\n"
               "  --help           show this text\n"
               "  --version        show the version");
 }
@@ -113,7 +115,7 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(arg, "play") == 0)
         {
-            return RunPlay(argc - i - 1, argv + i + 1);
+            return RunPlay(argc - i - 1, argv + i + 1, options);
         }
         if (std::strcmp(arg, "--help") == 0)
         {
