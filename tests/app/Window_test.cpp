@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 #include <vector>
 
 namespace
@@ -50,4 +51,32 @@ TEST(TempotrailWindow, HeadlessOptionRunsHeadlessEvenWithADisplay)
         Tempotrail("--headless --data-dir \"" + (folder / "data").string() + "\"", kWindowEnvironment);
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("Settled in"), std::string::npos) << run.output;
+}
+
+TEST(TempotrailWindow, PlayDrawsTheRunInTheWindow)
+{
+    TestSupport::TempFolder folder;
+    const auto picture = folder / "play.png";
+    const CommandRun run = Tempotrail("--data-dir \"" + (folder / "data").string() +
+                                          "\" play --stage morning_run --screenshot 90 \"" + picture.string() +
+                                          "\"",
+                                      kWindowEnvironment);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Playing Morning Run"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Stopped"), std::string::npos) << "the screenshot ends the run: " << run.output;
+
+    std::ifstream in(picture, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const Platform::ImageDecodeResult decoded = Platform::ImageDecoder::Decode(bytes, "play");
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    // Not blank: the character, balloon and scenery bring many colours over
+    // the camera's background.
+    std::set<std::uint32_t> colours;
+    const std::vector<std::uint8_t>& pixels = decoded.texture->Pixels();
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    {
+        colours.insert((std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) | pixels[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 50u);
 }
