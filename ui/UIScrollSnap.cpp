@@ -40,6 +40,25 @@ void UIScrollSnap::OnCreate()
     }
 }
 
+bool UIScrollSnap::BeginScrollTo(int& index, bool disableScroll, bool force)
+{
+    if (index < 0 || items.empty())
+    {
+        return false;
+    }
+    index = std::min(index, itemsLength() - 1);
+    if (isChanging && !force)
+    {
+        return false;
+    }
+    isChanging = true;
+    onChangingEvent.Invoke(true);
+    currentIndex = index;
+    StopGlides();
+    SetHandScrolling(!disableScroll);
+    return true;
+}
+
 void UIScrollSnap::StopGlides()
 {
     if (contentRect != nullptr)
@@ -360,20 +379,10 @@ void UIScrollSnapVertical::EffectPass()
 void UIScrollSnapVertical::ScrollTo(int index, bool disableScroll, float extraTime, bool force,
                                     std::function<void()> onDone)
 {
-    if (index < 0 || items.empty())
+    if (!BeginScrollTo(index, disableScroll, force))
     {
         return;
     }
-    index = std::min(index, itemsLength() - 1);
-    if (isChanging && !force)
-    {
-        return;
-    }
-    isChanging = true;
-    onChangingEvent.Invoke(true);
-    currentIndex = index;
-    StopGlides();
-    SetHandScrolling(!disableScroll);
     const float h = itemHeight;
     Handle<UIScrollSnapVertical> self(this);
     Glide(true, h * static_cast<float>(index) + h * 0.5f, extraTime,
@@ -634,20 +643,10 @@ void UIScrollSnapHorizontal::EffectPass()
 void UIScrollSnapHorizontal::ScrollTo(int index, bool disableScroll, float extraTime, bool force,
                                       std::function<void()> onDone)
 {
-    if (index < 0 || items.empty())
+    if (!BeginScrollTo(index, disableScroll, force))
     {
         return;
     }
-    index = std::min(index, itemsLength() - 1);
-    if (isChanging && !force)
-    {
-        return;
-    }
-    isChanging = true;
-    onChangingEvent.Invoke(true);
-    currentIndex = index;
-    StopGlides();
-    SetHandScrolling(!disableScroll);
     const float w = itemWidth;
     const float contentWidth = contentRect != nullptr ? contentRect->rect().width : 0.0f;
     const float target =

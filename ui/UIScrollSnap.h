@@ -88,6 +88,10 @@ protected:
     void SetHandScrolling(bool value);
     // Stops the content's glides where they are and kills "delayTime".
     void StopGlides();
+    // The common start of a glide to an item: false when there is none to
+    // glide to or a glide runs and force is not set; otherwise index is
+    // clamped to the last item, becomes current, and the glide begins.
+    bool BeginScrollTo(int& index, bool disableScroll, bool force);
     // Sizes the arrays to the item count (zeros).
     void ResetArrays();
     // Throws when the arrays are not of the current item count.
