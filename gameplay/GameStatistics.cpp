@@ -16,22 +16,29 @@
 #include <cmath>
 #include <utility>
 
+namespace
+{
+
+// A value event is raised only when the value changes.
+template <typename T, typename Event> void ChangeAndRaise(T& field, T value, Event& changed)
+{
+    if (value != field)
+    {
+        field = value;
+        changed.Raise(field);
+    }
+}
+
+} // namespace
+
 void GameStatistics::SetScore(int value)
 {
-    if (value != score)
-    {
-        score = value;
-        OnScoreChanged.Raise(score);
-    }
+    ChangeAndRaise(score, value, OnScoreChanged);
 }
 
 void GameStatistics::SetProcess(float value)
 {
-    if (value != process)
-    {
-        process = value;
-        OnProcessChanged.Raise(process);
-    }
+    ChangeAndRaise(process, value, OnProcessChanged);
 }
 
 void GameStatistics::SetTotalProcess(float value)
@@ -42,20 +49,12 @@ void GameStatistics::SetTotalProcess(float value)
 
 void GameStatistics::SetPerfect(int value)
 {
-    if (value != perfect)
-    {
-        perfect = value;
-        OnPerfectChanged.Raise(perfect);
-    }
+    ChangeAndRaise(perfect, value, OnPerfectChanged);
 }
 
 void GameStatistics::SetStars(int value)
 {
-    if (value != stars)
-    {
-        stars = value;
-        OnStarsChanged.Raise(stars);
-    }
+    ChangeAndRaise(stars, value, OnStarsChanged);
 }
 
 void GameStatistics::SetLevel(int value)
