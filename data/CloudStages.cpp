@@ -36,8 +36,7 @@ CloudStages::CloudStages(const std::vector<StageData>& stages)
 
 bool CloudStages::IsSafeId(const std::string& id)
 {
-    return id.find_first_of(std::string("/\\\0", 3)) == std::string::npos && id != "." && id != ".." &&
-           !id.empty();
+    return FileExtend::IsPlainFileName(id);
 }
 
 bool CloudStages::HasWebAddress(const TrackCloud& track)

@@ -888,11 +888,15 @@ void FileExtend::DeleteData(const std::string& fileName)
     Delete(fileName);
 }
 
+bool FileExtend::IsPlainFileName(std::string_view fileName)
+{
+    return !fileName.empty() && fileName != "." && fileName != ".." &&
+           fileName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 std::string FileExtend::FileNameToPath(const std::string& fileName)
 {
-    const bool plainName = !fileName.empty() && fileName != "." && fileName != ".." &&
-                           fileName.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
-    if (plainName)
+    if (IsPlainFileName(fileName))
     {
         const std::filesystem::path folder = Platform::DataFolder::Path();
         const std::filesystem::path path = folder / fileName;

@@ -55,6 +55,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class FileExtend : public Platform::Component
 {
@@ -180,6 +181,9 @@ public:
     // The persistent data folder joined with fileName; "" (with an error
     // log) for a refused name (see above).
     static std::string FileNameToPath(const std::string& fileName);
+    // True for a name that stays one entry of its folder: not empty, not
+    // "." or "..", without a separator or NUL.
+    static bool IsPlainFileName(std::string_view fileName);
     // For logs and analytics: the last three "/"-separated parts of url, or
     // "" when it has fewer than three.
     static std::string HideUrl(const std::string& url);
