@@ -85,6 +85,10 @@ GameObject& StripTemplate(Scene& scene, const GameplaySceneValues& values)
     Relay<IgnitePlayerMainExit2D>(root);
     Relay<GarbageRelay>(root);
     root.AddComponent<Trigger>();
+    GameObject& plank = scene.CreateObject("Plank", &root);
+    auto& picture = GameplayScenery::Picture(plank, "road_strip_day", Platform::Color::White(), values.stripOrder);
+    picture.drawMode = Platform::SpriteDrawMode::Sliced;
+    picture.size = values.stripPictureSize;
     return root;
 }
 
@@ -95,6 +99,11 @@ GameObject& CandyTemplate(Scene& scene, const GameplaySceneValues& values)
     root.AddComponent<AnimManager>();
     GameObject& model = scene.CreateObject("Model", &root);
     candy.modelTf = &model.transform();
+    // The picture below the model, so the model's own scale stays the
+    // eating animation's.
+    GameObject& picture = scene.CreateObject("Picture", &model);
+    picture.transform().SetLocalScale(Vector3::One() * values.candyPictureScale);
+    GameplayScenery::Picture(picture, "candy_red", Platform::Color::White(), values.pieceOrder);
     auto& box = *root.AddComponent<Platform::BoxCollider2D>();
     box.size = Vector2{values.candyWidth, values.candyDepth};
     box.offset = Vector2{0.0f, values.candyDepth * 0.5f};
@@ -111,6 +120,9 @@ GameObject& TrapTemplate(Scene& scene, const std::string& name, const GameplaySc
     root.AddComponent<AnimManager>();
     GameObject& model = scene.CreateObject("Model", &root);
     trap.modelTf = &model.transform();
+    GameObject& picture = scene.CreateObject("Picture", &model);
+    picture.transform().SetLocalScale(Vector3::One() * values.trapPictureScale);
+    GameplayScenery::Picture(picture, "trap", Platform::Color::White(), values.pieceOrder);
     root.AddComponent<Platform::CircleCollider2D>()->radius = values.trapRadius;
     Relay<IgnitePlayerMainEnter2D>(root);
     Relay<IgnitePlayerSubEnter2D>(root);
@@ -164,6 +176,9 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.gameCamera = &CameraObject(scene, "GameCamera", values.gameCameraPosition);
     made.gameCamera->gameObject().SetParent(&rig, false);
     made.gameCamera->transform().SetLocalPosition(Vector3::Zero());
+    // Drawn over the backdrop camera's picture, without the backdrop.
+    made.gameCamera->clearFlags = Platform::CameraClearFlags::Nothing;
+    made.gameCamera->cullingMask = Platform::Camera::AllLayers & ~(1u << values.backdropLayer);
     auto* framing = rig.AddComponent<Platform::Animator>();
     framing->controller = GameplayScenery::FramingClips(values);
     made.cameraFraming = rig.AddComponent<CameraAnimator>();
@@ -172,6 +187,9 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.touchCamera = &CameraObject(scene, "TouchCamera", values.touchCameraPosition);
     made.touchCamera->orthographic = true;
     made.touchCamera->orthographicSize = values.touchCameraSize;
+    // It only maps touches: it draws nothing and clears nothing.
+    made.touchCamera->cullingMask = 0;
+    made.touchCamera->clearFlags = Platform::CameraClearFlags::Nothing;
     made.touchPanel = scene.CreateObject("TouchPanel").AddComponent<TouchPanelEventScript>();
 
     GameObject& coreObject = scene.CreateObject("GameCoreManager");
@@ -293,11 +311,14 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
         made.scenery.push_back(layer);
     }
 
-    // The theme: its manager under the core, so that the backdrop of the
-    // live theme is among the managers the core drives.
+    // The theme: its manager on the backdrop camera, under the core so that
+    // the backdrop of the live theme is among the managers the core drives.
     GameObject& themeObject = scene.CreateObject("ThemeManager", &coreObject);
+    themeObject.transform().SetPosition(values.gameCameraPosition);
+    auto* themeCamera = themeObject.AddComponent<Platform::Camera>();
+    themeCamera->depth = values.themeCameraDepth;
+    themeCamera->cullingMask = 1u << values.backdropLayer;
     made.themes = themeObject.AddComponent<ThemeManager>();
-    made.themes->cameraTheme = made.gameCamera;
     GameObject& backdropPiece = GameplayScenery::BackdropPieceTemplate(scene, values);
     for (const SkinLook& look : values.themes)
     {

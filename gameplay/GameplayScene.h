@@ -14,12 +14,14 @@
 //   4. the trigger relay;
 //   5. the level manager with its two curves;
 //   6. the cameras, tagged "GameCamera" and "TouchCamera", the game camera
-//      as the lens of a rig that follows the player and frames each screen;
+//      as the lens of a rig that follows the player and frames each screen,
+//      the touch camera drawing nothing;
 //   7. the core, with the player, road, candy, trap and scenery managers
 //      below it and the piece templates they spawn, the current character
 //      and balloon made from their skin templates, and the theme manager
-//      with the current theme (its backdrop, menu hills and light) made
-//      from its template; every catalogue row's prefab names a template;
+//      on the backdrop's own camera with the current theme (its backdrop,
+//      menu hills and light) made from its template; every catalogue row's
+//      prefab names a template;
 //   8. the music manager with its source.
 // Every value the scene chooses stands in GameplaySceneValues, with the
 // reason for it.
@@ -154,15 +156,44 @@ struct GameplaySceneValues
     // Framing moves take a third of a second: quick, but seen as a move.
     float framingTime = 0.33f;
 
-    // The backdrop column starts just below the start pose and ends with its
-    // top at the height of the screen's top edge over the camera's follow.
-    Platform::Vector3 backdropBottom{0.0f, -6.0f, 30.0f};
-    Platform::Vector3 backdropTop{0.0f, 8.0f, 30.0f};
+    // The backdrop is seen by a camera of its own that never moves (the game
+    // camera climbs with the run, the column sinks through this one's view
+    // with the song): it stands where the game camera starts, draws before
+    // it and sees only the backdrop's layer, which the game camera leaves
+    // out.
+    int backdropLayer = 8;
+    float themeCameraDepth = -1.0f;
+    // A piece fills the backdrop camera's view at the column's depth of 30
+    // (about 19.5 x 34.6 units at 60 degrees), with room for a wide window.
+    Platform::Vector2 backdropPieceSize{24.0f, 40.0f};
+    // The column's bottom starts just below the view's lower edge and its
+    // top ends just above the upper edge, so the view is always covered:
+    // day at the start, night at the end of a song.
+    Platform::Vector3 backdropBottom{0.0f, -18.0f, 30.0f};
+    Platform::Vector3 backdropTop{0.0f, 18.0f, 30.0f};
     // Below every other sprite.
     int backdropOrder = -100;
     // The menu backdrop's hills sit around the start, switched off once the
     // camera has climbed 100 units away; checked once a second.
     float menuBackdropInterval = 1.0f;
+    // The hills stand low in the start view, left and right of the road,
+    // a little behind it (local to the backdrop camera, which stands where
+    // the game camera starts).
+    Platform::Vector3 hillLeft{-3.2f, -5.0f, 13.0f};
+    Platform::Vector3 hillRight{3.2f, -5.0f, 13.0f};
+
+    // Pieces of the road: a strip is a plank across every lane, shallower
+    // than its collider so that consecutive notes read as separate planks;
+    // candies and traps stand on it. Planks under pieces, pieces under the
+    // character and balloon (order 10).
+    Platform::Vector2 stripPictureSize{12.0f, 0.7f};
+    int stripOrder = 0;
+    int pieceOrder = 5;
+    // The 128-pixel candy picture at about the candy's 1-unit width.
+    float candyPictureScale = 0.8f;
+    // The 128-pixel trap picture a little beyond its 0.3 radius, so a
+    // near miss looks near.
+    float trapPictureScale = 0.55f;
     // The sun shines down the road from above and behind the camera.
     Platform::Vector3 sunAngles{50.0f, -30.0f, 0.0f};
 };

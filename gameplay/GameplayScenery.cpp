@@ -43,21 +43,28 @@ Platform::AnimationTrack& Track(AnimationClip& clip, std::string path)
     return clip.tracks.back();
 }
 
-Platform::SpriteRenderer& Picture(GameObject& object, std::string_view art, Platform::Color tint, int order)
-{
-    auto& renderer = *object.AddComponent<Platform::SpriteRenderer>();
-    renderer.sprite = GameplayScenery::Art(art);
-    renderer.color = tint;
-    renderer.sortingOrder = order;
-    return renderer;
-}
-
 } // namespace
 
 SpritePtr GameplayScenery::Art(std::string_view name)
 {
     const std::string path = "Sprites/" + std::string(name);
     return Platform::Resources::Exists(path) ? Platform::SpriteResources::Load(path) : nullptr;
+}
+
+SpritePtr GameplayScenery::Art(std::string_view name, Platform::Sprite::Point pivot)
+{
+    const SpritePtr centred = Art(name);
+    return centred ? Platform::Sprite::Create(centred->texture, centred->rect, pivot) : nullptr;
+}
+
+Platform::SpriteRenderer& GameplayScenery::Picture(GameObject& object, std::string_view art, Platform::Color tint,
+                                                   int order)
+{
+    auto& renderer = *object.AddComponent<Platform::SpriteRenderer>();
+    renderer.sprite = Art(art);
+    renderer.color = tint;
+    renderer.sortingOrder = order;
+    return renderer;
 }
 
 const SkinLook& GameplayScenery::Pick(const std::vector<SkinLook>& looks, const std::string& prefab)
@@ -164,9 +171,9 @@ GameObject& GameplayScenery::CharacterTemplate(Scene& scene, const GameplayScene
     GameObject& leg = scene.CreateObject("RopeAnchor", &root);
     skin->RopeTransform = &leg;
     GameObject& body = scene.CreateObject("Body", &root);
-    Picture(body, "character_mouth_closed", look.tint, 10);
+    GameplayScenery::Picture(body, "character_mouth_closed", look.tint, 10);
     GameObject& mouth = scene.CreateObject("Mouth", &body);
-    auto& mouthSprite = Picture(mouth, "character_mouth_closed", Platform::Color::White(), 11);
+    auto& mouthSprite = GameplayScenery::Picture(mouth, "character_mouth_closed", Platform::Color::White(), 11);
     GameObject& crumbs = scene.CreateObject("Crumbs", &root);
     auto* animator = root.AddComponent<Platform::Animator>();
     animator->controller = CharacterClips(values);
@@ -193,7 +200,7 @@ GameObject& GameplayScenery::BalloonTemplate(Scene& scene, const GameplaySceneVa
     root.AddComponent<Platform::CircleCollider2D>()->radius = values.balloonRadius;
     auto* skin = root.AddComponent<BalloonScript>();
     GameObject& main = scene.CreateObject("Main", &root);
-    Picture(main, "balloon", look.tint, 10);
+    GameplayScenery::Picture(main, "balloon", look.tint, 10);
     skin->MainObject = &main;
     GameObject& bottom = scene.CreateObject("RopeAnchor", &root);
     bottom.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
@@ -205,8 +212,12 @@ GameObject& GameplayScenery::BackdropPieceTemplate(Scene& scene, const GameplayS
 {
     GameObject& root = scene.CreateTemplate("BackdropPiece");
     auto* piece = root.AddComponent<BackgroundObject>();
+    root.SetLayer(values.backdropLayer);
     piece->spriteRenderer = root.AddComponent<Platform::SpriteRenderer>();
     piece->spriteRenderer->sortingOrder = values.backdropOrder;
+    // Stretched to fill the view, whatever the picture's pixels.
+    piece->spriteRenderer->drawMode = Platform::SpriteDrawMode::Sliced;
+    piece->spriteRenderer->size = values.backdropPieceSize;
     return root;
 }
 
@@ -227,8 +238,9 @@ GameObject& GameplayScenery::ThemeTemplate(Scene& scene, const GameplaySceneValu
     manager->root = &column.transform();
     manager->bottom = &bottom.transform();
     manager->top = &top.transform();
-    // Day below, night above: the column darkens as the song climbs.
-    manager->sprites = {Art("background_day"), Art("background_night")};
+    // Day below, night above: the column darkens as the song climbs. Each
+    // picture stands on its base, so that the next one stands on its top.
+    manager->sprites = {Art("background_day", {0.5f, 0.0f}), Art("background_night", {0.5f, 0.0f})};
     manager->material = std::make_shared<Platform::Material>("Backdrop " + look.prefab);
     manager->color = look.tint;
 
@@ -238,12 +250,13 @@ GameObject& GameplayScenery::ThemeTemplate(Scene& scene, const GameplaySceneValu
     for (const char* name : {"HillLeft", "HillRight"})
     {
         GameObject& hill = scene.CreateObject(name, &hills);
-        Picture(hill, "background_day", look.tint, values.backdropOrder + 1);
+        GameplayScenery::Picture(hill, "hills", look.tint, values.backdropOrder + 1);
     }
     GameObject& left = *hills.FindChild("HillLeft");
-    left.transform().SetLocalPosition({-3.0f, -2.0f, 10.0f});
+    left.transform().SetLocalPosition(values.hillLeft);
     GameObject& right = *hills.FindChild("HillRight");
-    right.transform().SetLocalPosition({3.0f, -2.0f, 10.0f});
+    right.transform().SetLocalPosition(values.hillRight);
+    right.GetComponent<Platform::SpriteRenderer>()->flipX = true;
 
     GameObject& sun = scene.CreateObject("Sun", &root);
     sun.transform().SetLocalEulerAngles(values.sunAngles);

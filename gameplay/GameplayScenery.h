@@ -12,6 +12,7 @@
 #include "gameplay/GameplayScene.h"
 #include "platform/image/Sprite.h"
 #include "platform/render/AnimationClip.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -52,6 +53,11 @@ public:
     // The look whose prefab is named, else the first (the catalogues not
     // loaded, or a row without a template).
     static const SkinLook& Pick(const std::vector<SkinLook>& looks, const std::string& prefab);
-    // A picture of the game's art, or none when it is not there.
+    // A picture of the game's art, or none when it is not there; placed by
+    // its centre, or by the given pivot (Sprite.h).
     static std::shared_ptr<const Platform::Sprite> Art(std::string_view name);
+    static std::shared_ptr<const Platform::Sprite> Art(std::string_view name, Platform::Sprite::Point pivot);
+    // A sprite renderer on object showing the art, tinted, at a sorting order.
+    static Platform::SpriteRenderer& Picture(Platform::GameObject& object, std::string_view art,
+                                             Platform::Color tint, int order);
 };

@@ -56,16 +56,29 @@ bool Visible(const Component& component)
            !component.gameObject().isDestroying();
 }
 
-const Camera* FindCamera(const Scene& scene)
+// Every active, enabled camera, by depth then scene order.
+std::vector<const Camera*> FindCameras(const Scene& scene)
 {
-    for (GameObject* object : scene.FindAllWithTag("MainCamera"))
-    {
-        if (const auto* camera = object->GetComponent<Camera>(); camera != nullptr && camera->enabled())
+    std::vector<const Camera*> cameras;
+    scene.VisitObjects(
+        [&cameras](GameObject& object)
         {
-            return camera;
-        }
-    }
-    return scene.FindFirst<Camera>();
+            if (!object.activeInHierarchy() || object.isDestroying())
+            {
+                return;
+            }
+            for (std::size_t i = 0; i < object.componentCount(); ++i)
+            {
+                if (const auto* camera = dynamic_cast<const Camera*>(&object.GetComponentAt(i));
+                    camera != nullptr && Visible(*camera))
+                {
+                    cameras.push_back(camera);
+                }
+            }
+        });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
 }
 
 // The camera's projection onto the output, in SDL's pixels (y down).
@@ -136,6 +149,8 @@ struct SceneRenderer::Impl
     void AddSprite(const Projection& projection, const SpriteRenderer& sprite, std::size_t sequence,
                    FrameStats& stats);
     void AddText(const Projection& projection, const TextMesh& text, std::size_t sequence, FrameStats& stats);
+    // The sprites and texts one camera sees, sorted and submitted.
+    void DrawCamera(const Scene& scene, const Camera& camera, float width, float height, FrameStats& stats);
 };
 
 bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::array<Corner, 4>& quad,
@@ -395,6 +410,43 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
     ++stats.drawn;
 }
 
+void SceneRenderer::Impl::DrawCamera(const Scene& scene, const Camera& camera, float width, float height,
+                                     FrameStats& stats)
+{
+    list.Clear();
+    const Projection projection(camera, width, height);
+    std::size_t sequence = 0;
+    scene.VisitObjects(
+        [&](GameObject& object)
+        {
+            if (!object.activeInHierarchy() || object.isDestroying() || !camera.Sees(object.layer()))
+            {
+                return;
+            }
+            for (std::size_t i = 0; i < object.componentCount(); ++i)
+            {
+                Component& component = object.GetComponentAt(i);
+                if (!Visible(component))
+                {
+                    continue;
+                }
+                if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&component))
+                {
+                    if (sprite->sprite != nullptr)
+                    {
+                        AddSprite(projection, *sprite, sequence++, stats);
+                    }
+                }
+                else if (const auto* text = dynamic_cast<const TextMesh*>(&component))
+                {
+                    AddText(projection, *text, sequence++, stats);
+                }
+            }
+        });
+    list.Sort();
+    list.Submit();
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl(std::make_unique<Impl>(renderer))
 {
 }
@@ -419,48 +471,28 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
     int height = 0;
     SDL_GetRendererOutputSize(impl->renderer, &width, &height);
 
-    const Camera* camera = chosen != nullptr ? chosen : FindCamera(scene);
-    const SDL_Color background = ToSdlColor(clear               ? *clear
-                                       : camera != nullptr ? camera->backgroundColor
-                                                           : Color::Black());
+    const std::vector<const Camera*> cameras =
+        chosen != nullptr ? std::vector<const Camera*>{chosen} : FindCameras(scene);
+    // The screen is cleared once: to the given colour, else by the first
+    // camera when it clears, else to black.
+    const bool firstClears = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor;
+    const SDL_Color background = ToSdlColor(clear         ? *clear
+                                            : firstClears ? cameras.front()->backgroundColor
+                                                          : Color::Black());
     SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b,
                            clear ? background.a : 255);
     SDL_RenderClear(impl->renderer);
 
-    impl->list.Clear();
-    if (camera != nullptr)
+    for (std::size_t c = 0; c < cameras.size(); ++c)
     {
-        const Projection projection(*camera, static_cast<float>(width), static_cast<float>(height));
-        std::size_t sequence = 0;
-        scene.VisitObjects(
-            [&](GameObject& object)
-            {
-                if (!object.activeInHierarchy() || object.isDestroying())
-                {
-                    return;
-                }
-                for (std::size_t i = 0; i < object.componentCount(); ++i)
-                {
-                    Component& component = object.GetComponentAt(i);
-                    if (!Visible(component))
-                    {
-                        continue;
-                    }
-                    if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&component))
-                    {
-                        if (sprite->sprite != nullptr)
-                        {
-                            impl->AddSprite(projection, *sprite, sequence++, stats);
-                        }
-                    }
-                    else if (const auto* text = dynamic_cast<const TextMesh*>(&component))
-                    {
-                        impl->AddText(projection, *text, sequence++, stats);
-                    }
-                }
-            });
-        impl->list.Sort();
-        impl->list.Submit();
+        const Camera& camera = *cameras[c];
+        if (c > 0 && !clear && camera.clearFlags == CameraClearFlags::SolidColor)
+        {
+            const SDL_Color fill = ToSdlColor(camera.backgroundColor);
+            SDL_SetRenderDrawColor(impl->renderer, fill.r, fill.g, fill.b, 255);
+            SDL_RenderClear(impl->renderer);
+        }
+        impl->DrawCamera(scene, camera, static_cast<float>(width), static_cast<float>(height), stats);
     }
 
     // The canvases over everything, in their own order.

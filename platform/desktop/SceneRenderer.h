@@ -2,16 +2,17 @@
 // SceneRenderer: draws a scene's own components through an SDL renderer.
 //
 // One Draw is one frame, in this order:
-//  1. The screen is cleared to the camera's background colour (black when
-//     the scene has no camera).
-//  2. Every sprite renderer and 3D text of an active object, enabled, seen
-//     from the camera in its perspective or orthographic projection, as
-//     textured triangles. They are drawn by sortingOrder (lower first), then
-//     by depth (farther first), then in scene order. A sprite's colour is its
-//     own colour times its material's main colour, alpha included.
+//  1. The screen is cleared to the first camera's background colour (black
+//     when the scene has no camera or the first camera clears Nothing).
+//  2. Each active, enabled camera in order of depth (Camera.h), clearing
+//     again first when it clears SolidColor, draws every sprite renderer and
+//     3D text of an active object in its culling mask, enabled, in its
+//     perspective or orthographic projection, as textured triangles. They
+//     are drawn by sortingOrder (lower first), then by depth (farther
+//     first), then in scene order. A sprite's colour is its own colour times
+//     its material's main colour, alpha included.
 //  3. The UI canvases on top (CanvasDrawer.h).
-// The camera is the first one tagged "MainCamera", else the scene's first
-// camera. Nothing the camera cannot see is drawn: a piece nearer than the
+// Nothing a camera cannot see is drawn: a piece nearer than the
 // near plane, farther than the far plane or wholly off the screen is left
 // out. Perspective quads whose depth varies along them are cut into smaller
 // ones, so their textures do not bend where the triangles meet.
@@ -67,8 +68,8 @@ public:
     // Draws one frame at the renderer's output size; presenting is the
     // caller's.
     void Draw(const Scene& scene);
-    // The same from a given camera (null: the one above), cleared to
-    // `clear` with its alpha when given (off-screen pictures).
+    // The same from one given camera only (null: every camera, as above),
+    // cleared to `clear` with its alpha when given (off-screen pictures).
     void Draw(const Scene& scene, const Camera* camera, std::optional<Color> clear);
 
     const FrameStats& lastFrame() const { return stats; }

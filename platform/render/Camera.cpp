@@ -21,6 +21,11 @@ float Pixels(float size)
 
 } // namespace
 
+bool Camera::Sees(int layer) const
+{
+    return layer >= 0 && layer < 32 && (cullingMask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
 Camera* Camera::main()
 {
     return FindWithTag("MainCamera");

@@ -11,6 +11,13 @@
 // are told apart by their objects' tags ("MainCamera", or the game's own,
 // found with Scene::FindWithTag).
 //
+// A scene may hold several cameras: a window draws every active, enabled
+// camera in order of depth (lower first, equal depths in scene order), each
+// seeing only the objects whose layer is in its cullingMask (bit 1 << layer;
+// 0 sees nothing, as a camera that only maps touches). A camera that clears
+// with SolidColor fills the screen with its background colour first; one
+// that clears Nothing draws over what the cameras before it drew.
+//
 // Screen points are in pixels of a screen of the given size, x to the right
 // from the left edge and y upwards from the bottom edge; their z is the depth
 // in world units along the camera's view axis. WorldToScreenPoint and
@@ -20,10 +27,17 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace Platform
 {
+
+enum class CameraClearFlags
+{
+    SolidColor = 0,
+    Nothing = 1,
+};
 
 class Camera : public Component
 {
@@ -34,6 +48,13 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor = Color(0.19f, 0.3f, 0.47f, 1.0f);
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    float depth = 0.0f;
+    std::uint32_t cullingMask = AllLayers;
+
+    static constexpr std::uint32_t AllLayers = 0xffffffffu;
+    // Whether this camera draws objects of layer (0 to 31).
+    bool Sees(int layer) const;
 
     // The first camera of an active object tagged "MainCamera", or nullptr.
     static Camera* main();

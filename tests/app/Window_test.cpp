@@ -1,9 +1,12 @@
 // Runs the program in a window drawn by SDL's off-screen driver, as it runs
-// on a machine with a display.
+// on a machine with a display, and once in a real X window (Xvfb) played
+// with the X server's mouse.
 #include "platform/image/ImageDecoder.h"
 #include "tests/app/CommandRun.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -21,6 +24,22 @@ const std::string kWindowEnvironment =
                 "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "
                 "LSAN_OPTIONS=suppressions=") +
     TT_LSAN_SUPPRESSIONS + " ";
+
+std::vector<std::uint8_t> ReadPicture(const std::filesystem::path& path, int& width, int& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const Platform::ImageDecodeResult decoded = Platform::ImageDecoder::Decode(bytes, path.string());
+    if (!decoded.Ok())
+    {
+        ADD_FAILURE() << decoded.error;
+        return {};
+    }
+    width = decoded.texture->width;
+    height = decoded.texture->height;
+    return decoded.texture->Pixels();
+}
 
 } // namespace
 
@@ -78,5 +97,49 @@ TEST(TempotrailWindow, PlayDrawsTheRunInTheWindow)
     {
         colours.insert((std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) | pixels[i + 2]);
     }
+    EXPECT_GT(colours.size(), 50u);
+}
+
+TEST(TempotrailWindow, PlayedInARealWindowTheRunShowsTheRoad)
+{
+    TestSupport::TempFolder folder;
+    const auto picture = folder / "road.png";
+    // Eight seconds in, the run has started on the first press and the
+    // first planks of the road have come into view.
+    const std::string command = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=") +
+                                TT_LSAN_SUPPRESSIONS + " \"" + TT_WINDOW_SMOKE + "\" \"" + TEMPOTRAIL + "\" \"" +
+                                (folder / "data").string() + "\" 480 \"" + picture.string() + "\" 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
+    {
+        output += chunk;
+    }
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("Stopped"), std::string::npos) << "the screenshot ends the run: " << output;
+
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = ReadPicture(picture, width, height);
+    ASSERT_EQ(width, 540);
+    ASSERT_EQ(height, 960);
+    // The road's planks in their own wood colour (#f2b866), several of them
+    // across the window; and many colours in all.
+    int wood = 0;
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    {
+        const int r = pixels[i];
+        const int g = pixels[i + 1];
+        const int b = pixels[i + 2];
+        if (std::abs(r - 0xf2) <= 6 && std::abs(g - 0xb8) <= 6 && std::abs(b - 0x66) <= 6)
+        {
+            ++wood;
+        }
+        colours.insert((std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b));
+    }
+    EXPECT_GT(wood, 2 * 540 * 20) << "at least two planks' worth of road";
     EXPECT_GT(colours.size(), 50u);
 }

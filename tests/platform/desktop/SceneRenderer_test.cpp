@@ -224,6 +224,35 @@ TEST_F(SceneRendererOrder, SortingOrderThenDepthThenSceneOrderDecideWhatIsOnTop)
     }
 }
 
+TEST_F(SceneRendererOrder, CamerasDrawByDepthEachSeeingOnlyItsLayers)
+{
+    // A backdrop camera far to the side sees only layer 8 (a big red
+    // sprite); the main camera, drawn after it although made first, sees
+    // the rest (a small green sprite) and clears nothing, so the red shows
+    // around the green. A touch-only camera sees nothing and clears nothing.
+    Camera& main = AddCamera(true, {0.0f, 0.0f, -10.0f});
+    main.clearFlags = CameraClearFlags::Nothing;
+    main.cullingMask = Camera::AllLayers & ~(1u << 8);
+    Camera& backdrop = AddCamera(true, {100.0f, 0.0f, -10.0f});
+    backdrop.depth = -1.0f;
+    backdrop.cullingMask = 1u << 8;
+    Camera& touch = AddCamera(true, {0.0f, 0.0f, -10.0f});
+    touch.cullingMask = 0;
+    touch.clearFlags = CameraClearFlags::Nothing;
+    SpriteRenderer& far = AddSprite({100.0f, 0.0f, 0.0f}, kRed, 1000);
+    far.gameObject().SetLayer(8);
+    AddSprite({0.0f, 0.0f, 0.0f}, kGreen, 100);
+    Draw();
+    ExpectColor(canvas.At(kWidth / 2, kHeight / 2), kGreen, 0, "centre: the main camera's sprite");
+    ExpectColor(canvas.At(2, 2), kRed, 0, "corner: the backdrop camera's");
+    EXPECT_EQ(drawer.lastFrame().drawn, 2);
+
+    // A later camera that clears wipes what the earlier ones drew.
+    main.clearFlags = CameraClearFlags::SolidColor;
+    Draw();
+    ExpectColor(canvas.At(2, 2), {0, 0, 255, 255}, 0, "corner after a clearing main camera");
+}
+
 TEST_F(SceneRendererOrder, SpriteAndMaterialAlphaBlendOverWhatIsBelow)
 {
     AddCamera(true, {0.0f, 0.0f, -10.0f});
