@@ -106,8 +106,12 @@ TEST(TempotrailWindow, PlayedInARealWindowTheRunShowsTheRoad)
     const auto picture = folder / "road.png";
     // Eight seconds in, the run has started on the first press and the
     // first planks of the road have come into view.
-    const std::string command = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=") +
-                                TT_LSAN_SUPPRESSIONS + " \"" + TT_WINDOW_SMOKE + "\" \"" + TEMPOTRAIL + "\" \"" +
+    // The X client libraries keep allocations to the end that a sanitised
+    // build cannot trace to them (they have no frame pointers); the
+    // off-screen tests above keep the leak check on the game's own code.
+    const std::string command = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                                            "ASAN_OPTIONS=detect_leaks=0 \"") +
+                                TT_WINDOW_SMOKE + "\" \"" + TEMPOTRAIL + "\" \"" +
                                 (folder / "data").string() + "\" 480 \"" + picture.string() + "\" 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
