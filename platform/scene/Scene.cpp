@@ -404,12 +404,35 @@ void Scene::DeliverAppQuit()
     RunHook("OnAppQuit", false, [](Component& component) { component.OnAppQuit(); });
 }
 
+void Scene::CollectHookTargets(const GameObject& object, bool activeOnly, std::vector<HookTarget>& targets)
+{
+    if (activeOnly && !object.selfActive)
+    {
+        return;
+    }
+    for (const auto& entry : object.components)
+    {
+        targets.push_back({entry.component.get(), entry.component});
+    }
+    for (const auto& child : object.children)
+    {
+        CollectHookTargets(*child, activeOnly, targets);
+    }
+}
+
 void Scene::RunHook(const char* hook, bool frameHook, const std::function<void(Component&)>& call)
 {
-    for (const auto& handle : ComponentsInOrder())
+    std::vector<HookTarget> targets;
+    targets.reserve(lastHookCount);
+    for (const auto& root : roots)
     {
-        Component* component = handle.Get();
-        if (component == nullptr || !component->created)
+        CollectHookTargets(*root, frameHook, targets);
+    }
+    lastHookCount = targets.size();
+    for (const HookTarget& target : targets)
+    {
+        Component* component = target.component;
+        if (target.life.expired() || !component->created)
         {
             continue;
         }

@@ -103,6 +103,17 @@ private:
     void DestroyEverything();
     // Calls a hook on every live, active component in scene order.
     void RunHook(const char* hook, bool frameHook, const std::function<void(Component&)>& call);
+    // What a hook pass runs over: taken before the first call, so that what
+    // the hooks add waits for the next pass; a component gone meanwhile is
+    // skipped. Cheaper than handles, as it runs twice a frame. Frame hooks
+    // pass over inactive objects: their components are not enabled.
+    struct HookTarget
+    {
+        Component* component = nullptr;
+        std::weak_ptr<Component> life;
+    };
+    static void CollectHookTargets(const GameObject& object, bool activeOnly, std::vector<HookTarget>& targets);
+    std::size_t lastHookCount = 0;
 
     // Hook plumbing shared by load, instantiate, activation and destruction.
     void BringAlive(Component& component);
