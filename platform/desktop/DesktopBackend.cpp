@@ -145,6 +145,10 @@ float DesktopBackend::BeginFrame(int targetFrameRate, int vSyncCount)
     int height = 0;
     ScreenSize(width, height);
     Screen::SetSize(width, height);
+    if (config.fixedFrameTime > 0.0f)
+    {
+        return config.fixedFrameTime;
+    }
     return pacer.Pace(targetFrameRate, vSyncCount);
 }
 

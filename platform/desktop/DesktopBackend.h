@@ -11,8 +11,9 @@
 // (Screen.h) are set from it at once.
 //
 // Each frame:
-// - BeginFrame paces the frame (FramePacer.h) and returns its real length;
-//   the vertical-sync setting is handed to the renderer when it changes,
+// - BeginFrame paces the frame (FramePacer.h) and returns its real length
+//   (or, with a fixed frame time set, returns that at once, unpaced); the
+//   vertical-sync setting is handed to the renderer when it changes,
 //   and the screen's size (Screen.h) follows the window's drawing surface.
 // - PollInput turns the window's events into the engine's: the left mouse
 //   button and touches become pointer down, drag (while held) and up events
@@ -66,6 +67,10 @@ struct DesktopSettings
     // quit; 0: never.
     std::int64_t screenshotFrame = 0;
     std::filesystem::path screenshotPath;
+    // Seconds every frame lasts, returned without waiting, so a test steps
+    // the window frame by frame as the headless backend does
+    // (HeadlessBackend::kFrameTime); 0: real, paced frame times.
+    float fixedFrameTime = 0.0f;
 };
 
 class RendererFrameSource;

@@ -212,6 +212,27 @@ TEST(DesktopBackendInput, FingersBecomePointersWithTheLowestFreeIds)
     EXPECT_EQ(seen, expected);
 }
 
+TEST(DesktopBackendWindow, AFixedFrameTimeStepsTheClockAsTheHeadlessBackend)
+{
+    // The clock after each of some frames: real frames would wander off the
+    // headless ones after the first.
+    const auto clock = [](std::unique_ptr<Backend> backend)
+    {
+        Engine engine(std::move(backend));
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i)
+        {
+            engine.Step();
+            times.push_back(Time::timeSinceStart());
+        }
+        return times;
+    };
+    const std::vector<double> headless = clock(std::make_unique<HeadlessBackend>(1));
+    DesktopSettings settings = Offscreen();
+    settings.fixedFrameTime = HeadlessBackend::kFrameTime;
+    EXPECT_EQ(clock(std::make_unique<DesktopBackend>(settings)), headless);
+}
+
 TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
 {
     Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
