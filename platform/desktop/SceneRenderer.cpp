@@ -130,7 +130,8 @@ private:
 struct SceneRenderer::Impl
 {
     explicit Impl(SDL_Renderer* renderer)
-        : renderer(renderer), textures(renderer), list(renderer), vertices(list.vertices), items(list.items)
+        : renderer(renderer), textures(renderer), list(renderer, &textures), vertices(list.vertices),
+          items(list.items)
     {
     }
 
@@ -500,6 +501,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
     stats.graphics =
         impl->canvases.Collect(scene, impl->textures, impl->list, static_cast<float>(height), stats.uploads);
     impl->list.Submit();
+    impl->list.EndFrame();
 }
 
 } // namespace Platform

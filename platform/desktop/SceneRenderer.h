@@ -28,7 +28,9 @@
 //
 // Textures are uploaded once per picture and kept while anything holds the
 // picture; a picture nothing holds any more is released at the next Draw.
-// Glyphs are uploaded once per glyph and size.
+// Glyphs are uploaded once per glyph and size. A picture drawn upright at one
+// size, mirroring and tint two frames running is drawn from a copy kept at
+// them (ScaledCopies.h), released once a frame goes without it.
 //
 // Main thread only; the SDL renderer must outlive this object.
 #include "platform/math/Math.h"
