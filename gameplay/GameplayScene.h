@@ -196,6 +196,30 @@ struct GameplaySceneValues
     float trapPictureScale = 0.55f;
     // The sun shines down the road from above and behind the camera.
     Platform::Vector3 sunAngles{50.0f, -30.0f, 0.0f};
+
+    // The crumbs of an eaten candy, from the character's mouth (14 of the
+    // picture's 100 pixels a unit below its centre), over the mouth
+    // (order 11).
+    Platform::Vector3 crumbPlace{0.0f, -0.14f, 0.0f};
+    int crumbOrder = 12;
+    // A handful, seen at a glance without hiding the next candy.
+    int crumbBurst = 10;
+    // Gone within the 0.35 s before a quarter-second note's next burst is
+    // likely (a new burst replaces what is left).
+    float crumbLifetime = 0.35f;
+    // Thrown up and out of the mouth at 1.5 to 3 units a second, most
+    // of a unit (80 pixels on a 960-pixel screen) before they fall back.
+    float crumbMinSpeed = 1.5f;
+    float crumbMaxSpeed = 3.0f;
+    float crumbCone = 60.0f;
+    // Pulled back down the screen, so they read as crumbs that drop.
+    Platform::Vector3 crumbGravity{0.0f, -9.0f, 0.0f};
+    // Crumbs of 18 to 8 hundredths of a unit (14 to 6 pixels), fading out,
+    // so that they dwindle rather than vanish.
+    float crumbStartSize = 0.18f;
+    float crumbEndSize = 0.08f;
+    Platform::Color crumbStartColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Platform::Color crumbEndColor{1.0f, 1.0f, 1.0f, 0.0f};
 };
 
 // What the builder made, for tools and tests.

@@ -175,6 +175,7 @@ GameObject& GameplayScenery::CharacterTemplate(Scene& scene, const GameplayScene
     GameObject& mouth = scene.CreateObject("Mouth", &body);
     auto& mouthSprite = GameplayScenery::Picture(mouth, "character_mouth_closed", Platform::Color::White(), 11);
     GameObject& crumbs = scene.CreateObject("Crumbs", &root);
+    crumbs.transform().SetLocalPosition(values.crumbPlace);
     auto* animator = root.AddComponent<Platform::Animator>();
     animator->controller = CharacterClips(values);
     // Idle bobs at full rate until the first sideways reading.
@@ -186,7 +187,22 @@ GameObject& GameplayScenery::CharacterTemplate(Scene& scene, const GameplayScene
     anim->spriteSmirk = Art("character_mouth_closed");
     anim->spriteSad = Art("character_mouth_closed");
     anim->spriteNone = Art("character_mouth_open");
-    anim->particleOnEat = crumbs.AddComponent<Platform::ParticleEffect>();
+    auto* eaten = crumbs.AddComponent<Platform::ParticleEffect>();
+    eaten->sprite = Art("crumb");
+    eaten->sortingOrder = values.crumbOrder;
+    eaten->burst = values.crumbBurst;
+    // One burst a candy, no stream.
+    eaten->duration = 0.0f;
+    eaten->lifetime = values.crumbLifetime;
+    eaten->minSpeed = values.crumbMinSpeed;
+    eaten->maxSpeed = values.crumbMaxSpeed;
+    eaten->coneAngle = values.crumbCone;
+    eaten->gravity = values.crumbGravity;
+    eaten->startSize = values.crumbStartSize;
+    eaten->endSize = values.crumbEndSize;
+    eaten->startColor = values.crumbStartColor;
+    eaten->endColor = values.crumbEndColor;
+    anim->particleOnEat = eaten;
     skin->anim = anim;
     return root;
 }

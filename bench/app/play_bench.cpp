@@ -1,13 +1,18 @@
 // A play frame on the densest demo song (the goal: under 50 microseconds, a
-// third of a percent of the 16.7 ms frame), and a whole headless run of it
-// (simulated seconds per CPU second).
+// third of a percent of the 16.7 ms frame), a whole headless run of it
+// (simulated seconds per CPU second), and one drawn frame of its gameplay
+// scene in mid-run at 540 x 960 with SDL's software renderer (the goal: at
+// least 240 frames a second).
 #include "app/PlayRun.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Log.h"
+#include "platform/desktop/SceneRenderer.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/SoftwareCanvas.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -115,5 +120,48 @@ void BM_WholeRun(benchmark::State& state)
     state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPlayFrame(benchmark::State& state)
+{
+    Setting setting;
+    // The canvases lay out for the screen they are drawn on.
+    Platform::Screen::SetSize(540, 960);
+    std::unique_ptr<PlayRun> run = StartedRun();
+    if (!UntilPlay(*run))
+    {
+        state.SkipWithError("the demo song did not start");
+        return;
+    }
+    // Well into the song: planks, candies and traps ahead, the character
+    // with its balloon and the backdrop on screen.
+    for (int frame = 0; frame < 10 * 60 && !run->Finished(); ++frame)
+    {
+        run->Step();
+    }
+    TestSupport::SoftwareCanvas canvas(540, 960);
+    Platform::SceneRenderer drawer(canvas.sdl());
+    // The first frames upload the textures and keep their scaled copies;
+    // the rest only draw.
+    drawer.Draw(run->engine().scene());
+    drawer.Draw(run->engine().scene());
+    for (auto _ : state)
+    {
+        // The run goes on between frames, as in the window, untimed.
+        state.PauseTiming();
+        if (!run->Finished())
+        {
+            run->Step();
+        }
+        state.ResumeTiming();
+        drawer.Draw(run->engine().scene());
+        SDL_RenderFlush(canvas.sdl());
+        benchmark::ClobberMemory();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawn"] = drawer.lastFrame().drawn;
+    Platform::Screen::Reset();
+}
+BENCHMARK(BM_DrawPlayFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

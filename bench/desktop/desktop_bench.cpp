@@ -21,7 +21,9 @@ void BM_DrawRoadFrame(benchmark::State& state)
     TestSupport::BuildRoadScene(engine.scene());
     TestSupport::SoftwareCanvas canvas(540, 960);
     Platform::SceneRenderer drawer(canvas.sdl());
-    // The first frame uploads the textures; the rest only draw.
+    // The first frames upload the textures and keep their scaled copies;
+    // the rest only draw.
+    drawer.Draw(engine.scene());
     drawer.Draw(engine.scene());
     for (auto _ : state)
     {

@@ -1,5 +1,7 @@
 #include "platform/desktop/DrawList.h"
 
+#include "platform/desktop/TextureCache.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,17 +40,13 @@ void DrawList::Sort()
                      });
 }
 
-bool DrawList::CopyAsRectangle(const DrawItem& item)
+bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
 {
-    if (!item.quads || item.count != 6)
-    {
-        return false;
-    }
-    // The corners, as EmitQuad lays out its two triangles.
-    const SDL_Vertex& bottomLeft = vertices[item.first];
-    const SDL_Vertex& bottomRight = vertices[item.first + 1];
-    const SDL_Vertex& topLeft = vertices[item.first + 2];
-    const SDL_Vertex& topRight = vertices[item.first + 4];
+    // The corners, as the quad layout above has them.
+    const SDL_Vertex& bottomLeft = vertices[first];
+    const SDL_Vertex& bottomRight = vertices[first + 1];
+    const SDL_Vertex& topLeft = vertices[first + 2];
+    const SDL_Vertex& topRight = vertices[first + 4];
     constexpr float kPixel = 0.01f;
     const auto same = [](float a, float b)
     {
@@ -61,7 +59,14 @@ bool DrawList::CopyAsRectangle(const DrawItem& item)
     const bool alignedTexture =
         bottomLeft.tex_coord.x == topLeft.tex_coord.x && bottomRight.tex_coord.x == topRight.tex_coord.x &&
         bottomLeft.tex_coord.y == bottomRight.tex_coord.y && topLeft.tex_coord.y == topRight.tex_coord.y;
-    if (!upright || !alignedTexture)
+    // One tint over the whole quad.
+    const auto sameColor = [&bottomLeft](const SDL_Vertex& other)
+    {
+        return other.color.r == bottomLeft.color.r && other.color.g == bottomLeft.color.g &&
+               other.color.b == bottomLeft.color.b && other.color.a == bottomLeft.color.a;
+    };
+    const bool oneTint = sameColor(bottomRight) && sameColor(topLeft) && sameColor(topRight);
+    if (!upright || !alignedTexture || !oneTint)
     {
         return false;
     }
@@ -95,6 +100,30 @@ bool DrawList::CopyAsRectangle(const DrawItem& item)
         flip |= SDL_FLIP_VERTICAL;
     }
     const SDL_Color tint = bottomLeft.color;
+    if (mode == RectangleCopies::Kept)
+    {
+        // At its size, rounded on its own so that a rectangle that moves keeps
+        // one copy.
+        const int left = static_cast<int>(std::lround(target.x));
+        const int top = static_cast<int>(std::lround(target.y));
+        const SDL_Rect placed{left, top, static_cast<int>(std::lround(target.w)),
+                              static_cast<int>(std::lround(target.h))};
+        // A copy far larger than the screen (a piece right before the
+        // camera) costs more than it saves.
+        const long long area = static_cast<long long>(placed.w) * placed.h;
+        const TextureCache::Source* pictures = textures->Find(item.texture);
+        if (placed.w > 0 && placed.h > 0 && pictures != nullptr && area <= 4LL * screenWidth * screenHeight)
+        {
+            bool opaque = false;
+            SDL_Texture* copy = kept.Get({pictures->serial, source, placed.w, placed.h, flip, tint},
+                                         pictures->pixels, opaque);
+            if (copy != nullptr)
+            {
+                SDL_RenderCopy(renderer, copy, nullptr, &placed);
+                return true;
+            }
+        }
+    }
     SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(item.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(item.texture, tint.a);
@@ -103,9 +132,8 @@ bool DrawList::CopyAsRectangle(const DrawItem& item)
         // The plain copy (the turning one goes through a temporary picture),
         // cut to the screen in whole texels: the software renderer scales
         // the whole target however much of it lies off the screen.
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const int width = screenWidth;
+        const int height = screenHeight;
         const float scaleX = target.w / static_cast<float>(source.w);
         const float scaleY = target.h / static_cast<float>(source.h);
         const float left = std::floor(std::max(0.0f, -target.x) / scaleX);
@@ -134,16 +162,17 @@ bool DrawList::CopyAsRectangle(const DrawItem& item)
 
 void DrawList::Submit()
 {
+    SDL_GetRendererOutputSize(renderer, &screenWidth, &screenHeight);
     for (const DrawItem& item : items)
     {
-        if (item.count == 0 || CopyAsRectangle(item))
-        {
-            continue;
-        }
-        SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const std::size_t step = item.quads ? 6 : 3;
         for (std::size_t first = item.first; first + step <= item.first + item.count; first += step)
         {
+            if (item.quads && mode != RectangleCopies::None && CopyAsRectangle(item, first))
+            {
+                continue;
+            }
+            SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderGeometry(renderer, item.texture, vertices.data() + first, static_cast<int>(step),
                                nullptr, 0);
         }

@@ -12,8 +12,12 @@
 // Submit draws the items in their order. Each quad or triangle goes to SDL
 // in a call of its own: that renderer pairs up neighbouring triangles of one
 // call to find rectangles, and two neighbouring quads can fool it. A quad
-// that lies upright on the screen with its texture unturned is copied as a
-// rectangle, cut to the screen, which that renderer does many times faster.
+// that lies upright on the screen with its texture unturned (mirrored at
+// most) is copied as a rectangle instead, which that renderer does many
+// times faster: from a copy kept at its size, mirroring and tint
+// (ScaledCopies.h) when its texture came from the given cache, else
+// directly, cut to the screen. EndFrame ends the frame for the kept copies.
+#include "platform/desktop/ScaledCopies.h"
 #include "platform/math/Math.h"
 
 #include <SDL.h>
@@ -40,10 +44,29 @@ struct DrawItem
 // A colour as SDL's 8-bit channels.
 SDL_Color ToSdlColor(Color color);
 
+class TextureCache;
+
+// How upright quads are drawn: as rectangles, from kept copies where they
+// can be (the default), as rectangles always copied directly, or as
+// triangles like any other quad (for tests that compare the ways).
+enum class RectangleCopies
+{
+    Kept,
+    Direct,
+    None,
+};
+
 class DrawList
 {
 public:
-    explicit DrawList(SDL_Renderer* renderer) : renderer(renderer) {}
+    // Kept copies need the cache that uploaded the textures.
+    DrawList(SDL_Renderer* renderer, const TextureCache* textures,
+             RectangleCopies copies = RectangleCopies::Kept)
+        : renderer(renderer), textures(textures),
+          mode(copies == RectangleCopies::Kept && textures == nullptr ? RectangleCopies::Direct : copies),
+          kept(renderer)
+    {
+    }
 
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawItem> items;
@@ -53,11 +76,21 @@ public:
     // sequence.
     void Sort();
     void Submit();
+    // After the frame's last Submit: releases the kept copies it did not use.
+    void EndFrame() { kept.EndFrame(); }
+    std::size_t keptCopies() const { return kept.size(); }
 
 private:
-    bool CopyAsRectangle(const DrawItem& item);
+    // The quad of six vertices from first, as a rectangle; false when it is
+    // not an upright one.
+    bool CopyAsRectangle(const DrawItem& item, std::size_t first);
 
     SDL_Renderer* renderer;
+    const TextureCache* textures;
+    RectangleCopies mode;
+    ScaledCopies kept;
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/TextureCache.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/scene/GameObject.h"
@@ -86,8 +87,8 @@ class Projection
 {
 public:
     Projection(const Camera& camera, float width, float height)
-        : camera(camera), position(camera.transform().position()),
-          inverse(Quaternion::Inverse(camera.transform().rotation())), width(std::max(width, 1.0f)),
+        : camera(camera), position(camera.transform().position()), rotation(camera.transform().rotation()),
+          inverse(Quaternion::Inverse(rotation)), width(std::max(width, 1.0f)),
           height(std::max(height, 1.0f)),
           tanHalf(std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f))
     {
@@ -100,6 +101,9 @@ public:
     float screenHeight() const { return height; }
 
     Vector3 ToView(Vector3 world) const { return inverse * (world - position); }
+    // The camera's right and up axes in the world, for squares that face it.
+    Vector3 right() const { return rotation * Vector3{1.0f, 0.0f, 0.0f}; }
+    Vector3 up() const { return rotation * Vector3{0.0f, 1.0f, 0.0f}; }
 
     // The pixel of a view-space point (as Camera::WorldToScreenPoint, y
     // flipped to count from the top).
@@ -119,6 +123,7 @@ public:
 private:
     const Camera& camera;
     Vector3 position;
+    Quaternion rotation;
     Quaternion inverse;
     float width;
     float height;
@@ -130,7 +135,9 @@ private:
 struct SceneRenderer::Impl
 {
     explicit Impl(SDL_Renderer* renderer)
-        : renderer(renderer), textures(renderer), list(renderer), vertices(list.vertices), items(list.items)
+        : renderer(renderer), textures(renderer), list(renderer, &textures), vertices(list.vertices),
+          items(list.items),
+          white(std::make_shared<Texture>("white", 1, 1, std::vector<std::uint8_t>{255, 255, 255, 255}))
     {
     }
 
@@ -140,6 +147,8 @@ struct SceneRenderer::Impl
     std::vector<SDL_Vertex>& vertices;
     std::vector<DrawItem>& items;
     CanvasDrawer canvases;
+    // The picture of particles without a sprite.
+    std::shared_ptr<const Texture> white;
 
     // Appends the quad's triangles (corners bottom-left, bottom-right,
     // top-right, top-left) and widens farthestDepth to its far end; false
@@ -149,6 +158,8 @@ struct SceneRenderer::Impl
     void AddSprite(const Projection& projection, const SpriteRenderer& sprite, std::size_t sequence,
                    FrameStats& stats);
     void AddText(const Projection& projection, const TextMesh& text, std::size_t sequence, FrameStats& stats);
+    void AddParticles(const Projection& projection, const ParticleEffect& effect, std::size_t sequence,
+                      FrameStats& stats);
     // The sprites and texts one camera sees, sorted and submitted.
     void DrawCamera(const Scene& scene, const Camera& camera, float width, float height, FrameStats& stats);
 };
@@ -410,6 +421,77 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
     ++stats.drawn;
 }
 
+void SceneRenderer::Impl::AddParticles(const Projection& projection, const ParticleEffect& effect,
+                                       std::size_t sequence, FrameStats& stats)
+{
+    if (effect.particles().empty())
+    {
+        return;
+    }
+    const Color tint = MaterialTint(effect);
+    bool opaque = false;
+    SDL_Texture* texture =
+        textures.Get(effect.sprite ? effect.sprite->texture : white, stats.uploads, opaque);
+    if (texture == nullptr)
+    {
+        return;
+    }
+    float u0 = 0.0f;
+    float u1 = 1.0f;
+    float vBottom = 1.0f;
+    float vTop = 0.0f;
+    if (effect.sprite)
+    {
+        const Sprite& picture = *effect.sprite;
+        const float textureWidth = static_cast<float>(picture.texture->width);
+        const float textureHeight = static_cast<float>(picture.texture->height);
+        u0 = picture.rect.x / textureWidth;
+        u1 = (picture.rect.x + picture.rect.width) / textureWidth;
+        vBottom = 1.0f - picture.rect.y / textureHeight;
+        vTop = 1.0f - (picture.rect.y + picture.rect.height) / textureHeight;
+    }
+    const Vector3 origin = effect.transform().position();
+    const Vector3 right = projection.right();
+    const Vector3 up = projection.up();
+    bool any = false;
+    // Each particle sorts on its own depth, as a sprite would.
+    for (const ParticleEffect::Particle& particle : effect.particles())
+    {
+        const Color color = Multiply(effect.ColorOf(particle), tint);
+        const float half = effect.SizeOf(particle) * 0.5f;
+        if (color.a <= 0.0f || half <= 0.0f)
+        {
+            continue;
+        }
+        const Vector3 centre = origin + particle.offset;
+        const Vector3 across = right * half;
+        const Vector3 along = up * half;
+        const std::array<Corner, 4> quad{{
+            {centre - across - along, u0, vBottom},
+            {centre + across - along, u1, vBottom},
+            {centre + across + along, u1, vTop},
+            {centre - across + along, u0, vTop},
+        }};
+        const SDL_Color sdlColor = ToSdlColor(color);
+        DrawItem item{effect.sortingOrder, 0.0f, sequence, texture, opaque && sdlColor.a == 255,
+                      vertices.size(),     0};
+        if (EmitQuad(projection, quad, sdlColor, item.depth))
+        {
+            item.count = vertices.size() - item.first;
+            items.push_back(item);
+            any = true;
+        }
+    }
+    if (any)
+    {
+        ++stats.drawn;
+    }
+    else
+    {
+        ++stats.culled;
+    }
+}
+
 void SceneRenderer::Impl::DrawCamera(const Scene& scene, const Camera& camera, float width, float height,
                                      FrameStats& stats)
 {
@@ -440,6 +522,10 @@ void SceneRenderer::Impl::DrawCamera(const Scene& scene, const Camera& camera, f
                 else if (const auto* text = dynamic_cast<const TextMesh*>(&component))
                 {
                     AddText(projection, *text, sequence++, stats);
+                }
+                else if (const auto* effect = dynamic_cast<const ParticleEffect*>(&component))
+                {
+                    AddParticles(projection, *effect, sequence++, stats);
                 }
             }
         });
@@ -500,6 +586,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
     stats.graphics =
         impl->canvases.Collect(scene, impl->textures, impl->list, static_cast<float>(height), stats.uploads);
     impl->list.Submit();
+    impl->list.EndFrame();
 }
 
 } // namespace Platform

@@ -5,9 +5,10 @@
 //  1. The screen is cleared to the first camera's background colour (black
 //     when the scene has no camera or the first camera clears Nothing).
 //  2. Each active, enabled camera in order of depth (Camera.h), clearing
-//     again first when it clears SolidColor, draws every sprite renderer and
-//     3D text of an active object in its culling mask, enabled, in its
-//     perspective or orthographic projection, as textured triangles. They
+//     again first when it clears SolidColor, draws every sprite renderer,
+//     3D text and particle effect of an active object in its culling mask,
+//     enabled, in its perspective or orthographic projection, as textured
+//     triangles (a live particle as a square facing the camera). They
 //     are drawn by sortingOrder (lower first), then by depth (farther
 //     first), then in scene order. A sprite's colour is its own colour times
 //     its material's main colour, alpha included.
@@ -28,7 +29,9 @@
 //
 // Textures are uploaded once per picture and kept while anything holds the
 // picture; a picture nothing holds any more is released at the next Draw.
-// Glyphs are uploaded once per glyph and size.
+// Glyphs are uploaded once per glyph and size. A picture drawn upright at one
+// size, mirroring and tint two frames running is drawn from a copy kept at
+// them (ScaledCopies.h), released once a frame goes without it.
 //
 // Main thread only; the SDL renderer must outlive this object.
 #include "platform/math/Math.h"
@@ -51,7 +54,8 @@ public:
     // What the last Draw did, for tests and benchmarks.
     struct FrameStats
     {
-        // Sprites and texts drawn, and those left out as unseen.
+        // Sprites, texts and particle effects drawn, and those left out as
+        // unseen.
         int drawn = 0;
         int culled = 0;
         // UI graphics drawn on the canvases.

@@ -11,40 +11,78 @@ namespace Platform
 namespace
 {
 
-SDL_Texture* Upload(SDL_Renderer* renderer, int width, int height, const std::uint8_t* rgba, const char* name)
+// The picture's pixels in the layout desktop windows and the software
+// renderer draw into, so drawing it needs no conversion of each pixel; read
+// as they are (no blending) when a scaled copy is made of them.
+SDL_Surface* Convert(int width, int height, const std::uint8_t* rgba)
 {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0)
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+    {
+        return nullptr;
+    }
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
+                          surface->pixels, surface->pitch) != 0)
+    {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    return surface;
+}
+
+} // namespace
+
+SDL_Texture* TextureCache::Upload(int width, int height, const std::uint8_t* rgba, const char* name)
+{
+    SDL_Surface* surface = Convert(width, height, rgba);
+    SDL_Texture* texture = surface != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                  SDL_TEXTUREACCESS_STATIC, width, height)
+                                              : nullptr;
+    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0)
     {
         Log::Error(std::string("TextureCache: cannot upload '") + name + "': " + SDL_GetError());
         if (texture != nullptr)
         {
             SDL_DestroyTexture(texture);
         }
+        SDL_FreeSurface(surface);
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    sources.emplace(texture, Source{surface, ++serials});
     return texture;
 }
 
-} // namespace
+void TextureCache::Destroy(SDL_Texture* texture)
+{
+    if (texture == nullptr)
+    {
+        return;
+    }
+    if (auto found = sources.find(texture); found != sources.end())
+    {
+        SDL_FreeSurface(found->second.pixels);
+        sources.erase(found);
+    }
+    SDL_DestroyTexture(texture);
+}
+
+const TextureCache::Source* TextureCache::Find(SDL_Texture* texture) const
+{
+    const auto found = sources.find(texture);
+    return found != sources.end() ? &found->second : nullptr;
+}
 
 TextureCache::~TextureCache()
 {
     for (auto& [key, picture] : pictures)
     {
-        if (picture.texture != nullptr)
-        {
-            SDL_DestroyTexture(picture.texture);
-        }
+        Destroy(picture.texture);
     }
     for (auto& [key, glyph] : glyphs)
     {
-        if (glyph.texture != nullptr)
-        {
-            SDL_DestroyTexture(glyph.texture);
-        }
+        Destroy(glyph.texture);
     }
 }
 
@@ -64,14 +102,11 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, in
             return found->second.texture;
         }
         // Another picture now lives where a freed one did.
-        if (found->second.texture != nullptr)
-        {
-            SDL_DestroyTexture(found->second.texture);
-        }
+        Destroy(found->second.texture);
         pictures.erase(found);
     }
     SDL_Texture* texture =
-        Upload(renderer, picture->width, picture->height, picture->Pixels().data(), picture->name.c_str());
+        Upload(picture->width, picture->height, picture->Pixels().data(), picture->name.c_str());
     const auto& pixels = picture->Pixels();
     opaque = true;
     for (std::size_t i = 3; i < pixels.size() && opaque; i += 4)
@@ -103,7 +138,7 @@ TextureCache::Glyph TextureCache::GetGlyph(const Font& font, GlyphId glyph, int 
         {
             rgba[i * 4 + 3] = bitmap.coverage[i];
         }
-        result.texture = Upload(renderer, bitmap.width, bitmap.height, rgba.data(), "glyph");
+        result.texture = Upload(bitmap.width, bitmap.height, rgba.data(), "glyph");
         ++uploads;
     }
     glyphs.emplace(key, result);
@@ -132,16 +167,13 @@ Font* TextureCache::GameFont()
 void TextureCache::ReleaseUnused()
 {
     std::erase_if(pictures,
-                  [](auto& entry)
+                  [this](auto& entry)
                   {
                       if (!entry.second.source.expired())
                       {
                           return false;
                       }
-                      if (entry.second.texture != nullptr)
-                      {
-                          SDL_DestroyTexture(entry.second.texture);
-                      }
+                      Destroy(entry.second.texture);
                       return true;
                   });
 }

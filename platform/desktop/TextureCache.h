@@ -8,7 +8,9 @@
 // renderer can draw them without blending, which costs the software
 // renderer most. A glyph is uploaded once per glyph and
 // pixel size, as white with its coverage as alpha, to be tinted by the
-// vertex colours.
+// vertex colours. Each upload keeps its pixels beside the texture too, with
+// a serial of its own, for copies made of it at other sizes
+// (ScaledCopies.h).
 //
 // Main thread only; the renderer must outlive the cache.
 #include "platform/image/Texture.h"
@@ -20,6 +22,7 @@
 #include <unordered_map>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace Platform
@@ -52,6 +55,17 @@ public:
 
     void ReleaseUnused();
 
+    // What an uploaded texture was made from: its pixels as uploaded (ARGB,
+    // read without blending) and a serial no other upload of this cache
+    // shares.
+    struct Source
+    {
+        SDL_Surface* pixels = nullptr;
+        std::uint64_t serial = 0;
+    };
+    // Null for a texture this cache did not upload.
+    const Source* Find(SDL_Texture* texture) const;
+
     // The game's default font for drawing, or nullptr when its files are
     // missing (logged once).
     static Font* GameFont();
@@ -65,8 +79,13 @@ private:
         bool opaque = false;
     };
 
+    SDL_Texture* Upload(int width, int height, const std::uint8_t* rgba, const char* name);
+    void Destroy(SDL_Texture* texture);
+
     SDL_Renderer* renderer;
     std::unordered_map<const Texture*, Picture> pictures;
+    std::unordered_map<SDL_Texture*, Source> sources;
+    std::uint64_t serials = 0;
     std::unordered_map<std::uint64_t, Glyph> glyphs;
 };
 

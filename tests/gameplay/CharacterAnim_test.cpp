@@ -31,6 +31,9 @@ protected:
         character = &scene().CreateObject("Character", &drag);
         animator = character->AddComponent<Platform::Animator>();
         particle = scene().CreateObject("Crumbs", character).AddComponent<Platform::ParticleEffect>();
+        // An emission without particles: isPlaying then tells whether it was
+        // played since the last Stop, with no particles living on.
+        particle->burst = 0;
         characterAnim = character->AddComponent<CharacterAnim>();
         characterAnim->anim = animator;
         characterAnim->particleOnEat = particle;

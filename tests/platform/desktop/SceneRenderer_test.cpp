@@ -1,6 +1,7 @@
 #include "platform/desktop/PngFile.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/text/Font.h"
@@ -156,6 +157,72 @@ TEST_F(SceneRendererProjection, SpriteLandsOnItsProjectedPixelInBothProjections)
         ExpectColor(canvas.At(std::min(right + 2, kWidth - 1), y), kBlue, 0, "right of the sprite");
         ExpectColor(canvas.At(x, std::max(top - 2, 0)), kBlue, 0, "above the sprite");
         ExpectColor(canvas.At(x, std::min(bottom + 2, kHeight - 1)), kBlue, 0, "below the sprite");
+    }
+}
+
+TEST_F(SceneRendererProjection, PlayedParticlesLandWhereTheyProjectFacingTheCamera)
+{
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        Vector3 cameraPosition;
+        Vector3 cameraEuler;
+    };
+    const Case cases[] = {
+        {"orthographic", true, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}},
+        {"perspective, looking down at the road", false, {0.0f, 6.0f, -8.0f}, {30.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        Camera& camera = AddCamera(c.orthographic, c.cameraPosition, c.cameraEuler);
+        auto& object = scene().CreateObject("Sparks");
+        object.transform().SetPosition({1.0f, 0.5f, 2.0f});
+        auto* effect = object.AddComponent<ParticleEffect>();
+        // One red square flying straight up the object's y axis at 3 units a
+        // second, falling back at 6.
+        effect->burst = 1;
+        effect->duration = 0.0f;
+        effect->lifetime = 1.0f;
+        effect->coneAngle = 0.0f;
+        effect->minSpeed = effect->maxSpeed = 3.0f;
+        effect->gravity = {0.0f, -6.0f, 0.0f};
+        effect->startSize = effect->endSize = 0.5f;
+        effect->startColor = effect->endColor = {1.0f, 0.0f, 0.0f, 1.0f};
+        Draw();
+        EXPECT_EQ(drawer.lastFrame().drawn, 0) << "nothing before Play";
+
+        effect->Play();
+        Frames(15);
+        ASSERT_EQ(effect->particles().size(), 1U);
+        Draw();
+        ASSERT_EQ(drawer.lastFrame().drawn, 1);
+        const Vector3 place = object.transform().position() + effect->particles().front().offset;
+        EXPECT_GT(effect->particles().front().offset.y, 0.5f) << "it has flown";
+        int x = 0;
+        int y = 0;
+        Project(camera, place, x, y);
+        ExpectColor(canvas.At(x, y), kRed, 0, "at the particle's projected place");
+        // A square of 0.5 units facing the camera: its corners along the
+        // camera's own axes bound it.
+        const Quaternion facing = camera.transform().rotation();
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        Project(camera, place + facing * Vector3{-0.25f, 0.25f, 0.0f}, left, top);
+        Project(camera, place + facing * Vector3{0.25f, -0.25f, 0.0f}, right, bottom);
+        const auto lit = canvas.LitPixels(static_cast<float>(left), static_cast<float>(top),
+                                          static_cast<float>(right + 1), static_cast<float>(bottom + 1));
+        EXPECT_GT(lit.count, 20);
+        EXPECT_EQ(lit.outside, 0);
+
+        Frames(60);
+        Draw();
+        EXPECT_EQ(drawer.lastFrame().drawn, 0) << "its life is over";
+        ExpectColor(canvas.At(x, y), kBlue, 0, "nothing left");
     }
 }
 

@@ -1,0 +1,189 @@
+#include "platform/desktop/DrawList.h"
+#include "platform/desktop/TextureCache.h"
+#include "tests/support/SoftwareCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Platform;
+using TestSupport::Rgba;
+
+namespace
+{
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 90;
+
+// A 4 x 3 picture of distinct texels, its right column half transparent,
+// so that a texel in the wrong place or a wrong blend shows.
+std::shared_ptr<const Texture> Checker()
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 3; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
+            pixels.insert(pixels.end(),
+                          {static_cast<std::uint8_t>(40 + x * 60), static_cast<std::uint8_t>(30 + y * 90),
+                           static_cast<std::uint8_t>(200 - x * 40),
+                           static_cast<std::uint8_t>(x == 3 ? 128 : 255)});
+        }
+    }
+    return std::make_shared<Texture>("checker", 4, 3, std::move(pixels));
+}
+
+struct Quad
+{
+    const char* name;
+    // Left and top edges and size on the screen, in pixels.
+    float left;
+    float top;
+    float width;
+    float height;
+    bool flipX;
+    bool flipY;
+    SDL_Color tint;
+};
+
+// Draws the quad over a grey screen, as EmitQuad lays out an upright quad.
+void DrawQuad(DrawList& list, SDL_Renderer* renderer, SDL_Texture* texture, const Quad& quad)
+{
+    SDL_SetRenderDrawColor(renderer, 90, 90, 90, 255);
+    SDL_RenderClear(renderer);
+    list.Clear();
+    const float u0 = quad.flipX ? 1.0f : 0.0f;
+    const float u1 = 1.0f - u0;
+    const float vTop = quad.flipY ? 1.0f : 0.0f;
+    const float vBottom = 1.0f - vTop;
+    const float right = quad.left + quad.width;
+    const float bottom = quad.top + quad.height;
+    const SDL_Vertex bottomLeft{{quad.left, bottom}, quad.tint, {u0, vBottom}};
+    const SDL_Vertex bottomRight{{right, bottom}, quad.tint, {u1, vBottom}};
+    const SDL_Vertex topRight{{right, quad.top}, quad.tint, {u1, vTop}};
+    const SDL_Vertex topLeft{{quad.left, quad.top}, quad.tint, {u0, vTop}};
+    list.vertices = {bottomLeft, bottomRight, topLeft, bottomRight, topRight, topLeft};
+    list.items.push_back({0, 0.0f, 0, texture, false, 0, 6});
+    list.Submit();
+    list.EndFrame();
+    SDL_RenderFlush(renderer);
+}
+
+// Pixels of a with no pixel of the same colour (within the tolerance on
+// every channel) at the same place in b or next to it: the ways may round a
+// texel's edge or the quad's to a neighbouring pixel, but a texel in the
+// wrong place, a wrong tint or a wrong blend shows.
+int Unmatched(const TestSupport::SoftwareCanvas& a, const TestSupport::SoftwareCanvas& b, int tolerance)
+{
+    int unmatched = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Rgba p = a.At(x, y);
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+            {
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                {
+                    const int nx = std::clamp(x + dx, 0, kWidth - 1);
+                    const int ny = std::clamp(y + dy, 0, kHeight - 1);
+                    const Rgba q = b.At(nx, ny);
+                    matched = std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+                              std::abs(p.b - q.b) <= tolerance;
+                }
+            }
+            unmatched += matched ? 0 : 1;
+        }
+    }
+    return unmatched;
+}
+
+} // namespace
+
+// The rectangle copies (direct, and from a kept copy) show what SDL's
+// triangles show, for mirrored, tinted and half-transparent quads, and for
+// quads that reach past the screen's edge.
+TEST(DrawListRectangles, CopiesShowWhatTheTrianglesShow)
+{
+    const SDL_Color white{255, 255, 255, 255};
+    const Quad quads[] = {
+        {"plain", 10.3f, 12.6f, 57.4f, 41.2f, false, false, white},
+        {"mirrored across", 10.3f, 12.6f, 57.4f, 41.2f, true, false, white},
+        {"mirrored down", 10.3f, 12.6f, 57.4f, 41.2f, false, true, white},
+        {"mirrored both ways", 10.3f, 12.6f, 57.4f, 41.2f, true, true, white},
+        {"tinted", 20.0f, 5.5f, 80.0f, 60.0f, false, false, {255, 160, 60, 255}},
+        {"half transparent", 20.0f, 5.5f, 80.0f, 60.0f, false, false, {255, 255, 255, 128}},
+        {"tinted, mirrored, faded", 20.0f, 5.5f, 80.0f, 60.0f, true, false, {200, 255, 100, 180}},
+        {"past the top-left corner", -31.7f, -22.2f, 93.0f, 70.0f, false, false, white},
+        {"past the bottom-right corner", 70.4f, 50.9f, 93.0f, 70.0f, true, false, white},
+        {"shrunk below the picture's size", 40.2f, 30.7f, 3.0f, 2.0f, false, false, white},
+    };
+    const std::shared_ptr<const Texture> picture = Checker();
+    for (const Quad& quad : quads)
+    {
+        SCOPED_TRACE(quad.name);
+        TestSupport::SoftwareCanvas triangles(kWidth, kHeight);
+        TestSupport::SoftwareCanvas direct(kWidth, kHeight);
+        TestSupport::SoftwareCanvas kept(kWidth, kHeight);
+        const auto draw = [&](TestSupport::SoftwareCanvas& canvas, RectangleCopies copies, int frames)
+        {
+            TextureCache textures(canvas.sdl());
+            int uploads = 0;
+            bool opaque = false;
+            SDL_Texture* texture = textures.Get(picture, uploads, opaque);
+            ASSERT_NE(texture, nullptr);
+            DrawList list(canvas.sdl(), &textures, copies);
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                DrawQuad(list, canvas.sdl(), texture, quad);
+            }
+            if (copies == RectangleCopies::Kept)
+            {
+                EXPECT_EQ(list.keptCopies(), 1U) << "the second frame drew from a kept copy";
+            }
+        };
+        draw(triangles, RectangleCopies::None, 1);
+        draw(direct, RectangleCopies::Direct, 1);
+        draw(kept, RectangleCopies::Kept, 3);
+        // Blending rounds a little differently along each way.
+        EXPECT_EQ(Unmatched(triangles, direct, 3), 0) << "direct copy";
+        EXPECT_EQ(Unmatched(direct, triangles, 3), 0) << "direct copy";
+        EXPECT_EQ(Unmatched(triangles, kept, 3), 0) << "kept copy";
+        EXPECT_EQ(Unmatched(kept, triangles, 3), 0) << "kept copy";
+        // Something was drawn at all: the centre is not the grey screen.
+        const Rgba centre =
+            triangles.At(std::clamp(static_cast<int>(quad.left + quad.width * 0.5f), 0, kWidth - 1),
+                         std::clamp(static_cast<int>(quad.top + quad.height * 0.5f), 0, kHeight - 1));
+        EXPECT_FALSE(centre.r == 90 && centre.g == 90 && centre.b == 90);
+    }
+}
+
+TEST(DrawListRectangles, KeptCopiesAreMadeOnTheSecondFrameAndGoWhenNotDrawn)
+{
+    TestSupport::SoftwareCanvas canvas(kWidth, kHeight);
+    TextureCache textures(canvas.sdl());
+    int uploads = 0;
+    bool opaque = false;
+    SDL_Texture* texture = textures.Get(Checker(), uploads, opaque);
+    DrawList list(canvas.sdl(), &textures);
+    const Quad quad{"plain", 10.0f, 10.0f, 40.0f, 30.0f, false, false, {255, 255, 255, 255}};
+    DrawQuad(list, canvas.sdl(), texture, quad);
+    EXPECT_EQ(list.keptCopies(), 0U) << "one frame at a size is not worth a copy";
+    DrawQuad(list, canvas.sdl(), texture, quad);
+    EXPECT_EQ(list.keptCopies(), 1U);
+    // Moved by a fraction of a pixel, the same size: the same copy.
+    Quad moved = quad;
+    moved.left += 0.3f;
+    DrawQuad(list, canvas.sdl(), texture, moved);
+    EXPECT_EQ(list.keptCopies(), 1U);
+    // A frame without it releases it.
+    list.Clear();
+    list.Submit();
+    list.EndFrame();
+    EXPECT_EQ(list.keptCopies(), 0U);
+}
