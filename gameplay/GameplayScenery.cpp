@@ -171,9 +171,9 @@ GameObject& GameplayScenery::CharacterTemplate(Scene& scene, const GameplayScene
     GameObject& leg = scene.CreateObject("RopeAnchor", &root);
     skin->RopeTransform = &leg;
     GameObject& body = scene.CreateObject("Body", &root);
-    GameplayScenery::Picture(body, "character_mouth_closed", look.tint, 10);
+    Picture(body, "character_mouth_closed", look.tint, 10);
     GameObject& mouth = scene.CreateObject("Mouth", &body);
-    auto& mouthSprite = GameplayScenery::Picture(mouth, "character_mouth_closed", Platform::Color::White(), 11);
+    auto& mouthSprite = Picture(mouth, "character_mouth_closed", Platform::Color::White(), 11);
     GameObject& crumbs = scene.CreateObject("Crumbs", &root);
     crumbs.transform().SetLocalPosition(values.crumbPlace);
     auto* animator = root.AddComponent<Platform::Animator>();
@@ -216,7 +216,7 @@ GameObject& GameplayScenery::BalloonTemplate(Scene& scene, const GameplaySceneVa
     root.AddComponent<Platform::CircleCollider2D>()->radius = values.balloonRadius;
     auto* skin = root.AddComponent<BalloonScript>();
     GameObject& main = scene.CreateObject("Main", &root);
-    GameplayScenery::Picture(main, "balloon", look.tint, 10);
+    Picture(main, "balloon", look.tint, 10);
     skin->MainObject = &main;
     GameObject& bottom = scene.CreateObject("RopeAnchor", &root);
     bottom.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
@@ -266,7 +266,7 @@ GameObject& GameplayScenery::ThemeTemplate(Scene& scene, const GameplaySceneValu
     for (const char* name : {"HillLeft", "HillRight"})
     {
         GameObject& hill = scene.CreateObject(name, &hills);
-        GameplayScenery::Picture(hill, "hills", look.tint, values.backdropOrder + 1);
+        Picture(hill, "hills", look.tint, values.backdropOrder + 1);
     }
     GameObject& left = *hills.FindChild("HillLeft");
     left.transform().SetLocalPosition(values.hillLeft);

@@ -57,6 +57,24 @@ bool Visible(const Component& component)
            !component.gameObject().isDestroying();
 }
 
+// Where a sprite's rectangle lies on its texture, in texture coordinates.
+struct TextureSpan
+{
+    float u0 = 0.0f;
+    float u1 = 1.0f;
+    float vBottom = 1.0f;
+    float vTop = 0.0f;
+};
+
+TextureSpan SpanOf(const Sprite& picture)
+{
+    const float textureWidth = static_cast<float>(picture.texture->width);
+    const float textureHeight = static_cast<float>(picture.texture->height);
+    // Texture rows run from the top; sprite rectangles count from the bottom.
+    return {picture.rect.x / textureWidth, (picture.rect.x + picture.rect.width) / textureWidth,
+            1.0f - picture.rect.y / textureHeight, 1.0f - (picture.rect.y + picture.rect.height) / textureHeight};
+}
+
 // Every active, enabled camera, by depth then scene order.
 std::vector<const Camera*> FindCameras(const Scene& scene)
 {
@@ -292,13 +310,7 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
         return;
     }
     const Bounds bounds = sprite.localBounds();
-    const float textureWidth = static_cast<float>(picture.texture->width);
-    const float textureHeight = static_cast<float>(picture.texture->height);
-    // Texture rows run from the top; sprite rectangles count from the bottom.
-    const float u0 = picture.rect.x / textureWidth;
-    const float u1 = (picture.rect.x + picture.rect.width) / textureWidth;
-    const float vBottom = 1.0f - picture.rect.y / textureHeight;
-    const float vTop = 1.0f - (picture.rect.y + picture.rect.height) / textureHeight;
+    const auto [u0, u1, vBottom, vTop] = SpanOf(picture);
 
     const float left = bounds.center.x - bounds.size.x * 0.5f;
     const float bottom = bounds.center.y - bounds.size.y * 0.5f;
@@ -436,20 +448,7 @@ void SceneRenderer::Impl::AddParticles(const Projection& projection, const Parti
     {
         return;
     }
-    float u0 = 0.0f;
-    float u1 = 1.0f;
-    float vBottom = 1.0f;
-    float vTop = 0.0f;
-    if (effect.sprite)
-    {
-        const Sprite& picture = *effect.sprite;
-        const float textureWidth = static_cast<float>(picture.texture->width);
-        const float textureHeight = static_cast<float>(picture.texture->height);
-        u0 = picture.rect.x / textureWidth;
-        u1 = (picture.rect.x + picture.rect.width) / textureWidth;
-        vBottom = 1.0f - picture.rect.y / textureHeight;
-        vTop = 1.0f - (picture.rect.y + picture.rect.height) / textureHeight;
-    }
+    const auto [u0, u1, vBottom, vTop] = effect.sprite ? SpanOf(*effect.sprite) : TextureSpan{};
     const Vector3 origin = effect.transform().position();
     const Vector3 right = projection.right();
     const Vector3 up = projection.up();

@@ -227,20 +227,6 @@ void Scene::VisitObjects(const std::function<void(GameObject&)>& visit) const
     }
 }
 
-std::vector<Handle<Component>> Scene::ComponentsInOrder() const
-{
-    std::vector<Handle<Component>> result;
-    VisitObjects(
-        [&result](GameObject& object)
-        {
-            for (const auto& entry : object.components)
-            {
-                result.emplace_back(entry.component.get());
-            }
-        });
-    return result;
-}
-
 void Scene::Load()
 {
     if (isLoaded)

@@ -84,8 +84,6 @@ public:
 
     // Calls visit for every live object in scene order.
     void VisitObjects(const std::function<void(GameObject&)>& visit) const;
-    // Every component of the live tree in scene order, as handles.
-    std::vector<Handle<Component>> ComponentsInOrder() const;
 
 private:
     friend class Engine;

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the built program (TEMPOTRAIL, set by the build) with arguments and
-// gives its exit code and standard output.
+// Runs the built program (TEMPOTRAIL, set by the build), or any command
+// line, and gives its exit code and standard output.
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -11,10 +11,9 @@ struct CommandRun
     std::string output;
 };
 
-// environment: NAME=value words put before the command.
-inline CommandRun Tempotrail(const std::string& arguments, const std::string& environment = "")
+// Runs a shell command line and gives its exit code and standard output.
+inline CommandRun RunCommand(const std::string& command)
 {
-    const std::string command = environment + "\"" + TEMPOTRAIL + "\" " + arguments + " 2>/dev/null";
     CommandRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -29,4 +28,10 @@ inline CommandRun Tempotrail(const std::string& arguments, const std::string& en
     const int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// environment: NAME=value words put before the command.
+inline CommandRun Tempotrail(const std::string& arguments, const std::string& environment = "")
+{
+    return RunCommand(environment + "\"" + TEMPOTRAIL + "\" " + arguments + " 2>/dev/null");
 }

@@ -25,7 +25,15 @@ const std::string kWindowEnvironment =
                 "LSAN_OPTIONS=suppressions=") +
     TT_LSAN_SUPPRESSIONS + " ";
 
-std::vector<std::uint8_t> ReadPicture(const std::filesystem::path& path, int& width, int& height)
+// A saved window frame, decoded; empty with a failure when it cannot be.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+Picture ReadPicture(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -36,9 +44,18 @@ std::vector<std::uint8_t> ReadPicture(const std::filesystem::path& path, int& wi
         ADD_FAILURE() << decoded.error;
         return {};
     }
-    width = decoded.texture->width;
-    height = decoded.texture->height;
-    return decoded.texture->Pixels();
+    return {decoded.texture->width, decoded.texture->height, decoded.texture->Pixels()};
+}
+
+// How many different colours a frame shows: a blank one shows one or two.
+std::size_t ColourCount(const std::vector<std::uint8_t>& pixels)
+{
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    {
+        colours.insert((std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) | pixels[i + 2]);
+    }
+    return colours.size();
 }
 
 } // namespace
@@ -54,13 +71,9 @@ TEST(TempotrailWindow, ScreenshotSavesTheWindowsFrameAndEndsTheRun)
     EXPECT_EQ(run.output.find("Settled"), std::string::npos)
         << "a window does not settle and exit: " << run.output;
 
-    std::ifstream in(picture, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const Platform::ImageDecodeResult decoded = Platform::ImageDecoder::Decode(bytes, "frame");
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
-    EXPECT_EQ(decoded.texture->width, 540);
-    EXPECT_EQ(decoded.texture->height, 960);
+    const Picture frame = ReadPicture(picture);
+    EXPECT_EQ(frame.width, 540);
+    EXPECT_EQ(frame.height, 960);
 }
 
 TEST(TempotrailWindow, HeadlessOptionRunsHeadlessEvenWithADisplay)
@@ -84,20 +97,11 @@ TEST(TempotrailWindow, PlayDrawsTheRunInTheWindow)
     EXPECT_NE(run.output.find("Playing Morning Run"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Stopped"), std::string::npos) << "the screenshot ends the run: " << run.output;
 
-    std::ifstream in(picture, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const Platform::ImageDecodeResult decoded = Platform::ImageDecoder::Decode(bytes, "play");
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    const Picture frame = ReadPicture(picture);
+    ASSERT_FALSE(frame.pixels.empty());
     // Not blank: the character, balloon and scenery bring many colours over
     // the camera's background.
-    std::set<std::uint32_t> colours;
-    const std::vector<std::uint8_t>& pixels = decoded.texture->Pixels();
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-    {
-        colours.insert((std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) | pixels[i + 2]);
-    }
-    EXPECT_GT(colours.size(), 50u);
+    EXPECT_GT(ColourCount(frame.pixels), 50u);
 }
 
 TEST(TempotrailWindow, PlayedInARealWindowTheRunShowsTheRoad)
@@ -113,37 +117,24 @@ TEST(TempotrailWindow, PlayedInARealWindowTheRunShowsTheRoad)
                                             "ASAN_OPTIONS=detect_leaks=0 \"") +
                                 TT_WINDOW_SMOKE + "\" \"" + TEMPOTRAIL + "\" \"" +
                                 (folder / "data").string() + "\" 480 \"" + picture.string() + "\" 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr)
-    {
-        output += chunk;
-    }
-    ASSERT_EQ(pclose(pipe), 0) << output;
-    EXPECT_NE(output.find("Stopped"), std::string::npos) << "the screenshot ends the run: " << output;
+    const CommandRun run = RunCommand(command);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Stopped"), std::string::npos) << "the screenshot ends the run: " << run.output;
 
-    int width = 0;
-    int height = 0;
-    const std::vector<std::uint8_t> pixels = ReadPicture(picture, width, height);
-    ASSERT_EQ(width, 540);
-    ASSERT_EQ(height, 960);
+    const Picture frame = ReadPicture(picture);
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
     // The road's planks in their own wood colour (#f2b866), several of them
     // across the window; and many colours in all.
     int wood = 0;
-    std::set<std::uint32_t> colours;
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    for (std::size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
     {
-        const int r = pixels[i];
-        const int g = pixels[i + 1];
-        const int b = pixels[i + 2];
-        if (std::abs(r - 0xf2) <= 6 && std::abs(g - 0xb8) <= 6 && std::abs(b - 0x66) <= 6)
+        if (std::abs(frame.pixels[i] - 0xf2) <= 6 && std::abs(frame.pixels[i + 1] - 0xb8) <= 6 &&
+            std::abs(frame.pixels[i + 2] - 0x66) <= 6)
         {
             ++wood;
         }
-        colours.insert((std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b));
     }
     EXPECT_GT(wood, 2 * 540 * 20) << "at least two planks' worth of road";
-    EXPECT_GT(colours.size(), 50u);
+    EXPECT_GT(ColourCount(frame.pixels), 50u);
 }
