@@ -10,9 +10,13 @@
 // end the result is printed: score, stars, accuracy and rank, perfects, best
 // combo, and whether the run completed or was lost. The player's progress
 // is kept as the game keeps it: the run is booked into the stage and the
-// profile, and the profile is saved when the program quits.
+// profile, and the profile is saved when the program quits; a save that
+// fails is said, with its reason, and exits 3.
+// What the game shows the player on the way (its message popups, error and
+// notice toasts) goes to standard error, as do its warnings and errors.
 // Exit codes: 0 the run ended (completed or lost), 1 the stage could not be
-// played, 2 usage.
+// played (not in the catalogue, unpublished, the empty own-song slot, or its
+// preparation failed), 2 usage, 3 the run ended but was not saved.
 
 //
 // With a display (and without --headless) the stage is played in the window
@@ -23,3 +27,7 @@
 
 // args are the words after "play"; options are those given before it.
 int RunPlay(int argc, char** args, BackendOptions options);
+
+// Says on standard error that a screenshot was asked of a run that is not
+// in a window (nothing when none was asked, or the run is windowed).
+void NoteScreenshotWithoutWindow(const BackendOptions& options, bool windowed);

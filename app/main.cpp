@@ -44,11 +44,19 @@ void PrintHelp()
               "  --headless       run on the headless engine even with a display\n"
               "  --screenshot FRAME FILE.png\n"
               "                   in the window, save what it showed at that frame and end\n"
-              "  play             play a built-in stage and print the result (the progress is\n"
-              "                   saved): in the window with the mouse, or headless with a\n"
-              "                   steering player\n"
+              "  play             play a built-in stage and print the result: in the window\n"
+              "                   with the mouse, or headless with a steering player; the\n"
+              "                   progress is saved when it ends (exit 3 when it cannot be,\n"
+              "                   with the reason)\n"
               "  --help           show this text\n"
               "  --version        show the version");
+}
+
+int UsageError(const std::string& problem)
+{
+    std::fprintf(stderr, "tempotrail: %s\n\n", problem.c_str());
+    PrintHelp();
+    return 2;
 }
 
 // The start-up scene: the state machine and the top-level game manager.
@@ -63,6 +71,7 @@ int Run(const BackendOptions& options)
 {
     BackendChoice machine = MakeBackend(options);
     const bool windowed = machine.windowed;
+    NoteScreenshotWithoutWindow(options, windowed);
     Platform::Engine engine(std::move(machine.backend));
     std::int64_t lastChangeFrame = 0;
     const Platform::EventId printer = GameStateManager::OnStateChanged.Add(
@@ -132,22 +141,29 @@ int main(int argc, char** argv)
             options.headless = true;
             continue;
         }
-        if (std::strcmp(arg, "--screenshot") == 0 && i + 2 < argc)
+        if (std::strcmp(arg, "--screenshot") == 0)
         {
+            if (i + 2 >= argc)
+            {
+                return UsageError("--screenshot needs a frame number and a file name");
+            }
             char* end = nullptr;
             options.screenshotFrame = std::strtoll(argv[i + 1], &end, 10);
             if (end == argv[i + 1] || *end != '\0' || options.screenshotFrame < 1)
             {
-                std::fprintf(stderr, "tempotrail: --screenshot needs a frame number from 1, not '%s'\n",
-                             argv[i + 1]);
-                return 2;
+                return UsageError(std::string("--screenshot needs a frame number from 1, not '") +
+                                  argv[i + 1] + "'");
             }
             options.screenshotPath = argv[i + 2];
             i += 2;
             continue;
         }
-        if ((std::strcmp(arg, "--data-dir") == 0 || std::strcmp(arg, "--assets") == 0) && i + 1 < argc)
+        if (std::strcmp(arg, "--data-dir") == 0 || std::strcmp(arg, "--assets") == 0)
         {
+            if (i + 1 >= argc)
+            {
+                return UsageError(std::string(arg) + " needs a folder");
+            }
             if (std::strcmp(arg, "--data-dir") == 0)
             {
                 Platform::DataFolder::SetPath(argv[++i]);
@@ -158,9 +174,7 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        std::fprintf(stderr, "tempotrail: unknown option '%s'\n\n", arg);
-        PrintHelp();
-        return 2;
+        return UsageError(std::string("unknown option '") + arg + "'");
     }
     const int code = Run(options);
     // The sound output closes before exit, and with it the last of SDL.

@@ -4,6 +4,8 @@
 #include "platform/io/JsonRecord.h"
 #include "platform/io/Resources.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <string>
@@ -27,6 +29,30 @@ void ReadText(const nlohmann::json& row, std::string_view name, std::optional<st
     field = std::move(text);
 }
 
+// An enumeration read as a number must be one of its values: the rules
+// that switch on it would take any other for none of them.
+template <typename Enum, std::size_t N>
+void RequireOneOf(const nlohmann::json& row, std::string_view name, Enum value,
+                  const std::array<Enum, N>& valid, std::string_view meaning)
+{
+    if (std::find(valid.begin(), valid.end(), value) != valid.end() || row.find(name) == row.end())
+    {
+        return;
+    }
+    std::string names;
+    for (const Enum allowed : valid)
+    {
+        names += (names.empty() ? "" : ", ") + std::to_string(static_cast<long long>(allowed));
+    }
+    throw JsonError(std::string(name) + ": expected " + std::string(meaning) + " (one of " + names +
+                    "), found " + std::to_string(static_cast<long long>(value)));
+}
+
+constexpr std::array UnlockTypes = {UnlockType::Free, UnlockType::Coin,  UnlockType::Ads,   UnlockType::Time,
+                                    UnlockType::Star, UnlockType::Level, UnlockType::Local, UnlockType::All};
+constexpr std::array MidiTypes = {MidiType::Default,  MidiType::SuperEasy, MidiType::Easy, MidiType::Normal,
+                                  MidiType::Advanced, MidiType::SuperHard, MidiType::Local};
+
 void ReadItem(const nlohmann::json& row, ItemData& item)
 {
     ReadText(row, "name", item.name);
@@ -40,6 +66,7 @@ void ReadItem(const nlohmann::json& row, ItemData& item)
     Read(row, "count", item.count);
     Read(row, "unlockPay", item.unlockPay);
     Read(row, "isSuggestion", item.isSuggestion);
+    RequireOneOf(row, "unlockType", item.unlockType, UnlockTypes, "an unlock type");
 }
 
 void ReadRow(const nlohmann::json& row, StageData& stage)
@@ -48,6 +75,8 @@ void ReadRow(const nlohmann::json& row, StageData& stage)
     Read(row, "publish", stage.publish);
     Read(row, "unlockBy", stage.unlockBy);
     Read(row, "midiType", stage.midiType);
+    RequireOneOf(row, "unlockBy", stage.unlockBy, UnlockTypes, "an unlock type");
+    RequireOneOf(row, "midiType", stage.midiType, MidiTypes, "a note source");
     const auto tracks = row.find("trackDatas");
     if (tracks != row.end() && tracks->is_array())
     {
@@ -114,14 +143,29 @@ template <typename Catalogue> std::shared_ptr<Catalogue> ReadCatalogue(std::stri
     {
         throw JsonError("a catalogue needs a 'list' array");
     }
-    for (const nlohmann::json& row : *rows)
+    for (std::size_t i = 0; i < rows->size(); ++i)
     {
+        const nlohmann::json& row = (*rows)[i];
+        // The row is named by its place and, when it has one, its id.
+        std::string where = "list[" + std::to_string(i) + "]";
+        const auto id = row.is_object() ? row.find("id") : row.end();
+        if (id != row.end() && id->is_string())
+        {
+            where += " (id " + id->get<std::string>().substr(0, 40) + ")";
+        }
         if (!row.is_object())
         {
-            throw JsonError("a catalogue row is an object");
+            throw JsonError(where + ": a catalogue row is an object");
         }
         auto item = std::make_shared<typename Catalogue::Item::element_type>();
-        ReadRow(row, *item);
+        try
+        {
+            ReadRow(row, *item);
+        }
+        catch (const JsonError& error)
+        {
+            throw JsonError(where + "." + error.what());
+        }
         catalogue->list.push_back(std::move(item));
     }
     return catalogue;

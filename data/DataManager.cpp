@@ -27,6 +27,7 @@ std::shared_ptr<CharacterDatas> DataManager::characterDatasRuntime;
 std::shared_ptr<BalloonDatas> DataManager::balloonDatasRuntime;
 std::shared_ptr<ThemeDatas> DataManager::themeDatasRuntime;
 std::vector<std::shared_ptr<ItemData>> DataManager::itemDatas;
+std::string DataManager::lastSaveError;
 
 namespace
 {
@@ -93,6 +94,15 @@ void AddItems(std::vector<std::shared_ptr<ItemData>>& items, const std::shared_p
         {
             items.push_back(entry);
         }
+    }
+}
+
+template <typename List, typename Catalogue>
+void KeepWithoutCatalogue(List& root, List& saved, const std::shared_ptr<Catalogue>& runtime)
+{
+    if (!runtime)
+    {
+        root = std::move(saved);
     }
 }
 
@@ -224,6 +234,16 @@ void DataManager::Load()
     const bool keepLiveProfile = previous && previous->user;
 
     std::optional<GameData> saved = FileExtend::LoadData<GameData>(saveFileName);
+    if (!saved)
+    {
+        // The next save would overwrite a file that only failed to read.
+        const std::string kept = FileExtend::SetAsideRecord(saveFileName);
+        if (!kept.empty())
+        {
+            Log::Warning("[DataManager] The unreadable save file is kept as " + kept +
+                         "; a new player starts");
+        }
+    }
     if (saved)
     {
         if (stageDatasRuntime && !saved->stages.empty())
@@ -233,6 +253,11 @@ void DataManager::Load()
         MergeItems(characterDatasRuntime, saved->characters);
         MergeItems(balloonDatasRuntime, saved->balloons);
         MergeItems(themeDatasRuntime, saved->themes);
+        // Without its catalogue a kind's saved list is written back as read.
+        KeepWithoutCatalogue(root->stages, saved->stages, stageDatasRuntime);
+        KeepWithoutCatalogue(root->characters, saved->characters, characterDatasRuntime);
+        KeepWithoutCatalogue(root->balloons, saved->balloons, balloonDatasRuntime);
+        KeepWithoutCatalogue(root->themes, saved->themes, themeDatasRuntime);
         if (keepLiveProfile)
         {
             root->user = previous->user;
@@ -296,9 +321,10 @@ bool DataManager::Save(bool saveCloud)
         gameData->themes = themeDatasRuntime->itemSaveList();
     }
     Log::Info("ConvertData in " + std::to_string(watch.Milliseconds()) + "ms");
-    const bool written = FileExtend::SaveData(saveFileName, *gameData);
+    const bool written = FileExtend::SaveData(saveFileName, *gameData, &lastSaveError);
     if (written)
     {
+        lastSaveError.clear();
         Log::Info("SaveData in " + std::to_string(watch.Milliseconds()) + "ms");
     }
     if (saveCloud)
@@ -401,6 +427,12 @@ void DataManager::Clear()
     themeDatasRuntime = nullptr;
     itemDatas.clear();
     IsFirstTime = false;
+    lastSaveError.clear();
+}
+
+const std::string& DataManager::LastSaveError()
+{
+    return lastSaveError;
 }
 
 void DataManager::OnCreate()

@@ -11,7 +11,11 @@
 //   since its last save; its star total is the catalogue's; a balance of
 //   1000000 or more goes through the coin setter's reset; the build number
 //   is stored as the current (and, when unset, the install) version;
-// - a missing or unreadable file is a new player: defaults, session 1;
+// - a missing or unreadable file is a new player: defaults, session 1; an
+//   unreadable one is first moved aside (FileExtend::SetAsideRecord), so the
+//   next save cannot overwrite it, and the log says where it went;
+// - a kind whose catalogue asset is missing keeps its saved list as read, so
+//   a save writes it back rather than an empty one;
 // - a second load in one process (the start hook and the start-up routine
 //   both load) keeps the live profile, so nothing written into it in
 //   between (such as the A/B group) is lost.
@@ -29,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DataManager : public Platform::Component
@@ -85,6 +90,9 @@ public:
     // Saves when a component is registered and a profile exists; false when
     // nothing was written.
     static bool Save(bool saveCloud);
+    // Why the last save that tried to write did not; "" when it wrote the
+    // file, or before any such save (the quit hook's result, for callers).
+    static const std::string& LastSaveError();
     // The start-up wait: loads unless loaded, then waits (at most 5 s of
     // frame time) for the data and the stage, character and balloon
     // catalogues, logging each frame it waits.
@@ -131,5 +139,6 @@ private:
     static std::shared_ptr<::BalloonDatas> balloonDatasRuntime;
     static std::shared_ptr<::ThemeDatas> themeDatasRuntime;
     static std::vector<std::shared_ptr<ItemData>> itemDatas;
+    static std::string lastSaveError;
     Platform::EventId cloudSubscription = 0;
 };

@@ -1,5 +1,6 @@
 #include "data/FileExtend.h"
 
+#include "data/DateTimeConverter.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/core/Log.h"
 #include "platform/image/ImageDecoder.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -534,9 +537,14 @@ template <typename T> Steps LoadResSteps(Result<T> result, std::string fileName)
     if constexpr (std::is_same_v<T, AudioClipPtr>)
     {
         const auto path = Platform::Resources::Find(fileName);
-        std::optional<Bytes> bytes = path ? Platform::ReadFileBytes(*path) : std::nullopt;
+        std::string error;
+        std::optional<Bytes> bytes = path ? Platform::ReadFileBytes(*path, &error) : std::nullopt;
         if (!bytes)
         {
+            // The status alone cannot tell a player why the song is missing.
+            Log::Error("[FileHelper] DOLoadRes: " + (path ? error
+                                                          : "no built-in resource " + fileName + " under " +
+                                                                Platform::Resources::Root().string()));
             Report(result, AudioClipPtr{}, FileStatus::NotFound);
             co_return;
         }
@@ -546,6 +554,11 @@ template <typename T> Steps LoadResSteps(Result<T> result, std::string fileName)
             co_yield WaitFrame{};
         }
         AudioDecodeResult decoded = decoding.get();
+        if (!decoded.clip)
+        {
+            Log::Error("[FileHelper] DOLoadRes: " + path->string() +
+                       " is no audio that decodes: " + decoded.error);
+        }
         Report(result, decoded.clip, decoded.clip ? FileStatus::Success : FileStatus::NotFound);
     }
     else
@@ -770,21 +783,34 @@ template Routine FileExtend::DoLoadFile<std::string>(Result<std::string>, std::s
 
 // --- Synchronous operations ----------------------------------------------
 
-bool FileExtend::SaveRecordBytes(const std::string& fileName, const Bytes& bytes)
+bool FileExtend::SaveRecordBytes(const std::string& fileName, const Bytes& bytes, std::string* error)
 {
-    const std::string path = FileNameToPath(fileName + ".gd");
+    const auto fail = [&](const std::string& message)
+    {
+        LogSaveFailure(fileName, message);
+        if (error != nullptr)
+        {
+            *error = message;
+        }
+        return false;
+    };
+    std::string refusal;
+    const std::string path = ResolveFileName(fileName + ".gd", refusal);
     if (path.empty())
     {
-        LogSaveFailure(fileName, "refused file name");
-        return false;
+        return fail(refusal);
+    }
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code))
+    {
+        return fail(path + " is a folder, not a file: the save cannot replace it");
     }
     Platform::RemoveStaleTemporaries(std::filesystem::path(path).parent_path());
     const bool existed = FileExists(path);
-    std::string error;
-    if (!Platform::WriteFileAtomically(path, bytes, &error))
+    std::string written;
+    if (!Platform::WriteFileAtomically(path, bytes, &written))
     {
-        LogSaveFailure(fileName, error);
-        return false;
+        return fail(written);
     }
     if (existed)
     {
@@ -799,16 +825,29 @@ bool FileExtend::SaveRecordBytes(const std::string& fileName, const Bytes& bytes
 
 std::optional<Bytes> FileExtend::LoadRecordBytes(const std::string& fileName)
 {
-    const std::string path = FileNameToPath(fileName + ".gd");
+    std::string refusal;
+    const std::string path = ResolveFileName(fileName + ".gd", refusal);
     if (path.empty())
     {
-        LogLoadFailure(fileName, "refused file name");
+        LogLoadFailure(fileName, refusal);
         return std::nullopt;
     }
     Platform::RemoveStaleTemporaries(std::filesystem::path(path).parent_path());
-    if (!FileExists(path))
+    std::error_code code;
+    const auto status = std::filesystem::status(path, code);
+    if (!std::filesystem::exists(status))
     {
         Log::Warning("[LoadData] Error " + fileName + " NOT found");
+        return std::nullopt;
+    }
+    if (std::filesystem::is_directory(status))
+    {
+        LogLoadFailure(fileName, path + " is a folder, not a file");
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status))
+    {
+        LogLoadFailure(fileName, path + " is not a regular file");
         return std::nullopt;
     }
     std::string error;
@@ -818,6 +857,73 @@ std::optional<Bytes> FileExtend::LoadRecordBytes(const std::string& fileName)
         LogLoadFailure(fileName, error);
     }
     return bytes;
+}
+
+std::string FileExtend::SetAsideRecord(const std::string& fileName)
+{
+    std::string refusal;
+    const std::string path = ResolveFileName(fileName + ".gd", refusal);
+    if (path.empty() || !FileExists(path))
+    {
+        return "";
+    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string prefix = fileName + ".gd" + std::string(SetAsideMark);
+    const std::time_t now = std::chrono::system_clock::to_time_t(DateTimeConverter::Now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    // Copies made within one second get a counter after the highest one
+    // there (a deleted older copy's name is never taken again), so the
+    // names sort in the order the copies were made.
+    const std::string stamped = prefix + stamp;
+    int highest = 0;
+    std::error_code code;
+    for (std::filesystem::directory_iterator entries(folder, code), end; !code && entries != end;
+         entries.increment(code))
+    {
+        const std::string name = entries->path().filename().string();
+        if (name == stamped)
+        {
+            highest = std::max(highest, 1);
+        }
+        else if (name.rfind(stamped + "-", 0) == 0)
+        {
+            highest = std::max(highest, std::atoi(name.c_str() + stamped.size() + 1));
+        }
+    }
+    char counter[16] = {};
+    if (highest > 0)
+    {
+        std::snprintf(counter, sizeof(counter), "-%02d", highest + 1);
+    }
+    const std::filesystem::path target = folder / (stamped + counter);
+    std::filesystem::rename(path, target, code);
+    if (code)
+    {
+        Log::Error("[LoadData] Cannot keep the unreadable " + path + " as " + target.string() + ": " +
+                   code.message());
+        return "";
+    }
+    // Only the newest copies stay; their names sort by date.
+    std::vector<std::filesystem::path> kept;
+    for (std::filesystem::directory_iterator entries(folder, code), end; !code && entries != end;
+         entries.increment(code))
+    {
+        std::error_code statusCode;
+        if (entries->path().filename().string().rfind(prefix, 0) == 0 &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(entries->path(), statusCode)))
+        {
+            kept.push_back(entries->path());
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i + SetAsideKept < kept.size(); ++i)
+    {
+        std::filesystem::remove(kept[i], code);
+    }
+    return target.string();
 }
 
 void FileExtend::LogSaveFailure(const std::string& fileName, const std::string& message)
@@ -894,19 +1000,38 @@ bool FileExtend::IsPlainFileName(std::string_view fileName)
            fileName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+std::string FileExtend::ResolveFileName(const std::string& fileName, std::string& refusal)
+{
+    if (!IsPlainFileName(fileName))
+    {
+        refusal = "Refused file name: " + fileName + " (empty, \".\" or \"..\", or with a separator or NUL)";
+        return "";
+    }
+    const std::filesystem::path folder = Platform::DataFolder::Path();
+    const std::filesystem::path path = folder / fileName;
+    // The name is given relative to the folder: a relative folder joined
+    // first would be looked up inside itself.
+    if (Platform::IsInsideFolder(folder, std::filesystem::path(fileName)))
+    {
+        return path.string();
+    }
+    std::error_code code;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, code);
+    refusal =
+        code ? path.string() + " leads outside the data folder: not followed"
+             : path.string() + " is a link to " + target.string() + ", outside the data folder: not followed";
+    return "";
+}
+
 std::string FileExtend::FileNameToPath(const std::string& fileName)
 {
-    if (IsPlainFileName(fileName))
+    std::string refusal;
+    std::string path = ResolveFileName(fileName, refusal);
+    if (path.empty())
     {
-        const std::filesystem::path folder = Platform::DataFolder::Path();
-        const std::filesystem::path path = folder / fileName;
-        if (Platform::IsInsideFolder(folder, path))
-        {
-            return path.string();
-        }
+        Log::Error("[FileHelper] " + refusal);
     }
-    Log::Error("[FileHelper] Refused file name: " + fileName);
-    return "";
+    return path;
 }
 
 std::string FileExtend::HideUrl(const std::string& url)

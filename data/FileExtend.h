@@ -22,7 +22,8 @@
 // Cache names come from downloaded data, so FileNameToPath refuses any name
 // that could leave the cache folder: empty names, "." and "..", names with a
 // "/", a "\" or a NUL, and any name whose joined path resolves outside the
-// folder. Letters beyond ASCII are fine. A refused name fails the operation.
+// folder (a link to a place outside is refused as such, not followed).
+// Letters beyond ASCII are fine. A refused name fails the operation.
 //
 // Safety rules kept by every loader:
 // - A download is written to a temporary file and renamed to its cache name
@@ -33,6 +34,9 @@
 // - SaveData and LoadData first sweep the folder of the temporary files
 //   that killed writes left (see Platform::RemoveStaleTemporaries); a
 //   download still running keeps its own.
+// - A record file that cannot be read is moved aside by SetAsideRecord (to
+//   fileName + ".gd.bad-<date>"), never overwritten; of those copies only
+//   the ones beyond the newest three are deleted.
 // - Requests carry the HTTP client's connect and low-speed time-outs, so the
 //   loads without a stall timer (DOLoadBytes, DODownloadJson) cannot hang.
 //
@@ -157,12 +161,22 @@ public:
                     bool deleteIfError);
 
     // Writes data as a binary record file fileName + ".gd", atomically: a
-    // failed save leaves the previous file whole. False (with an error log)
-    // on failure.
-    template <typename T> static bool SaveData(const std::string& fileName, const T& data);
+    // failed save leaves the previous file whole. False (with an error log,
+    // and the reason in *error when given) on failure.
+    template <typename T>
+    static bool SaveData(const std::string& fileName, const T& data, std::string* error = nullptr);
     // Reads the binary record file fileName + ".gd"; none when it is missing
-    // (warning), unreadable or not a record of T (error).
+    // (warning), a folder, a refused link, unreadable or not a record of T
+    // (error, saying which).
     template <typename T> static std::optional<T> LoadData(const std::string& fileName);
+    // Moves the record file fileName + ".gd" (one that could not be read)
+    // aside to fileName + ".gd.bad-<local date>-<time>", so that the next
+    // save cannot overwrite it, and deletes all but the newest three of
+    // those copies. The copy's path; "" when there is no such file (or it is
+    // no regular file), or with an error log when it cannot be moved.
+    static std::string SetAsideRecord(const std::string& fileName);
+    static constexpr std::string_view SetAsideMark = ".bad-";
+    static constexpr std::size_t SetAsideKept = 3;
 
     // Writes bytes to path (creating its folder), replacing the file
     // atomically; status(Success), or status(NotFound) on a file-system error.
@@ -201,8 +215,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The path of fileName in the data folder, or "" with why it is refused.
+    static std::string ResolveFileName(const std::string& fileName, std::string& refusal);
     // The byte-level halves of the record and JSON operations.
-    static bool SaveRecordBytes(const std::string& fileName, const Bytes& bytes);
+    static bool SaveRecordBytes(const std::string& fileName, const Bytes& bytes, std::string* error);
     static std::optional<Bytes> LoadRecordBytes(const std::string& fileName);
     static void LogSaveFailure(const std::string& fileName, const std::string& message);
     static void LogLoadFailure(const std::string& fileName, const std::string& message);
@@ -274,19 +290,24 @@ void FileExtend::Get(Result<T> result, const std::string& url, const std::string
     }
 }
 
-template <typename T> bool FileExtend::SaveData(const std::string& fileName, const T& data)
+template <typename T>
+bool FileExtend::SaveData(const std::string& fileName, const T& data, std::string* error)
 {
     Bytes bytes;
     try
     {
         bytes = Platform::Nrbf::Write(data);
     }
-    catch (const std::exception& error)
+    catch (const std::exception& thrown)
     {
-        LogSaveFailure(fileName, error.what());
+        LogSaveFailure(fileName, thrown.what());
+        if (error != nullptr)
+        {
+            *error = thrown.what();
+        }
         return false;
     }
-    return SaveRecordBytes(fileName, bytes);
+    return SaveRecordBytes(fileName, bytes, error);
 }
 
 template <typename T> std::optional<T> FileExtend::LoadData(const std::string& fileName)

@@ -7,6 +7,7 @@
 bool PopupMes::CanHideOnHardwareButtonClick = true;
 PopupMes::Action PopupMes::actionOnHide;
 PopupMes* PopupMes::instance = nullptr;
+Platform::Event<std::string, std::string> PopupMes::OnShown;
 
 namespace
 {
@@ -72,6 +73,7 @@ void PopupMes::Show(const std::string& title, const std::string& message, const 
     {
         instance->anim->Show();
     }
+    OnShown.Raise(title, message);
 }
 
 void PopupMes::Hide()

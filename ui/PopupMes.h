@@ -7,6 +7,9 @@
 // runs none). A show while the popup animates is dropped, actions and all; a
 // show on a popup already shown only replaces its texts and buttons. The back
 // key closes a shown popup, running no action, when the last show allowed it.
+// OnShown tells a listener outside the scene (a terminal) each title and
+// message that a show put up.
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -31,6 +34,8 @@ public:
     static bool CanHideOnHardwareButtonClick;
     static Action actionOnHide;
     static PopupMes* instance;
+    // Raised by every show that is not dropped: (title, message).
+    static Platform::Event<std::string, std::string> OnShown;
 
     static void Show(const std::string& title, const std::string& message, const std::string& confirmButton,
                      Action onConfirm, const std::string& cancelButton, Action onCancel,

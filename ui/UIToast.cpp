@@ -13,6 +13,7 @@ using Platform::Vector2;
 using Platform::Vector3;
 
 UIToast* UIToast::instance = nullptr;
+Platform::Event<std::string, ToastType> UIToast::OnShown;
 ToastType UIToast::toastType = ToastType::Loading;
 UIAnimStatus UIToast::Status = UIAnimStatus::IsHide;
 float UIToast::elapsedTime = 0.0f;
@@ -139,6 +140,7 @@ void UIToast::Show(const std::string& mes, ToastType type, float timeAutoHide, P
                    std::string soundEffect)
 {
     toastType = type;
+    OnShown.Raise(mes, type);
     const std::string text = Trim(SplitLines(mes, maxLengthToSplit));
     elapsedTime = timeAutoHide;
 

@@ -10,6 +10,8 @@
 // restarts the count-down, so a message stays its full time after the last
 // show; then the content slides back to the marker and the toast is hidden.
 // Long texts get line breaks after the first kind of separator they hold.
+// OnShown tells a listener outside the scene (a terminal) each text shown.
+#include "platform/core/Event.h"
 #include "platform/image/Sprite.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
@@ -61,6 +63,8 @@ public:
     static ToastType toastType;
     static UIAnimStatus Status;
     static UIToast* instance;
+    // Raised by every show on a toast: (the text as given, its kind).
+    static Platform::Event<std::string, ToastType> OnShown;
     std::int32_t indexTest = 0;
 
     static void ShowNotice(const std::string& mes);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -53,7 +55,8 @@ std::size_t ColourCount(const std::vector<std::uint8_t>& pixels)
     std::set<std::uint32_t> colours;
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
     {
-        colours.insert((std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) | pixels[i + 2]);
+        colours.insert((std::uint32_t{pixels[i]} << 16) | (std::uint32_t{pixels[i + 1]} << 8) |
+                       pixels[i + 2]);
     }
     return colours.size();
 }
@@ -89,10 +92,10 @@ TEST(TempotrailWindow, PlayDrawsTheRunInTheWindow)
 {
     TestSupport::TempFolder folder;
     const auto picture = folder / "play.png";
-    const CommandRun run = Tempotrail("--data-dir \"" + (folder / "data").string() +
-                                          "\" play --stage morning_run --screenshot 90 \"" + picture.string() +
-                                          "\"",
-                                      kWindowEnvironment);
+    const CommandRun run =
+        Tempotrail("--data-dir \"" + (folder / "data").string() +
+                       "\" play --stage morning_run --screenshot 90 \"" + picture.string() + "\"",
+                   kWindowEnvironment);
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("Playing Morning Run"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Stopped"), std::string::npos) << "the screenshot ends the run: " << run.output;
@@ -137,4 +140,26 @@ TEST(TempotrailWindow, PlayedInARealWindowTheRunShowsTheRoad)
     }
     EXPECT_GT(wood, 2 * 540 * 20) << "at least two planks' worth of road";
     EXPECT_GT(ColourCount(frame.pixels), 50u);
+}
+
+TEST(TempotrailWindow, AStageThatCannotBePlayedSaysSoAsItDoesHeadless)
+{
+    const ResourceCopy assets;
+    assets.Write("tracks/morning_run", "not a song at all");
+    TestSupport::TempFolder folder;
+    const std::string dir = assets.Option() + "--data-dir \"" + (folder / "data").string() + "\" ";
+    for (const char* mode : {"", "--headless "})
+    {
+        SCOPED_TRACE(mode);
+        for (const auto& [stage, says] : {std::pair<std::string, std::string>{
+                                              "coming_soon", "the stage 'coming_soon' is not published yet"},
+                                          {"morning_run", "the stage 'morning_run' could not be played"}})
+        {
+            const CommandRun run =
+                TempotrailShown(dir + "play " + mode + "--stage " + stage, kWindowEnvironment);
+            EXPECT_EQ(run.code, 1) << run.output;
+            EXPECT_NE(run.output.find(says), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("Stopped"), std::string::npos) << run.output;
+        }
+    }
 }

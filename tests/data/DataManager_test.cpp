@@ -230,6 +230,51 @@ TEST_F(DataManagerTest, CorruptOrTruncatedFileLoadsAsNewPlayer)
     EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "[LoadData]: Exception: GameData"));
 }
 
+TEST_F(DataManagerTest, UnreadableSaveIsKeptBesideItBeforeTheFirstSave)
+{
+    AddManager();
+    Platform::Bytes bad = Platform::Nrbf::Write(SavedAt(std::chrono::seconds(10)));
+    // One flipped byte in the record's header.
+    bad[0] ^= 0xFF;
+    ASSERT_TRUE(Platform::WriteFileAtomically(SavePath(), bad, nullptr));
+    DataManager::Load();
+    EXPECT_EQ(DataManager::UserData()->Session(), 1) << "a new player";
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    {
+        if (entry.path().filename().string().rfind("GameData.gd.bad-", 0) == 0)
+        {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Warning,
+                              "[DataManager] The unreadable save file is kept as " + kept[0].string()));
+    ASSERT_TRUE(DataManager::Save(false));
+    EXPECT_EQ(Platform::ReadFileBytes(kept[0]).value(), bad) << "the save wrote beside it, not over it";
+    EXPECT_NE(Platform::ReadFileBytes(SavePath()).value(), bad);
+}
+
+TEST_F(DataManagerTest, KindWithoutItsCatalogueSavesItsSavedListBack)
+{
+    DataManager& manager = AddManager();
+    manager.stageDatas = nullptr;
+    manager.themeDatas = nullptr;
+    GameData data = SavedAt(std::chrono::seconds(10));
+    data.stages = {TestSupport::FixtureStage("Played", "played", 0, UnlockType::Free, 0)};
+    data.stages[0].score = 777;
+    data.themes = {TestSupport::FixtureItem("dusk", true, true, 0, 0)};
+    WriteSave(data);
+    DataManager::Load();
+    ASSERT_TRUE(DataManager::Save(false));
+    const auto reread = FileExtend::LoadData<GameData>("GameData");
+    ASSERT_TRUE(reread.has_value());
+    ASSERT_EQ(reread->stages.size(), 1u);
+    EXPECT_EQ(reread->stages[0].score, 777);
+    ASSERT_EQ(reread->themes.size(), 1u);
+    EXPECT_EQ(reread->themes[0].id, "dusk");
+}
+
 TEST_F(DataManagerTest, FailedSaveReportsFalseAndLeavesWhatWasThere)
 {
     AddManager();
@@ -241,8 +286,12 @@ TEST_F(DataManagerTest, FailedSaveReportsFalseAndLeavesWhatWasThere)
     EXPECT_TRUE(std::filesystem::is_directory(SavePath() / "kept"));
     EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "[SaveData] Exception: GameData"));
     EXPECT_FALSE(logs.Contains("SaveData in "));
+    // The quit hook drops the answer; the reason stays for the caller.
+    EXPECT_NE(DataManager::LastSaveError().find("is a folder"), std::string::npos)
+        << DataManager::LastSaveError();
     std::filesystem::remove_all(SavePath());
     EXPECT_TRUE(DataManager::Save(false));
+    EXPECT_EQ(DataManager::LastSaveError(), "");
 }
 
 TEST_F(DataManagerTest, CommittedStandardWriterFileReads)
@@ -395,6 +444,39 @@ TEST(DataAssets, MalformedCataloguesAreRefused)
     EXPECT_EQ(stages->unlockCoinMax, 500);
     EXPECT_EQ(stages->list.at(0)->trackDatas->at(0).Mp3(), "x");
     EXPECT_FALSE(stages->list.at(0)->trackDatas->at(0).urlMid.has_value());
+}
+
+TEST(DataAssets, OutOfRangeValuesNameTheRowAndTheField)
+{
+    const struct
+    {
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {"midiType", "7"}, {"midiType", "-2"},       {"unlockType", "42"},
+        {"unlockBy", "6"}, {"index", "99999999999"}, {"unlockPrice", "1e40"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text =
+            std::string(R"({"list": [{"id": "fine"}, {"id": "b", ")") + c.field + "\": " + c.value + "}]}";
+        SCOPED_TRACE(text);
+        try
+        {
+            DataAssets::ReadStages(text);
+            ADD_FAILURE() << "read";
+        }
+        catch (const Platform::Json::JsonError& error)
+        {
+            EXPECT_EQ(
+                std::string(error.what()).rfind(std::string("list[1] (id b).") + c.field + ": expected", 0),
+                0u)
+                << error.what();
+        }
+    }
+    // Every value the game knows reads, the own-song types among them.
+    EXPECT_NO_THROW(DataAssets::ReadStages(
+        R"({"list": [{"id": "a", "midiType": 99, "unlockType": 99, "unlockBy": 999}, {"id": "b", "midiType": -1}]})"));
 }
 
 } // namespace

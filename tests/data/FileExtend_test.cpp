@@ -599,6 +599,66 @@ TEST_F(FileExtendTest, LoadDataOfMissingOrCorruptFileGivesNone)
     }
 }
 
+TEST_F(FileExtendTest, RecordFilesThatAreNoFileSayWhatIsWrong)
+{
+    TempFolder outside;
+    WriteCache("Kept.gd", "mine");
+    ASSERT_TRUE(Platform::WriteFileAtomically(outside / "Away.gd", std::string_view("theirs")));
+    std::filesystem::create_directory(folder / "Folder.gd");
+    std::filesystem::create_symlink(outside / "Away.gd", folder / "Away.gd");
+    // Relative to the working folder, as a --data-dir given by a user often is.
+    const std::filesystem::path relative = folder.Path().lexically_relative(std::filesystem::current_path());
+    const struct
+    {
+        const char* name;
+        bool relativeFolder;
+        const char* problem;
+    } cases[] = {
+        {"Folder", false, "Folder.gd is a folder, not a file"},
+        {"Away", false, "Away.gd is a link to "},
+        {"Away", true, "Away.gd is a link to "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.relativeFolder ? " (relative folder)" : ""));
+        Platform::DataFolder::SetPath(c.relativeFolder ? relative : folder.Path());
+        LogCapture capture;
+        EXPECT_FALSE(FileExtend::LoadData<SaveRecord>(c.name).has_value());
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, c.problem));
+        std::string why;
+        EXPECT_FALSE(FileExtend::SaveData(c.name, SaveRecord{"new", {}}, &why));
+        EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+        EXPECT_FALSE(capture.Contains("NOT found"));
+        EXPECT_FALSE(capture.Contains("Refused file name"));
+        // Neither is moved aside as unreadable: the game did not write them.
+        EXPECT_EQ("", FileExtend::SetAsideRecord(c.name));
+    }
+    EXPECT_EQ("theirs", Platform::ReadFileText(outside / "Away.gd").value());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Folder.gd"));
+    EXPECT_EQ("mine", Platform::ReadFileText(folder / "Kept.gd").value());
+}
+
+TEST_F(FileExtendTest, SetAsideKeepsTheNewestThreeUnreadableCopies)
+{
+    EXPECT_EQ("", FileExtend::SetAsideRecord("GameData")) << "no file, nothing to keep";
+    std::vector<std::string> kept;
+    for (int i = 0; i < 5; ++i)
+    {
+        WriteCache("GameData.gd", "bad " + std::to_string(i));
+        const std::string path = FileExtend::SetAsideRecord("GameData");
+        ASSERT_EQ(0u, path.rfind(Cache("GameData.gd.bad-"), 0)) << path;
+        EXPECT_EQ("bad " + std::to_string(i), Platform::ReadFileText(path).value());
+        kept.push_back(std::filesystem::path(path).filename().string());
+    }
+    // Copies made within one second get a counter; the names still sort in
+    // the order the copies were made, and only the newest three stay.
+    std::vector<std::string> newest(kept.end() - 3, kept.end());
+    std::vector<std::string> expected = newest;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, newest);
+    EXPECT_EQ(expected, folder.Entries());
+}
+
 TEST_F(FileExtendTest, LoadResReadsBuiltInResources)
 {
     TempFolder assets;

@@ -114,6 +114,11 @@ TEST_F(MessagePopup, BackKeyClosesOnlyWhenAllowedAndRunsNoAction)
 
 TEST_F(MessagePopup, ShowWhileAnimatingIsDroppedAndOnAShownPopupReplacesInPlace)
 {
+    // Listeners outside the scene hear the shows that were not dropped.
+    std::vector<std::string> heard;
+    const Platform::EventId listener =
+        PopupMes::OnShown.Add([&heard](const std::string& title, const std::string& message)
+                              { heard.push_back(title + "|" + message); });
     Ask();
     Frames(2);
     PopupMes::Show(
@@ -130,6 +135,8 @@ TEST_F(MessagePopup, ShowWhileAnimatingIsDroppedAndOnAShownPopupReplacesInPlace)
     popup->confirmButton->Press();
     UntilStatus(UIAnimStatus::IsHide);
     EXPECT_EQ(actions, std::vector<std::string>{"second"});
+    PopupMes::OnShown.Remove(listener);
+    EXPECT_EQ(heard, (std::vector<std::string>{"QUIT!?|Leave the song?", "Oops...!|"}));
 }
 
 TEST_F(MessagePopup, ButtonsWorkByThePointer)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Platform::Vector2;
@@ -102,7 +103,13 @@ TEST_F(Toast, NoticeSlidesInStaysAndSlidesOut)
 {
     TestSupport::LogCapture logs;
     EXPECT_FALSE(toast->contentTransform->gameObject().activeSelf());
+    std::vector<std::pair<std::string, ToastType>> heard;
+    const Platform::EventId listener = UIToast::OnShown.Add(
+        [&heard](const std::string& message, ToastType type) { heard.emplace_back(message, type); });
     UIToast::ShowNotice("Got music!?");
+    UIToast::OnShown.Remove(listener);
+    EXPECT_EQ(heard,
+              (std::vector<std::pair<std::string, ToastType>>{{"Got music!?", ToastType::Notification}}));
     EXPECT_EQ(UIToast::Status, UIAnimStatus::IsAnimationShow);
     EXPECT_EQ(UIToast::toastType, ToastType::Notification);
     EXPECT_EQ(toast->iconImage->sprite, toast->iconNotification);
