@@ -214,9 +214,11 @@ std::vector<Bar> Bars(std::initializer_list<std::vector<Bar>> phrases)
     return bars;
 }
 
-// The phrases. A road turns where the gaps between notes change, so every
-// song mixes runs of short notes, longer held notes and rests: a run keeps
-// the lane a longer gap has moved to, a rest moves it far.
+// The songs' phrases. A road turns where the gaps between notes change, so
+// every song mixes runs of short notes, longer held notes and rests: a run
+// keeps the lane a longer gap has moved to, a rest moves it far.
+
+// Two bars of drums and bass before the lead comes in.
 const std::vector<Bar> Count = {{1, "rw"}, {1, "rw"}};
 
 Plan MorningRun()
