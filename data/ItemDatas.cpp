@@ -74,7 +74,7 @@ void StageDatas::ConvertToData(const std::vector<StageData>& saved)
             {
                 continue;
             }
-            if (const Item stage = FindId(entry.id))
+            if (const Item stage = ItemById(entry.id))
             {
                 stage->index = entry.index;
                 stage->star = entry.star;

@@ -14,6 +14,10 @@
 //   clears a flag.
 // - After UpdateIndex an item's index is its position; ids are expected to
 //   be unique and a duplicate is logged but kept.
+//
+// The editor tools (UpdateCost, ResetData, UnlockAll, UpdateIdByName,
+// OderByIndex, ClearLog, FindId) change the rows in place; the debug panel
+// reaches them on the runtime catalogues through ItemDatasTools.
 #include "data/ItemData.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
@@ -247,7 +251,7 @@ public:
     {
         for (const ItemSave& entry : saved)
         {
-            const Item item = FindId(entry.id);
+            const Item item = ItemById(entry.id);
             if (!item)
             {
                 continue;
@@ -350,9 +354,51 @@ public:
         }
     }
 
+    // Every id becomes the item's name without "'" and with each blank as
+    // "_"; an item without a name keeps its id. Duplicated ids are logged as
+    // by UpdateIndex, then "Update Id By Name".
+    void UpdateIdByName()
+    {
+        for (const Item& item : list)
+        {
+            if (item && !item->Name().empty())
+            {
+                std::string id = item->Name();
+                std::erase(id, '\'');
+                std::replace(id.begin(), id.end(), ' ', '_');
+                item->id = std::move(id);
+            }
+        }
+        LogDuplicates();
+        Platform::Log::Info("Update Id By Name");
+    }
+
+    // Sorts the items by index, equal indexes keeping their order, and logs
+    // duplicated ids as UpdateIndex does.
+    void OderByIndex()
+    {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Item& a, const Item& b)
+                         { return (a ? a->index : 0) < (b ? b->index : 0); });
+        LogDuplicates();
+    }
+
+    // Kept for the debug panel's button; it clears nothing.
+    void ClearLog() {}
+
+    // Logs id + " is EXIT!" when an item has it, else id + " is NOT FOUND!";
+    // returns the item, or none.
+    Item FindId(const std::string& id) const
+    {
+        Item found = ItemById(id);
+        Platform::Log::Info(id + (found ? " is EXIT!" : " is NOT FOUND!"));
+        return found;
+    }
+
     // --- Helpers -------------------------------------------------------------
 
-    Item FindId(const std::string& id) const
+    // The first item with the id, or none; logs nothing.
+    Item ItemById(const std::string& id) const
     {
         return Find([&id](const T& item) { return item.id == id; });
     }

@@ -306,6 +306,33 @@ std::string UIManager::ToString(Orientation orientation)
     return "Unknown";
 }
 
+void UIManager::StartPlatform(Platform::RuntimePlatform platform)
+{
+    const auto deactivate = [](const std::vector<Platform::Handle<Platform::GameObject>>& objects)
+    {
+        for (const auto& object : objects)
+        {
+            if (Platform::GameObject* present = object.Get())
+            {
+                present->SetActive(false);
+            }
+        }
+    };
+    switch (platform)
+    {
+    case Platform::RuntimePlatform::Android:
+        deactivate(androidList);
+        shareUrl = urlAndroid();
+        break;
+    case Platform::RuntimePlatform::IPhone:
+        deactivate(iOSList);
+        shareUrl = urlIOS();
+        break;
+    case Platform::RuntimePlatform::Desktop:
+        break;
+    }
+}
+
 void UIManager::OnCreate()
 {
     instance = this;
@@ -324,8 +351,7 @@ void UIManager::OnStart()
     SetListScreen({});
     SetListPopup({});
     Platform::Time::SetTargetFrameRate(60);
-    // This desktop platform deactivates no platform-only objects and keeps
-    // the default store page.
+    StartPlatform(Platform::Device::platform());
     if (takeScreenshot != nullptr)
     {
         takeScreenshot->gameObject().SetActive(false);
@@ -374,12 +400,20 @@ void UIManager::OnDestroy()
     uiScreenRect.reset();
     screenRatio = 1.78f;
     currentOrientation = Orientation::Unknown;
+    shareUrl = std::string(DeveloperSite);
 }
 
 void UIManager::RemapReferences(const Platform::ReferenceMap& map)
 {
     map.Remap(uiContainer);
     map.Remap(takeScreenshot);
+    for (auto* objects : {&androidList, &iOSList})
+    {
+        for (auto& object : *objects)
+        {
+            map.Remap(object);
+        }
+    }
 }
 
 Platform::Routine UIManager::ScreenSizeRoutine()

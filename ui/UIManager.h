@@ -16,6 +16,12 @@
 //   scaleRatio(). The orientation is read from the device in the first frame.
 // - The application's build number (BundleVersion), and the debug screenshot
 //   button: off at start, switched on when debug mode turns on.
+// - The platform's objects: from the root's first frame, on Android every
+//   object of androidList is deactivated and shareUrl becomes the Android
+//   store page; on iPhone the same with iOSList and the iOS store page. On
+//   any other platform, this desktop among them, nothing changes: every
+//   object stays as the scene made it and shareUrl stays the developer's
+//   site, which the update prompt then opens.
 // - Identity and links (UIManagerShare.cpp): the store ids and pages, the
 //   version text shown on versionBuildTexts from the root's first frame,
 //   escapeURL, the feedback mail.
@@ -39,6 +45,7 @@
 #include "platform/scene/Handle.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 #include "ui/UIAnimation.h"
@@ -110,6 +117,9 @@ public:
     std::string appIdIOS = "123456789";
     std::string email;
     std::string emailCC;
+    // Objects deactivated at start on Android and on iPhone respectively.
+    std::vector<Platform::Handle<Platform::GameObject>> androidList;
+    std::vector<Platform::Handle<Platform::GameObject>> iOSList;
 
     // Settings of this build: the developer's web site and the stores' hosts.
     static constexpr std::string_view DeveloperSite = "https://quorix.example";
@@ -117,7 +127,8 @@ public:
     static constexpr std::string_view IOSStoreHost = "https://apps.apple.com";
     // The product name the screenshot file and the feedback mail use.
     static inline std::string productName = "Tempo Trail";
-    // The store page of the running platform; the developer's site here.
+    // The store page of the running platform once the root has started on
+    // Android or iPhone; the developer's site until then and elsewhere.
     static inline std::string shareUrl = std::string(DeveloperSite);
     static inline std::shared_ptr<const Platform::Texture> screenshotTexture;
 
@@ -157,6 +168,11 @@ public:
     static float DeviceDiagonalSizeInInches();
 
     static std::string ToString(Orientation orientation);
+
+    // The first frame's step for the platform the game runs on (OnStart
+    // passes Platform::Device::platform()): the platform's objects and
+    // store page, as the header states.
+    void StartPlatform(Platform::RuntimePlatform platform);
 
     // Identity and links.
     // The store app id of the running platform: none on this desktop.

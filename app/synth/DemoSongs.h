@@ -1,8 +1,10 @@
 #pragma once
-// The built-in demo songs as synthesiser recipes. Each song is composed from
-// a tempo, a chord progression and a rhythm pattern: drums and bass make the
-// accompaniment, and the lead line's notes are the game's notes (written to
-// the song's note file) as well as part of its audio.
+// The built-in demo songs as synthesiser recipes. Each song is written bar by
+// bar: a chord and a lead melody whose phrases mix runs of short notes, held
+// notes and rests, so that the road built from it swings across its lanes as
+// a charted song's does. Drums and bass make the accompaniment, and the lead
+// line's notes are the game's notes (written to the song's note file) as
+// well as part of its audio.
 #include "app/synth/Synth.h"
 
 #include <string>

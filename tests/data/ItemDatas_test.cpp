@@ -215,6 +215,49 @@ TEST_F(ItemDatasTest, ResetAndUnlockAllTools)
     EXPECT_FALSE(stages.list[1]->isUnlocked);
 }
 
+TEST_F(ItemDatasTest, IdsFromNamesOrderByIndexAndFindId)
+{
+    themes.list = {Theme("a"), Theme("b"), Theme("c"), Theme("d")};
+    themes.list[0]->name = "Rock 'n' Roll";
+    themes.list[1]->name = "Sky  Blue";
+    themes.list[2]->name = "Rock n Roll";
+    themes.list[3]->name = std::nullopt;
+    themes.UpdateIndex();
+    themes.UpdateIdByName();
+    EXPECT_EQ(Ids(themes.list), (std::vector<std::string>{"Rock_n_Roll", "Sky__Blue", "Rock_n_Roll", "d"}));
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "0 Rock_n_Roll is Duplicated"));
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "2 Rock_n_Roll is Duplicated"));
+    EXPECT_FALSE(logs.Contains("Sky__Blue is Duplicated"));
+    EXPECT_EQ(logs.Entries().back().message, "Update Id By Name");
+
+    // Equal indexes keep their order; the duplicate is logged again.
+    logs.Clear();
+    const std::vector<int> indexes = {2, 0, 2, 1};
+    for (std::size_t i = 0; i < themes.list.size(); ++i)
+    {
+        themes.list[i]->index = indexes[i];
+    }
+    themes.OderByIndex();
+    EXPECT_EQ(Ids(themes.list), (std::vector<std::string>{"Sky__Blue", "d", "Rock_n_Roll", "Rock_n_Roll"}));
+    EXPECT_EQ(themes.list[2]->Name(), "Rock 'n' Roll");
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "2 Rock_n_Roll is Duplicated"));
+
+    logs.Clear();
+    EXPECT_EQ(themes.FindId("d"), themes.list[1]);
+    EXPECT_EQ(themes.FindId("a"), nullptr);
+    themes.ClearLog();
+    ASSERT_EQ(logs.Entries().size(), 2u);
+    EXPECT_EQ(logs.Entries()[0].message, "d is EXIT!");
+    EXPECT_EQ(logs.Entries()[1].message, "a is NOT FOUND!");
+    // The merge's look-ups log nothing.
+    logs.Clear();
+    themes.ConvertToData(std::vector<ItemSave>{});
+    StageDatas stages;
+    stages.list = {MakeStage("s", UnlockType::Free, 0)};
+    stages.ConvertToData(std::vector<StageData>{*MakeStage("s", UnlockType::Free, 0, true)});
+    EXPECT_FALSE(logs.Contains("EXIT!"));
+}
+
 class StageMergeTest : public ItemDatasTest
 {
 protected:

@@ -160,3 +160,48 @@ TEST(UIManagerScaleRatio, FactorByScreenRatio)
     UIManager::screenRatio = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(UIManager::scaleRatio(), 1.0f) << "no rectangle applied yet";
 }
+
+// Each platform deactivates its own list and opens its own store page; any
+// other platform, this desktop among them, changes nothing.
+TEST_F(UIRoot, EachPhonePlatformDeactivatesItsObjectsAndTakesItsStorePage)
+{
+    Platform::GameObject& androidOnly = scene().CreateObject("AndroidOnly");
+    Platform::GameObject& iOSOnly = scene().CreateObject("iOSOnly");
+    root->androidList = {&androidOnly, nullptr};
+    root->iOSList = {&iOSOnly};
+    struct Case
+    {
+        Platform::RuntimePlatform platform;
+        bool androidActive;
+        bool iOSActive;
+        std::string shareUrl;
+    };
+    const std::vector<Case> cases = {
+        {Platform::RuntimePlatform::Desktop, true, true, std::string(UIManager::DeveloperSite)},
+        {Platform::RuntimePlatform::Android, false, true, UIManager::urlAndroid()},
+        {Platform::RuntimePlatform::IPhone, true, false, UIManager::urlIOS()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        androidOnly.SetActive(true);
+        iOSOnly.SetActive(true);
+        UIManager::shareUrl = std::string(UIManager::DeveloperSite);
+        root->StartPlatform(c.platform);
+        EXPECT_EQ(androidOnly.activeSelf(), c.androidActive);
+        EXPECT_EQ(iOSOnly.activeSelf(), c.iOSActive);
+        EXPECT_EQ(UIManager::shareUrl, c.shareUrl);
+    }
+}
+
+// The game's first frame on this desktop keeps every object and the
+// developer's site as the page the update prompt opens.
+TEST_F(UIRoot, OnThisDesktopTheFirstFrameKeepsTheObjectsAndTheDevelopersSite)
+{
+    Platform::GameObject& androidOnly = scene().CreateObject("AndroidOnly");
+    root->androidList = {&androidOnly};
+    root->iOSList = {&androidOnly};
+    Frames(1);
+    EXPECT_TRUE(androidOnly.activeSelf());
+    EXPECT_EQ(UIManager::shareUrl, UIManager::DeveloperSite);
+}

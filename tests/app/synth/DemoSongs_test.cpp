@@ -75,6 +75,19 @@ TEST(DemoSongs, DifferInTempoAndDensityLastFortyToNinetySecondsAndCoverEveryNote
             EXPECT_LE(song.lead[i - 1].start, song.lead[i].start);
         }
         EXPECT_LT(song.lead.back().start + song.lead.back().duration, song.length);
+        // Phrases, not a metronome: the gaps between notes take at least
+        // three lengths, and some notes end in a rest before the next.
+        std::set<long> gaps;
+        std::size_t rests = 0;
+        for (std::size_t i = 1; i < song.lead.size(); ++i)
+        {
+            const float gap = song.lead[i].start - song.lead[i - 1].start;
+            gaps.insert(std::lround(gap * 1000.0f));
+            // A rest: silence after a note longer than half the note.
+            rests += gap - song.lead[i - 1].duration > 0.5f * song.lead[i - 1].duration ? 1 : 0;
+        }
+        EXPECT_GE(gaps.size(), 3u);
+        EXPECT_GE(rests, 3u);
         tempi.insert(song.bpm);
         densities.insert(
             static_cast<std::size_t>(static_cast<float>(song.lead.size()) / song.length * 10.0f));
