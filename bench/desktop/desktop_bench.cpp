@@ -9,6 +9,7 @@
 #include "tests/support/SoftwareCanvas.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -19,8 +20,9 @@ void BM_DrawRoadFrame(benchmark::State& state)
     Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
     Platform::Screen::SetSize(540, 960);
     TestSupport::BuildRoadScene(engine.scene());
-    TestSupport::SoftwareCanvas canvas(540, 960);
-    Platform::SceneRenderer drawer(canvas.sdl());
+    TestSupport::SoftwareCanvas canvas(
+        540, 960, std::getenv("TT_RGB") ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
+    Platform::SceneRenderer drawer(canvas.sdl(), {.outputFormat = canvas.format()});
     // The first frames upload the textures and keep their scaled copies;
     // the rest only draw.
     drawer.Draw(engine.scene());

@@ -17,6 +17,33 @@ SDL_Color ToSdlColor(Color color)
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
+DrawList::DrawList(SDL_Renderer* renderer, const TextureCache* textures, RectangleCopies copies,
+                   DrawWays ways)
+    : renderer(renderer), textures(textures),
+      mode(copies == RectangleCopies::Kept && textures == nullptr ? RectangleCopies::Direct : copies),
+      ways(ways), kept(renderer)
+{
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Texture* DrawList::TriangleTexture(const DrawItem& item) const
+{
+    if (!item.opaque || !ways.unblendedOpaque || textures == nullptr || !software ||
+        SDL_GetRenderTarget(renderer) != nullptr)
+    {
+        return item.texture;
+    }
+    // The copy is in the window's format, not a target texture's.
+    const TextureCache::Source* source = textures->Find(item.texture);
+    return source != nullptr && source->opaqueCopy != nullptr ? source->opaqueCopy : item.texture;
+}
+
+SDL_BlendMode DrawList::Blending(const DrawItem& item) const
+{
+    return item.opaque && ways.unblendedOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 void DrawList::Clear()
 {
     vertices.clear();
@@ -124,7 +151,7 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
             }
         }
     }
-    SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(item.texture, Blending(item));
     SDL_SetTextureColorMod(item.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(item.texture, tint.a);
     if (flip == SDL_FLIP_NONE)
@@ -160,11 +187,45 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     return true;
 }
 
+void DrawList::SubmitBatches()
+{
+    for (std::size_t begin = 0; begin < items.size();)
+    {
+        SDL_Texture* texture = TriangleTexture(items[begin]);
+        const SDL_BlendMode blending = Blending(items[begin]);
+        indices.clear();
+        std::size_t end = begin;
+        for (; end < items.size() &&
+               (end == begin ||
+                (ways.batches && TriangleTexture(items[end]) == texture && Blending(items[end]) == blending));
+             ++end)
+        {
+            for (std::size_t i = 0; i < items[end].count; ++i)
+            {
+                indices.push_back(static_cast<int>(items[end].first + i));
+            }
+        }
+        if (!indices.empty())
+        {
+            SDL_SetTextureBlendMode(texture, blending);
+            SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+        }
+        begin = end;
+    }
+}
+
 void DrawList::Submit()
 {
     SDL_GetRendererOutputSize(renderer, &screenWidth, &screenHeight);
+    if (!software)
+    {
+        SubmitBatches();
+        return;
+    }
     for (const DrawItem& item : items)
     {
+        SDL_Texture* texture = TriangleTexture(item);
         const std::size_t step = item.quads ? 6 : 3;
         for (std::size_t first = item.first; first + step <= item.first + item.count; first += step)
         {
@@ -172,9 +233,9 @@ void DrawList::Submit()
             {
                 continue;
             }
-            SDL_SetTextureBlendMode(item.texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(renderer, item.texture, vertices.data() + first, static_cast<int>(step),
-                               nullptr, 0);
+            SDL_SetTextureBlendMode(texture, Blending(item));
+            SDL_RenderGeometry(renderer, texture, vertices.data() + first, static_cast<int>(step), nullptr,
+                               0);
         }
     }
 }

@@ -9,19 +9,25 @@
 // upright rectangle split along the other diagonal wrongly. An item of
 // triangles holds three vertices each.
 //
-// Submit draws the items in their order. Each quad or triangle goes to SDL
-// in a call of its own: that renderer pairs up neighbouring triangles of one
-// call to find rectangles, and two neighbouring quads can fool it. A quad
-// that lies upright on the screen with its texture unturned (mirrored at
-// most) is copied as a rectangle instead, which that renderer does many
-// times faster: from a copy kept at its size, mirroring and tint
-// (ScaledCopies.h) when its texture came from the given cache, else
-// directly, cut to the screen. EndFrame ends the frame for the kept copies.
+// Submit draws the items in their order. On SDL's software renderer each
+// quad or triangle goes to SDL in a call of its own: that renderer pairs up
+// neighbouring triangles of one call to find rectangles, and two
+// neighbouring quads can fool it. A quad that lies upright on the screen
+// with its texture unturned (mirrored at most) is copied as a rectangle
+// instead, which that renderer does many times faster: from a copy kept at
+// its size, mirroring and tint (ScaledCopies.h) when its texture came from
+// the given cache, else directly, cut to the screen. The triangles of an
+// opaque item are drawn without blending, from the cache's copy of the
+// texture in the output's own format where it has one (TextureCache.h),
+// which that renderer draws fastest. On an accelerated renderer items in a
+// row that share a texture and a blend mode go to SDL in one call, all as
+// triangles. EndFrame ends the frame for the kept copies.
 #include "platform/desktop/ScaledCopies.h"
 #include "platform/math/Math.h"
 
 #include <SDL.h>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Platform
@@ -46,6 +52,23 @@ SDL_Color ToSdlColor(Color color);
 
 class TextureCache;
 
+// The ways a frame is drawn fast; each can be turned off, for tests that
+// compare its pixels with the plain way's.
+struct DrawWays
+{
+    // Pictures' opaque middles cut out as pieces of their own
+    // (SceneRenderer.h), marked opaque.
+    bool opaqueParts = true;
+    // Opaque items drawn without blending (false: blended like the rest,
+    // from their own texture).
+    bool unblendedOpaque = true;
+    // On an accelerated renderer, items sharing a texture in one call.
+    bool batches = true;
+    // The pixel format the software renderer draws into; 0: its window's
+    // (ARGB8888 without a window).
+    std::uint32_t outputFormat = 0;
+};
+
 // How upright quads are drawn: as rectangles, from kept copies where they
 // can be (the default), as rectangles always copied directly, or as
 // triangles like any other quad (for tests that compare the ways).
@@ -61,12 +84,7 @@ class DrawList
 public:
     // Kept copies need the cache that uploaded the textures.
     DrawList(SDL_Renderer* renderer, const TextureCache* textures,
-             RectangleCopies copies = RectangleCopies::Kept)
-        : renderer(renderer), textures(textures),
-          mode(copies == RectangleCopies::Kept && textures == nullptr ? RectangleCopies::Direct : copies),
-          kept(renderer)
-    {
-    }
+             RectangleCopies copies = RectangleCopies::Kept, DrawWays ways = {});
 
     std::vector<SDL_Vertex> vertices;
     std::vector<DrawItem> items;
@@ -84,11 +102,19 @@ private:
     // The quad of six vertices from first, as a rectangle; false when it is
     // not an upright one.
     bool CopyAsRectangle(const DrawItem& item, std::size_t first);
+    // The accelerated renderer's way: runs of items in one call each.
+    void SubmitBatches();
+    // The texture and blending an item's triangles are drawn with.
+    SDL_Texture* TriangleTexture(const DrawItem& item) const;
+    SDL_BlendMode Blending(const DrawItem& item) const;
 
     SDL_Renderer* renderer;
     const TextureCache* textures;
     RectangleCopies mode;
+    DrawWays ways;
+    bool software = true;
     ScaledCopies kept;
+    std::vector<int> indices;
     int screenWidth = 0;
     int screenHeight = 0;
 };

@@ -72,7 +72,77 @@ TextureSpan SpanOf(const Sprite& picture)
     const float textureHeight = static_cast<float>(picture.texture->height);
     // Texture rows run from the top; sprite rectangles count from the bottom.
     return {picture.rect.x / textureWidth, (picture.rect.x + picture.rect.width) / textureWidth,
-            1.0f - picture.rect.y / textureHeight, 1.0f - (picture.rect.y + picture.rect.height) / textureHeight};
+            1.0f - picture.rect.y / textureHeight,
+            1.0f - (picture.rect.y + picture.rect.height) / textureHeight};
+}
+
+// The opaque part of a texture, in texture coordinates, a texel inside its
+// edges: SDL turns coordinates into whole texels, and a piece drawn without
+// blending must not reach a texel that is not opaque.
+struct OpaqueSpan
+{
+    float u0 = 0.0f;
+    float u1 = 0.0f;
+    float v0 = 0.0f;
+    float v1 = 0.0f;
+};
+
+std::optional<OpaqueSpan> OpaqueSpanOf(const TextureCache::Source* source, int textureWidth,
+                                       int textureHeight)
+{
+    if (source == nullptr || source->opaqueWidth < 4 || source->opaqueHeight < 4)
+    {
+        return std::nullopt;
+    }
+    const float width = static_cast<float>(textureWidth);
+    const float height = static_cast<float>(textureHeight);
+    return OpaqueSpan{static_cast<float>(source->opaqueX + 1) / width,
+                      static_cast<float>(source->opaqueX + source->opaqueWidth - 1) / width,
+                      static_cast<float>(source->opaqueY + 1) / height,
+                      static_cast<float>(source->opaqueY + source->opaqueHeight - 1) / height};
+}
+
+// The cut lines of one side, evenly spaced, with the opaque part's edges
+// (where they fall inside) added; lo..hi is that part along the side.
+void CutLines(int cuts, float lo, float hi, std::vector<float>& lines)
+{
+    lines.clear();
+    for (int i = 0; i <= cuts; ++i)
+    {
+        lines.push_back(static_cast<float>(i) / static_cast<float>(cuts));
+    }
+    for (const float edge : {lo, hi})
+    {
+        if (edge > 0.0f && edge < 1.0f)
+        {
+            lines.push_back(edge);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    // Lines closer than a thousandth of the side make pieces of no area.
+    lines.erase(std::unique(lines.begin(), lines.end(), [](float a, float b) { return b - a < 1e-3f; }),
+                lines.end());
+    lines.back() = 1.0f;
+}
+
+// The format the software renderer draws into: the window's, or as told;
+// the accelerated one samples any texture alike.
+std::uint32_t OutputFormat(SDL_Renderer* renderer, const DrawWays& ways)
+{
+    SDL_RendererInfo info{};
+    if (!ways.opaqueParts || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+    {
+        return TextureCache::kTextureFormat;
+    }
+    if (ways.outputFormat != 0)
+    {
+        return ways.outputFormat;
+    }
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const std::uint32_t format = window != nullptr ? SDL_GetWindowPixelFormat(window)
+                                                   : static_cast<std::uint32_t>(SDL_PIXELFORMAT_UNKNOWN);
+    return format != SDL_PIXELFORMAT_UNKNOWN ? format : TextureCache::kTextureFormat;
 }
 
 // Every active, enabled camera, by depth then scene order.
@@ -148,13 +218,36 @@ private:
     float tanHalf;
 };
 
+// Whether the quad (view-space corners bottom-left, bottom-right, top-right,
+// top-left) lands on the screen as an upright rectangle, as DrawList copies
+// one.
+bool Upright(const Projection& projection, const std::array<Vector3, 4>& view)
+{
+    std::array<SDL_FPoint, 4> corner{};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        if (view[i].z < projection.nearPlane() || view[i].z > projection.farPlane())
+        {
+            return false;
+        }
+        corner[i] = projection.ToPixel(view[i]);
+    }
+    const auto same = [](float a, float b)
+    {
+        return std::abs(a - b) <= 0.01f;
+    };
+    return same(corner[0].y, corner[1].y) && same(corner[3].y, corner[2].y) &&
+           same(corner[0].x, corner[3].x) && same(corner[1].x, corner[2].x);
+}
+
 } // namespace
 
 struct SceneRenderer::Impl
 {
-    explicit Impl(SDL_Renderer* renderer)
-        : renderer(renderer), textures(renderer), list(renderer, &textures), vertices(list.vertices),
-          items(list.items),
+    Impl(SDL_Renderer* renderer, DrawWays ways)
+        : renderer(renderer), textures(renderer, OutputFormat(renderer, ways)),
+          list(renderer, &textures, RectangleCopies::Kept, ways), vertices(list.vertices), items(list.items),
+          ways(ways),
           white(std::make_shared<Texture>("white", 1, 1, std::vector<std::uint8_t>{255, 255, 255, 255}))
     {
     }
@@ -164,15 +257,23 @@ struct SceneRenderer::Impl
     DrawList list;
     std::vector<SDL_Vertex>& vertices;
     std::vector<DrawItem>& items;
+    // The opaque pieces of the sprite being added, appended after its rim.
+    std::vector<SDL_Vertex> opaqueVertices;
+    // A quad's cut lines, kept between quads.
+    std::vector<float> columnLines;
+    std::vector<float> rowLines;
+    DrawWays ways;
     CanvasDrawer canvases;
     // The picture of particles without a sprite.
     std::shared_ptr<const Texture> white;
 
     // Appends the quad's triangles (corners bottom-left, bottom-right,
     // top-right, top-left) and widens farthestDepth to its far end; false
-    // when no part of it can be seen.
+    // when no part of it can be seen. Given the part of the texture that is
+    // opaque, a quad not drawn as an upright rectangle is cut along that
+    // part's edges too, and the pieces inside it go to opaqueVertices.
     bool EmitQuad(const Projection& projection, const std::array<Corner, 4>& quad, SDL_Color color,
-                  float& farthestDepth);
+                  float& farthestDepth, const OpaqueSpan* opaque = nullptr);
     void AddSprite(const Projection& projection, const SpriteRenderer& sprite, std::size_t sequence,
                    FrameStats& stats);
     void AddText(const Projection& projection, const TextMesh& text, std::size_t sequence, FrameStats& stats);
@@ -183,7 +284,7 @@ struct SceneRenderer::Impl
 };
 
 bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::array<Corner, 4>& quad,
-                                   SDL_Color color, float& farthestDepth)
+                                   SDL_Color color, float& farthestDepth, const OpaqueSpan* opaque)
 {
     std::array<Vector3, 4> view{};
     float nearest = 0.0f;
@@ -236,20 +337,46 @@ bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::arra
     };
     const float width = projection.screenWidth();
     const float height = projection.screenHeight();
-    bool any = false;
-    const float columnStep = 1.0f / static_cast<float>(columns);
-    const float rowStep = 1.0f / static_cast<float>(rows);
-    for (int row = 0; row < rows; ++row)
+    // Where the opaque part lies along each side (s across, t up), when the
+    // texture runs straight along the quad's sides and the quad will not be
+    // copied as an upright rectangle (that copy blends fast already).
+    float sLow = 1.0f;
+    float sHigh = 0.0f;
+    float tLow = 1.0f;
+    float tHigh = 0.0f;
+    const bool straight = quad[0].u == quad[3].u && quad[1].u == quad[2].u && quad[0].v == quad[1].v &&
+                          quad[3].v == quad[2].v && quad[0].u != quad[1].u && quad[0].v != quad[3].v;
+    if (opaque != nullptr && straight && !(columns == 1 && rows == 1 && Upright(projection, view)))
     {
-        for (int column = 0; column < columns; ++column)
+        const auto along = [](float from, float to, float a, float b, float& low, float& high)
         {
-            const float s0 = static_cast<float>(column) * columnStep;
-            const float t0 = static_cast<float>(row) * rowStep;
+            const float first = (a - from) / (to - from);
+            const float second = (b - from) / (to - from);
+            low = std::max(std::min(first, second), 0.0f);
+            high = std::min(std::max(first, second), 1.0f);
+        };
+        along(quad[0].u, quad[1].u, opaque->u0, opaque->u1, sLow, sHigh);
+        along(quad[0].v, quad[3].v, opaque->v0, opaque->v1, tLow, tHigh);
+    }
+    const bool split = sHigh > sLow && tHigh > tLow;
+    CutLines(columns, split ? sLow : 0.0f, split ? sHigh : 0.0f, columnLines);
+    CutLines(rows, split ? tLow : 0.0f, split ? tHigh : 0.0f, rowLines);
+    bool any = false;
+    for (std::size_t row = 0; row + 1 < rowLines.size(); ++row)
+    {
+        for (std::size_t column = 0; column + 1 < columnLines.size(); ++column)
+        {
+            const float s0 = columnLines[column];
+            const float s1 = columnLines[column + 1];
+            const float t0 = rowLines[row];
+            const float t1 = rowLines[row + 1];
+            const bool inside = split && s0 >= sLow && s1 <= sHigh && t0 >= tLow && t1 <= tHigh;
+            std::vector<SDL_Vertex>& sink = inside ? opaqueVertices : vertices;
             const std::array<std::array<float, 2>, 4> params{{
                 {s0, t0},
-                {s0 + columnStep, t0},
-                {s0 + columnStep, t0 + rowStep},
-                {s0, t0 + rowStep},
+                {s1, t0},
+                {s1, t1},
+                {s0, t1},
             }};
             std::array<SDL_Vertex, 4> cell{};
             bool seen = true;
@@ -282,7 +409,7 @@ bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::arra
             // for an upright rectangle, samples the texture wrongly.
             for (const std::size_t index : {0, 1, 3, 1, 2, 3})
             {
-                vertices.push_back(cell[index]);
+                sink.push_back(cell[index]);
             }
             any = true;
         }
@@ -325,6 +452,13 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
     const Transform& place = sprite.transform();
     const SDL_Color tint = ToSdlColor(color);
     DrawItem item{sprite.sortingOrder, 0.0f, sequence, texture, opaque && tint.a == 255, vertices.size(), 0};
+    // A picture with transparent texels and an opaque middle, drawn at full
+    // alpha: its opaque pieces apart, without blending.
+    const std::optional<OpaqueSpan> opaqueSpan =
+        ways.opaqueParts && !item.opaque && tint.a == 255
+            ? OpaqueSpanOf(textures.Find(texture), picture.texture->width, picture.texture->height)
+            : std::nullopt;
+    opaqueVertices.clear();
     bool any = false;
     for (float y = 0.0f; y < bounds.size.y - 1e-6f; y += tileHeight)
     {
@@ -352,13 +486,27 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
                 {place.TransformPoint({x0 + w, y0 + h, 0.0f}), tu1, tvTop},
                 {place.TransformPoint({x0, y0 + h, 0.0f}), tu0, tvTop},
             }};
-            any = EmitQuad(projection, quad, tint, item.depth) || any;
+            any = EmitQuad(projection, quad, tint, item.depth, opaqueSpan ? &*opaqueSpan : nullptr) || any;
         }
     }
     item.count = vertices.size() - item.first;
     if (any)
     {
-        items.push_back(item);
+        // The rim, then the opaque pieces as an item of their own: they
+        // share no pixel, so their order does not matter.
+        if (item.count > 0)
+        {
+            items.push_back(item);
+        }
+        if (!opaqueVertices.empty())
+        {
+            DrawItem pieces = item;
+            pieces.opaque = true;
+            pieces.first = vertices.size();
+            pieces.count = opaqueVertices.size();
+            vertices.insert(vertices.end(), opaqueVertices.begin(), opaqueVertices.end());
+            items.push_back(pieces);
+        }
         ++stats.drawn;
     }
     else
@@ -532,7 +680,8 @@ void SceneRenderer::Impl::DrawCamera(const Scene& scene, const Camera& camera, f
     list.Submit();
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl(std::make_unique<Impl>(renderer))
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, DrawWays ways)
+    : impl(std::make_unique<Impl>(renderer, ways))
 {
 }
 

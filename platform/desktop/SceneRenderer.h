@@ -34,13 +34,12 @@
 // them (ScaledCopies.h), released once a frame goes without it.
 //
 // Main thread only; the SDL renderer must outlive this object.
+#include "platform/desktop/DrawList.h"
 #include "platform/math/Math.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
-
-struct SDL_Renderer;
 
 namespace Platform
 {
@@ -64,7 +63,8 @@ public:
         int uploads = 0;
     };
 
-    explicit SceneRenderer(SDL_Renderer* renderer);
+    // ways: the fast ways of drawing (DrawList.h), all on by default.
+    explicit SceneRenderer(SDL_Renderer* renderer, DrawWays ways = {});
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();

@@ -31,7 +31,77 @@ SDL_Surface* Convert(int width, int height, const std::uint8_t* rgba)
     return surface;
 }
 
+// The largest rectangle of texels whose alpha is full, by the tallest run
+// of opaque texels above each texel of a row (one pass over the picture).
+SDL_Rect LargestOpaqueRectangle(int width, int height, const std::uint8_t* rgba)
+{
+    SDL_Rect best{0, 0, 0, 0};
+    std::vector<int> heights(static_cast<std::size_t>(width), 0);
+    std::vector<int> starts;
+    for (int y = 0; y < height; ++y)
+    {
+        const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x)
+        {
+            heights[x] = row[x * 4 + 3] == 255 ? heights[x] + 1 : 0;
+        }
+        // Columns of rising height; each popped one closes the widest
+        // rectangle of its height that ends before x.
+        starts.clear();
+        for (int x = 0; x <= width; ++x)
+        {
+            const int current = x < width ? heights[x] : 0;
+            while (!starts.empty() && heights[starts.back()] >= current)
+            {
+                const int tall = heights[starts.back()];
+                starts.pop_back();
+                const int left = starts.empty() ? 0 : starts.back() + 1;
+                if (tall * (x - left) > best.w * best.h)
+                {
+                    best = {left, y - tall + 1, x - left, tall};
+                }
+            }
+            starts.push_back(x);
+        }
+    }
+    return best;
+}
+
 } // namespace
+
+const std::uint32_t TextureCache::kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+void TextureCache::NoteOpaquePart(Source& source, int width, int height, const std::uint8_t* rgba)
+{
+    const SDL_Rect part = LargestOpaqueRectangle(width, height, rgba);
+    // A sliver is not worth a piece of its own.
+    if (part.w < 4 || part.h < 4)
+    {
+        return;
+    }
+    source.opaqueX = part.x;
+    source.opaqueY = part.y;
+    source.opaqueWidth = part.w;
+    source.opaqueHeight = part.h;
+    if (outputFormat == kTextureFormat)
+    {
+        return;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(source.pixels, outputFormat, 0);
+    SDL_Texture* copy = converted != nullptr ? SDL_CreateTexture(renderer, outputFormat,
+                                                                 SDL_TEXTUREACCESS_STATIC, width, height)
+                                             : nullptr;
+    if (copy != nullptr && SDL_UpdateTexture(copy, nullptr, converted->pixels, converted->pitch) == 0)
+    {
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+        source.opaqueCopy = copy;
+    }
+    else if (copy != nullptr)
+    {
+        SDL_DestroyTexture(copy);
+    }
+    SDL_FreeSurface(converted);
+}
 
 SDL_Texture* TextureCache::Upload(int width, int height, const std::uint8_t* rgba, const char* name)
 {
@@ -63,6 +133,10 @@ void TextureCache::Destroy(SDL_Texture* texture)
     if (auto found = sources.find(texture); found != sources.end())
     {
         SDL_FreeSurface(found->second.pixels);
+        if (found->second.opaqueCopy != nullptr)
+        {
+            SDL_DestroyTexture(found->second.opaqueCopy);
+        }
         sources.erase(found);
     }
     SDL_DestroyTexture(texture);
@@ -112,6 +186,10 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Texture>& picture, in
     for (std::size_t i = 3; i < pixels.size() && opaque; i += 4)
     {
         opaque = pixels[i] == 255;
+    }
+    if (texture != nullptr)
+    {
+        NoteOpaquePart(sources.at(texture), picture->width, picture->height, pixels.data());
     }
     // A refused picture is remembered too, so it is not retried every frame.
     pictures.emplace(picture.get(), Picture{picture, texture, opaque});

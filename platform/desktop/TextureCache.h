@@ -12,6 +12,13 @@
 // a serial of its own, for copies made of it at other sizes
 // (ScaledCopies.h).
 //
+// Each picture's largest rectangle of fully opaque texels is noted at
+// upload, so a renderer can draw that part without blending and blend only
+// the rim around it. SDL's software renderer draws a triangle fast only
+// from a texture in its output's own pixel format, so when that output is
+// not ARGB8888 (an X11 window's RGB888) a picture with an opaque part is
+// uploaded a second time in the output's format, for drawing that part.
+//
 // Main thread only; the renderer must outlive the cache.
 #include "platform/image/Texture.h"
 #include "platform/text/Font.h"
@@ -42,7 +49,14 @@ public:
         int top = 0;
     };
 
-    explicit TextureCache(SDL_Renderer* renderer) : renderer(renderer) {}
+    // outputFormat: the pixel format the renderer draws into, for the
+    // pictures' second copies; ARGB8888 (the textures' own) makes none.
+    explicit TextureCache(SDL_Renderer* renderer, std::uint32_t outputFormat = kTextureFormat)
+        : renderer(renderer), outputFormat(outputFormat)
+    {
+    }
+    // The pixel format every upload takes (SDL_PIXELFORMAT_ARGB8888).
+    static const std::uint32_t kTextureFormat;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
@@ -62,6 +76,15 @@ public:
     {
         SDL_Surface* pixels = nullptr;
         std::uint64_t serial = 0;
+        // The largest rectangle of fully opaque texels (rows from the top;
+        // empty for glyphs and pictures without one), and the picture in
+        // the output's own format for drawing it (null: the texture itself
+        // serves).
+        int opaqueX = 0;
+        int opaqueY = 0;
+        int opaqueWidth = 0;
+        int opaqueHeight = 0;
+        SDL_Texture* opaqueCopy = nullptr;
     };
     // Null for a texture this cache did not upload.
     const Source* Find(SDL_Texture* texture) const;
@@ -80,9 +103,12 @@ private:
     };
 
     SDL_Texture* Upload(int width, int height, const std::uint8_t* rgba, const char* name);
+    // Notes the opaque part of an uploaded picture, with its copy.
+    void NoteOpaquePart(Source& source, int width, int height, const std::uint8_t* rgba);
     void Destroy(SDL_Texture* texture);
 
     SDL_Renderer* renderer;
+    std::uint32_t outputFormat;
     std::unordered_map<const Texture*, Picture> pictures;
     std::unordered_map<SDL_Texture*, Source> sources;
     std::uint64_t serials = 0;

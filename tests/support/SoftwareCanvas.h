@@ -1,7 +1,7 @@
 #pragma once
-// An ARGB8888 surface (as desktop windows have) with SDL's software
-// renderer on it, for drawing tests and
-// benchmarks: no window, no display.
+// A surface with SDL's software renderer on it, for drawing tests and
+// benchmarks: no window, no display. ARGB8888 unless told otherwise; an X11
+// window's own surface is RGB888 (no alpha).
 #include <SDL.h>
 #include <cstdint>
 #include <cstring>
@@ -22,8 +22,8 @@ struct Rgba
 class SoftwareCanvas
 {
 public:
-    SoftwareCanvas(int width, int height)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+    SoftwareCanvas(int width, int height, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format)),
           renderer(surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr)
     {
         if (renderer == nullptr)
@@ -41,6 +41,7 @@ public:
 
     int width() const { return surface->w; }
     int height() const { return surface->h; }
+    Uint32 format() const { return surface->format->format; }
     SDL_Renderer* sdl() const { return renderer; }
 
     // The pixel at column x, row y from the top.

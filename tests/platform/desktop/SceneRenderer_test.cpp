@@ -435,10 +435,10 @@ TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
         TestSupport::SoftwareCanvas canvas(540, 960);
         SceneRenderer drawer(canvas.sdl());
         drawer.Draw(engine.scene());
-        EXPECT_EQ(drawer.lastFrame().drawn + drawer.lastFrame().culled, road.sprites + 1);
+        EXPECT_EQ(drawer.lastFrame().drawn + drawer.lastFrame().culled, road.sprites + road.texts);
         EXPECT_GT(drawer.lastFrame().culled, 0) << "strips beyond the far plane";
         EXPECT_GT(drawer.lastFrame().drawn, 30);
-        EXPECT_EQ(drawer.lastFrame().graphics, 4) << "the in-game display";
+        EXPECT_EQ(drawer.lastFrame().graphics, road.graphics) << "the in-game display";
 
         // Points across the character show its picture's pixels there, in
         // every piece the perspective cut it into.
