@@ -1,6 +1,11 @@
-// One drawn frame of a run of the road at 540 x 960 with SDL's software
-// renderer: the background, forty strips, candies, traps, the character, its
-// balloon, a score text and the in-game display's canvas. The goal is at least 240 frames a second.
+// What it measures: one drawn frame of a full screen of road at 540 x 960
+// with SDL's software renderer, the slower of the window's two ways of
+// drawing, into the pixel format an X11 window draws into (RGB888): the
+// background, hills at both sides, the road's strips from below the
+// screen's bottom edge to the far plane, candies and traps on them, the
+// character, its balloon, a score text and the in-game display's canvas
+// (score panel, coin counter, combo text, pause button).
+// The goal: at least 240 frames a second ("fps").
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Engine.h"
@@ -9,7 +14,6 @@
 #include "tests/support/SoftwareCanvas.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -20,8 +24,7 @@ void BM_DrawRoadFrame(benchmark::State& state)
     Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
     Platform::Screen::SetSize(540, 960);
     TestSupport::BuildRoadScene(engine.scene());
-    TestSupport::SoftwareCanvas canvas(
-        540, 960, std::getenv("TT_RGB") ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
+    TestSupport::SoftwareCanvas canvas(540, 960, SDL_PIXELFORMAT_RGB888);
     Platform::SceneRenderer drawer(canvas.sdl(), {.outputFormat = canvas.format()});
     // The first frames upload the textures and keep their scaled copies;
     // the rest only draw.
@@ -36,6 +39,7 @@ void BM_DrawRoadFrame(benchmark::State& state)
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawn"] = drawer.lastFrame().drawn;
+    Platform::Screen::Reset();
 }
 BENCHMARK(BM_DrawRoadFrame)->Unit(benchmark::kMillisecond);
 

@@ -218,17 +218,22 @@ private:
     float tanHalf;
 };
 
-// Whether the quad (view-space corners bottom-left, bottom-right, top-right,
-// top-left) lands on the screen as an upright rectangle, as DrawList copies
-// one.
-bool Upright(const Projection& projection, const std::array<Vector3, 4>& view)
+// Whether the opaque middle of a quad (view-space corners bottom-left,
+// bottom-right, top-right, top-left) is worth drawing apart: not when the
+// quad lands on the screen as an upright rectangle, as DrawList copies one
+// (that copy blends fast already), nor when it is small (the cuts would cost
+// more than they save, and would shift its few texels).
+bool WorthOpaquePieces(const Projection& projection, const std::array<Vector3, 4>& view)
 {
+    // Smaller sides than this many pixels are drawn whole.
+    constexpr float kSmallest = 16.0f;
     std::array<SDL_FPoint, 4> corner{};
     for (std::size_t i = 0; i < 4; ++i)
     {
         if (view[i].z < projection.nearPlane() || view[i].z > projection.farPlane())
         {
-            return false;
+            // Partly behind the camera: large, and cut anyway.
+            return true;
         }
         corner[i] = projection.ToPixel(view[i]);
     }
@@ -236,8 +241,11 @@ bool Upright(const Projection& projection, const std::array<Vector3, 4>& view)
     {
         return std::abs(a - b) <= 0.01f;
     };
-    return same(corner[0].y, corner[1].y) && same(corner[3].y, corner[2].y) &&
-           same(corner[0].x, corner[3].x) && same(corner[1].x, corner[2].x);
+    const bool upright = same(corner[0].y, corner[1].y) && same(corner[3].y, corner[2].y) &&
+                         same(corner[0].x, corner[3].x) && same(corner[1].x, corner[2].x);
+    const auto [minX, maxX] = std::minmax({corner[0].x, corner[1].x, corner[2].x, corner[3].x});
+    const auto [minY, maxY] = std::minmax({corner[0].y, corner[1].y, corner[2].y, corner[3].y});
+    return !upright && maxX - minX >= kSmallest && maxY - minY >= kSmallest;
 }
 
 } // namespace
@@ -338,15 +346,14 @@ bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::arra
     const float width = projection.screenWidth();
     const float height = projection.screenHeight();
     // Where the opaque part lies along each side (s across, t up), when the
-    // texture runs straight along the quad's sides and the quad will not be
-    // copied as an upright rectangle (that copy blends fast already).
+    // texture runs straight along the quad's sides.
     float sLow = 1.0f;
     float sHigh = 0.0f;
     float tLow = 1.0f;
     float tHigh = 0.0f;
     const bool straight = quad[0].u == quad[3].u && quad[1].u == quad[2].u && quad[0].v == quad[1].v &&
                           quad[3].v == quad[2].v && quad[0].u != quad[1].u && quad[0].v != quad[3].v;
-    if (opaque != nullptr && straight && !(columns == 1 && rows == 1 && Upright(projection, view)))
+    if (opaque != nullptr && straight && WorthOpaquePieces(projection, view))
     {
         const auto along = [](float from, float to, float a, float b, float& low, float& high)
         {
@@ -506,6 +513,7 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
             pieces.count = opaqueVertices.size();
             vertices.insert(vertices.end(), opaqueVertices.begin(), opaqueVertices.end());
             items.push_back(pieces);
+            ++stats.opaquePieces;
         }
         ++stats.drawn;
     }

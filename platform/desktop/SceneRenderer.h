@@ -27,6 +27,12 @@
 // pixelSize is fontSize (0: 32); glyphs are drawn from the font's own bitmaps
 // at pixelSize, the same ones that measured the text.
 //
+// A sprite drawn at full alpha whose picture has transparent texels and an
+// opaque middle (TextureCache.h), and which does not land on the screen as
+// an upright rectangle, is cut along that middle's edges as well; the pieces
+// inside it are drawn without blending, which is what the software renderer
+// spends least on, and only the rim around them is blended.
+//
 // Textures are uploaded once per picture and kept while anything holds the
 // picture; a picture nothing holds any more is released at the next Draw.
 // Glyphs are uploaded once per glyph and size. A picture drawn upright at one
@@ -61,6 +67,8 @@ public:
         int graphics = 0;
         // Textures uploaded during the frame.
         int uploads = 0;
+        // Sprites whose opaque middle was drawn apart, without blending.
+        int opaquePieces = 0;
     };
 
     // ways: the fast ways of drawing (DrawList.h), all on by default.

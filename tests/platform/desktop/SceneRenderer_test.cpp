@@ -10,6 +10,7 @@
 #include "tests/support/RoadScene.h"
 #include "tests/support/SoftwareCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -422,6 +423,94 @@ TEST_F(SceneRendererText, GlyphsLandInsideTheMeasuredRectangle)
     EXPECT_EQ(lit.outside, 0);
 }
 
+// The fast ways (opaque pieces drawn without blending, from a copy in the
+// output's format) against the plain way (every piece blended from its own
+// texture), on a full screen of road in both themes, into both the
+// ARGB8888 of an off-screen picture and the RGB888 of an X11 window: the
+// same pixels, every one. A piece taken for opaque that is not would show.
+TEST(SceneRendererFastWays, DrawTheSamePixelsAsThePlainWay)
+{
+    for (const char* theme : {"day", "night"})
+    {
+        for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}})
+        {
+            SCOPED_TRACE(std::string(theme) + " " + SDL_GetPixelFormatName(format));
+            Engine engine(std::make_unique<HeadlessBackend>(1));
+            Screen::SetSize(540, 960);
+            TestSupport::BuildRoadScene(engine.scene(), theme);
+            TestSupport::SoftwareCanvas fast(540, 960, format);
+            TestSupport::SoftwareCanvas plain(540, 960, format);
+            SceneRenderer fastDrawer(fast.sdl(), {.outputFormat = format});
+            SceneRenderer plainDrawer(plain.sdl(),
+                                      {.unblendedOpaque = false, .batches = false, .outputFormat = format});
+            // The second frame draws from the kept scaled copies.
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                fastDrawer.Draw(engine.scene());
+                plainDrawer.Draw(engine.scene());
+            }
+            EXPECT_GE(fastDrawer.lastFrame().opaquePieces, 5) << "the near strips' middles";
+            int differing = 0;
+            for (int y = 0; y < 960; ++y)
+            {
+                for (int x = 0; x < 540; ++x)
+                {
+                    const Rgba a = fast.At(x, y);
+                    const Rgba b = plain.At(x, y);
+                    const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+                    if (a.r != b.r || a.g != b.g || a.b != b.b || (alpha && a.a != b.a))
+                    {
+                        ++differing;
+                    }
+                }
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    Screen::Reset();
+}
+
+// Cutting the opaque middles out shifts texels by at most a pixel along the
+// cuts (SDL rounds each piece's corners to whole pixels and texels): against
+// a frame drawn without them, every pixel matches one at most a pixel away.
+TEST(SceneRendererFastWays, OpaquePiecesKeepThePicture)
+{
+    Engine engine(std::make_unique<HeadlessBackend>(1));
+    Screen::SetSize(540, 960);
+    TestSupport::BuildRoadScene(engine.scene());
+    TestSupport::SoftwareCanvas cut(540, 960);
+    TestSupport::SoftwareCanvas whole(540, 960);
+    SceneRenderer cutDrawer(cut.sdl());
+    SceneRenderer wholeDrawer(whole.sdl(), {.opaqueParts = false});
+    cutDrawer.Draw(engine.scene());
+    wholeDrawer.Draw(engine.scene());
+    EXPECT_EQ(wholeDrawer.lastFrame().opaquePieces, 0);
+    const auto near = [](Rgba a, Rgba b)
+    {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 24;
+    };
+    int moved = 0;
+    for (int y = 0; y < 960; ++y)
+    {
+        for (int x = 0; x < 540; ++x)
+        {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+            {
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                {
+                    const int nx = std::clamp(x + dx, 0, 539);
+                    const int ny = std::clamp(y + dy, 0, 959);
+                    found = near(cut.At(x, y), whole.At(nx, ny));
+                }
+            }
+            moved += found ? 0 : 1;
+        }
+    }
+    EXPECT_LT(moved, 540 * 960 / 2000) << "a twentieth of a percent of the screen at most";
+    Screen::Reset();
+}
+
 TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
 {
     for (const char* theme : {"day", "night"})
@@ -440,8 +529,7 @@ TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
         EXPECT_GT(drawer.lastFrame().drawn, 30);
         EXPECT_EQ(drawer.lastFrame().graphics, road.graphics) << "the in-game display";
 
-        // Points across the character show its picture's pixels there, in
-        // every piece the perspective cut it into.
+        // Points across the character show its picture's pixels there.
         const Texture& picture = *road.character->sprite->texture;
         const Transform& place = road.character->transform();
         for (const auto& [column, row] : {std::pair{64, 80}, {32, 80}, {96, 80}, {64, 40}, {40, 60}})
