@@ -187,6 +187,47 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     return true;
 }
 
+bool DrawList::FirstCoversScreen() const
+{
+    if (items.empty() || !items.front().opaque || !items.front().quads)
+    {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    // SDL turns corners into whole pixels; two pixels beyond every edge
+    // keep the edge rows covered.
+    constexpr float kMargin = 2.0f;
+    const DrawItem& item = items.front();
+    for (std::size_t first = item.first; first + 6 <= item.first + item.count; first += 6)
+    {
+        // The corners, as the quad layout above has them.
+        const SDL_FPoint bottomLeft = vertices[first].position;
+        const SDL_FPoint bottomRight = vertices[first + 1].position;
+        const SDL_FPoint topLeft = vertices[first + 2].position;
+        const SDL_FPoint topRight = vertices[first + 4].position;
+        // Each side's two corners beyond its screen edge: the quad is convex
+        // and holds the screen.
+        const bool mirroredX = bottomLeft.x > bottomRight.x;
+        const bool mirroredY = bottomLeft.y < topLeft.y;
+        const float leftmost =
+            mirroredX ? std::min(bottomRight.x, topRight.x) : std::max(bottomLeft.x, topLeft.x);
+        const float rightmost =
+            mirroredX ? std::max(bottomLeft.x, topLeft.x) : std::min(bottomRight.x, topRight.x);
+        const float highest =
+            mirroredY ? std::max(bottomLeft.y, bottomRight.y) : std::max(topLeft.y, topRight.y);
+        const float lowest =
+            mirroredY ? std::min(topLeft.y, topRight.y) : std::min(bottomLeft.y, bottomRight.y);
+        if (leftmost <= -kMargin && rightmost >= static_cast<float>(width) + kMargin && highest <= -kMargin &&
+            lowest >= static_cast<float>(height) + kMargin)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void DrawList::SubmitBatches()
 {
     for (std::size_t begin = 0; begin < items.size();)

@@ -94,6 +94,10 @@ public:
     // sequence.
     void Sort();
     void Submit();
+    // Whether the first item to be drawn is opaque and has a quad that
+    // covers the whole output with a margin, so nothing drawn before it
+    // would show.
+    bool FirstCoversScreen() const;
     // After the frame's last Submit: releases the kept copies it did not use.
     void EndFrame() { kept.EndFrame(); }
     std::size_t keptCopies() const { return kept.size(); }

@@ -226,7 +226,7 @@ private:
 bool WorthOpaquePieces(const Projection& projection, const std::array<Vector3, 4>& view)
 {
     // Smaller sides than this many pixels are drawn whole.
-    constexpr float kSmallest = 16.0f;
+    constexpr float kSmallest = 8.0f;
     std::array<SDL_FPoint, 4> corner{};
     for (std::size_t i = 0; i < 4; ++i)
     {
@@ -287,8 +287,9 @@ struct SceneRenderer::Impl
     void AddText(const Projection& projection, const TextMesh& text, std::size_t sequence, FrameStats& stats);
     void AddParticles(const Projection& projection, const ParticleEffect& effect, std::size_t sequence,
                       FrameStats& stats);
-    // The sprites and texts one camera sees, sorted and submitted.
-    void DrawCamera(const Scene& scene, const Camera& camera, float width, float height, FrameStats& stats);
+    // The sprites and texts one camera sees, sorted, in the list.
+    void CollectCamera(const Scene& scene, const Camera& camera, float width, float height,
+                       FrameStats& stats);
 };
 
 bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::array<Corner, 4>& quad,
@@ -647,8 +648,8 @@ void SceneRenderer::Impl::AddParticles(const Projection& projection, const Parti
     }
 }
 
-void SceneRenderer::Impl::DrawCamera(const Scene& scene, const Camera& camera, float width, float height,
-                                     FrameStats& stats)
+void SceneRenderer::Impl::CollectCamera(const Scene& scene, const Camera& camera, float width, float height,
+                                        FrameStats& stats)
 {
     list.Clear();
     const Projection projection(camera, width, height);
@@ -685,7 +686,6 @@ void SceneRenderer::Impl::DrawCamera(const Scene& scene, const Camera& camera, f
             }
         });
     list.Sort();
-    list.Submit();
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, DrawWays ways)
@@ -721,20 +721,36 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
     const SDL_Color background = ToSdlColor(clear         ? *clear
                                             : firstClears ? cameras.front()->backgroundColor
                                                           : Color::Black());
-    SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b,
-                           clear ? background.a : 255);
-    SDL_RenderClear(impl->renderer);
+    const auto clearScreen = [this, &background, &clear]
+    {
+        SDL_SetRenderDrawColor(impl->renderer, background.r, background.g, background.b,
+                               clear ? background.a : 255);
+        SDL_RenderClear(impl->renderer);
+        ++stats.clears;
+    };
+    if (cameras.empty())
+    {
+        clearScreen();
+    }
 
     for (std::size_t c = 0; c < cameras.size(); ++c)
     {
         const Camera& camera = *cameras[c];
+        impl->CollectCamera(scene, camera, static_cast<float>(width), static_cast<float>(height), stats);
+        // A clear that the first thing drawn hides wholly is left out: a
+        // full screen of pixels written for nothing.
+        if (c == 0 && !(impl->ways.unblendedOpaque && impl->list.FirstCoversScreen()))
+        {
+            clearScreen();
+        }
         if (c > 0 && !clear && camera.clearFlags == CameraClearFlags::SolidColor)
         {
             const SDL_Color fill = ToSdlColor(camera.backgroundColor);
             SDL_SetRenderDrawColor(impl->renderer, fill.r, fill.g, fill.b, 255);
             SDL_RenderClear(impl->renderer);
+            ++stats.clears;
         }
-        impl->DrawCamera(scene, camera, static_cast<float>(width), static_cast<float>(height), stats);
+        impl->list.Submit();
     }
 
     // The canvases over everything, in their own order.

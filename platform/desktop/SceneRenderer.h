@@ -3,7 +3,9 @@
 //
 // One Draw is one frame, in this order:
 //  1. The screen is cleared to the first camera's background colour (black
-//     when the scene has no camera or the first camera clears Nothing).
+//     when the scene has no camera or the first camera clears Nothing),
+//     unless the first thing that camera draws is opaque and covers the
+//     whole screen (a backdrop), which would hide the clear.
 //  2. Each active, enabled camera in order of depth (Camera.h), clearing
 //     again first when it clears SolidColor, draws every sprite renderer,
 //     3D text and particle effect of an active object in its culling mask,
@@ -69,6 +71,9 @@ public:
         int uploads = 0;
         // Sprites whose opaque middle was drawn apart, without blending.
         int opaquePieces = 0;
+        // Times the screen was cleared: none when the first thing drawn is
+        // opaque and hides the whole screen.
+        int clears = 0;
     };
 
     // ways: the fast ways of drawing (DrawList.h), all on by default.

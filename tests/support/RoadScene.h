@@ -66,8 +66,9 @@ inline RoadScene BuildRoadScene(Platform::Scene& scene, const std::string& theme
     built.camera->backgroundColor =
         theme == "day" ? Color(0.5f, 0.82f, 1.0f, 1.0f) : Color(0.08f, 0.1f, 0.24f, 1.0f);
 
-    // The backdrop stands far behind the road, facing the camera.
-    sprite("background_" + theme, {0.0f, 8.0f, 44.0f}, facing, 21.0f, -10);
+    // The backdrop stands far behind the road, facing the camera, and fills
+    // its view.
+    sprite("background_" + theme, {0.0f, 6.0f, 44.0f}, facing, 21.0f, -10);
     // Hills stand at both sides of the road, before the backdrop.
     sprite("hills", {-3.6f, 0.2f, 14.0f}, facing, 2.2f, -9);
     sprite("hills", {3.6f, 0.2f, 14.0f}, facing, 2.2f, -9)->flipX = true;

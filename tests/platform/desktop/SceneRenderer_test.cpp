@@ -399,6 +399,37 @@ TEST_F(SceneRendererCulling, PicturesAreUploadedOnceAndReleasedWhenNothingHoldsT
     ExpectColor(canvas.At(kWidth / 2 + 16, kHeight / 2), kGreen, 0, "the new picture");
 }
 
+TEST_F(SceneRendererCulling, ClearIsLeftOutOnlyUnderAnOpaqueCoverOfTheWholeScreen)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3 position;
+        int alpha;
+        int clears;
+        // The top row's colour.
+        Rgba top;
+    };
+    // The sprite is 40 x 40 units, the camera sees 9 x 16 around its axis.
+    const Case cases[] = {
+        {"opaque over the whole screen", {0.0f, 0.0f, 0.0f}, 255, 0, kGreen},
+        {"opaque, the top rows left", {0.0f, -21.0f, 0.0f}, 255, 1, kBlue},
+        {"see-through over the whole screen", {0.0f, 0.0f, 0.0f}, 128, 1, {0, 128, 127, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Camera& camera = AddCamera(true, {0.0f, 0.0f, -10.0f});
+        camera.orthographicSize = 8.0f;
+        SpriteRenderer& cover = AddSprite(c.position, {0, 255, 0, c.alpha}, 10);
+        cover.transform().SetLocalScale({400.0f, 400.0f, 1.0f});
+        Draw();
+        EXPECT_EQ(drawer.lastFrame().clears, c.clears);
+        ExpectColor(canvas.At(kWidth / 2, 0), c.top, 2, "top row");
+        ClearScene();
+    }
+}
+
 TEST_F(SceneRendererText, GlyphsLandInsideTheMeasuredRectangle)
 {
     const std::shared_ptr<Font> font = Font::Default();
@@ -450,6 +481,8 @@ TEST(SceneRendererFastWays, DrawTheSamePixelsAsThePlainWay)
                 plainDrawer.Draw(engine.scene());
             }
             EXPECT_GE(fastDrawer.lastFrame().opaquePieces, 5) << "the near strips' middles";
+            EXPECT_EQ(fastDrawer.lastFrame().clears, 0) << "the backdrop hides the screen";
+            EXPECT_EQ(plainDrawer.lastFrame().clears, 1);
             int differing = 0;
             for (int y = 0; y < 960; ++y)
             {
