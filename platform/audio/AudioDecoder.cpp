@@ -165,7 +165,8 @@ AudioDecodeResult DecodeWithSndfile(Bytes bytes, std::string name, AudioFormat f
                                                      &sf_close);
     if (!file)
     {
-        return Failure("unreadable " + formatName + " data: " + sf_strerror(nullptr));
+        return Failure("unreadable " + formatName +
+                       " data (truncated, damaged or not supported): " + sf_strerror(nullptr));
     }
     if ((info.format & SF_FORMAT_TYPEMASK) != SndfileContainer(format))
     {
@@ -179,6 +180,14 @@ AudioDecodeResult DecodeWithSndfile(Bytes bytes, std::string name, AudioFormat f
     if (info.frames <= 0)
     {
         return Failure("no audio frames in " + formatName + " data");
+    }
+    // libsndfile reports an unknown length as the largest count: for an Ogg
+    // stream that means no page with a position was found behind the headers,
+    // so the file was cut or its pages are damaged. Any other count above the
+    // bound is a length the file really claims.
+    if (info.frames == SF_COUNT_MAX)
+    {
+        return Failure("truncated or damaged " + formatName + " data: the stream's length cannot be found");
     }
     if (info.frames > AudioDecoder::MaxDecodedValues / info.channels)
     {

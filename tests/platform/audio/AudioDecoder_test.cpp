@@ -251,6 +251,9 @@ TEST(AudioDecoder, BadInputGivesAnErrorText)
     // bits per sample of the 16-bit file.
     const Bytes endlessFlac = Patched(flac, 21, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     const Bytes overstatedFlac = Patched(flac, 21, {0xF0, 0x00, 0x00, 0x02, 0x00});
+    // Several pages of Vorbis, cut in the middle of the stream.
+    const Bytes ogg = MakeTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 44100 * 2);
+    const Bytes halfOgg(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
     const std::vector<Case> cases = {
         {"empty", {}, AudioFormat::Unknown, "no audio data"},
         {"text", Text("<html>404 Not Found</html>"), AudioFormat::Unknown, "unknown audio format"},
@@ -268,6 +271,7 @@ TEST(AudioDecoder, BadInputGivesAnErrorText)
         {"flac claiming endless samples", endlessFlac, AudioFormat::Unknown, "longer than 30 minutes"},
         {"flac claiming more samples than it has", overstatedFlac, AudioFormat::Unknown,
          "truncated or corrupt"},
+        {"ogg cut in half", halfOgg, AudioFormat::Unknown, "truncated or damaged Ogg"},
     };
     for (const Case& c : cases)
     {
