@@ -146,6 +146,8 @@ TEST(AnalyseCommand, CutOggIsReportedAsTruncatedAndFreesWhatItOpened)
         EXPECT_EQ(run.code, 1) << run.output;
         EXPECT_NE(run.output.find("truncated"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("30 minutes"), std::string::npos) << run.output;
+        // The leak checker keeps a failing exit code as it is; its report shows.
+        EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
     }
 }
 
