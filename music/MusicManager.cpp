@@ -144,7 +144,8 @@ void MusicManager::Play(std::function<void(bool)> actionOnDone, float time, bool
     DropHold();
     // Before 0 the music is silence: pre-roll as from 0 and hold the clip back
     // for the rest when it resumes.
-    instance.Get()->holdSeconds = std::max(-time, 0.0f);
+    instance.Get()->preRollHold = std::max(-time, 0.0f);
+    instance.Get()->holdSeconds = 0.0f;
     time = std::max(time, 0.0f);
     if (audioSourceRealDelay > 0.0f)
     {
@@ -209,12 +210,13 @@ void MusicManager::UnPause(float fadeTime)
         source->SetVolume(0.0f);
     }
     MusicManager& manager = *instance.Get();
+    // A hold serves the one resume that follows it.
     const float hold = manager.holdSeconds;
+    manager.holdSeconds = 0.0f;
     if (hold > 0.0f && !source->isPlaying())
     {
         // The clip starts where it was paused, once the hold is over, on
         // the exact frame of the audio clock; its fade-in waits for it.
-        manager.holdSeconds = 0.0f;
         source->SetTime(source->time());
         manager.heldUntil = Audio::dspTime() + hold;
         source->PlayScheduled(manager.heldUntil);
@@ -239,6 +241,7 @@ void MusicManager::Stop(std::function<void()> actionOnDone, bool pitch, float fa
     {
         return;
     }
+    instance.Get()->holdSeconds = 0.0f;
     auto done = [actionOnDone]
     {
         if (actionOnDone)
@@ -292,6 +295,7 @@ void MusicManager::CancelPlay()
     Tweens::Kill(TweenId);
     DropHold();
     instance.Get()->holdSeconds = 0.0f;
+    instance.Get()->preRollHold = 0.0f;
     instance.Get()->StopRoutine(instance.Get()->WaitAudioPlayCoroutine);
     source->Stop();
 }
@@ -454,6 +458,10 @@ Routine MusicManager::DoWaitAudioPlay(std::function<void(bool)> actionOnDone, fl
         co_await NextFrame();
         waited += Time::frameTime();
     }
+    // Pre-rolled: the silence before a negative start now waits for the
+    // resume.
+    holdSeconds = preRollHold;
+    preRollHold = 0.0f;
     answer(true);
     AudioSource* source = AudioSourceReal();
     if (source != nullptr && musicToggle && musicToggle->isOn())

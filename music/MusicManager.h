@@ -27,8 +27,8 @@
 //   missing seconds (on the audio clock, to the frame), fading in only once
 //   the clip starts. So a run whose clock starts below 0 hears the clip when
 //   its clock reaches 0, as far ahead of the clock as a run started at 0.
-//   Pausing during that hold keeps what is left of it; Stop and a new Play
-//   drop it.
+//   Pausing during that hold keeps what is left of it for the next resume;
+//   Stop and a new Play drop it.
 // - CancelPlay ends what a Play left pending (the delayed start, the fades,
 //   the pre-roll wait, whose callback is then never called, and the hold)
 //   and stops the source: a run abandoned while its music pre-rolls leaves
@@ -107,7 +107,9 @@ private:
     static bool DropHold();
 
     Platform::RoutineHandle WaitAudioPlayCoroutine;
-    // Seconds of silence the clip still waits after the next UnPause.
+    // Seconds of silence before a negative start, until its pre-roll is
+    // over; then the seconds the clip waits after the next UnPause.
+    float preRollHold = 0.0f;
     float holdSeconds = 0.0f;
     // While a resumed clip is held: the audio clock's time of its start, and
     // the fade-in that waits for it.
