@@ -66,6 +66,8 @@ void UIScrollSnap::StopGlides()
     {
         Tweens::Kill(static_cast<Component*>(content));
     }
+    // The list's own glides (they belong to the list, see Glide).
+    Tweens::Kill(static_cast<Component*>(this));
     Tweens::Kill(DelayId);
 }
 
@@ -162,6 +164,12 @@ void UIScrollSnap::Glide(bool alongY, float target, float extraTime, std::functi
     RectTransform* content = contentRect.Get();
     if (content == nullptr)
     {
+        // Nothing to move (the content is gone): the snap ends at once, so
+        // the list is not left changing for good.
+        if (finish)
+        {
+            finish();
+        }
         return;
     }
     // Inertia left from a fast drag would move the content on under the
@@ -180,7 +188,9 @@ void UIScrollSnap::Glide(bool alongY, float target, float extraTime, std::functi
                           live->SetAnchoredPosition(alongY ? Vector2(now.x, value) : Vector2(value, now.y));
                       }
                   })
-        .SetTarget(*static_cast<Component*>(content))
+        // The list owns the glide: a content that goes mid-way (a list
+        // rebuilt) stops being moved, but the snap still ends and reports.
+        .SetTarget(*static_cast<Component*>(this))
         .OnComplete(
             [self, wait, finish = std::move(finish)]
             {
@@ -308,9 +318,10 @@ void UIScrollSnapVertical::OnLateFrame()
     try
     {
         Measure(true, center);
+        // Without a content (gone) there is no overscroll to measure.
         const RectTransform* content = contentRect.Get();
         const float y = content != nullptr ? content->anchoredPosition().y : 0.0f;
-        if (!isChanging && currentIndex != -1)
+        if (content != nullptr && !isChanging && currentIndex != -1)
         {
             if (deltaMin - y > 50.0f * deltaToSnap)
             {
@@ -577,7 +588,7 @@ void UIScrollSnapHorizontal::OnLateFrame()
         Measure(false, center);
         const RectTransform* content = contentRect.Get();
         const float x = content != nullptr ? content->anchoredPosition().x : 0.0f;
-        if (!isChanging && currentIndex != -1)
+        if (content != nullptr && !isChanging && currentIndex != -1)
         {
             if (itemWidth * 0.5f - x < deltaMin)
             {

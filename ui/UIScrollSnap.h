@@ -19,7 +19,9 @@
 //
 // The scroll view, the content, the marks (centre, edges, viewport), the
 // layout and the page dots are handles: a gone one is skipped (a gone
-// centre mark leaves the centre where it was last read).
+// centre mark leaves the centre where it was last read; a glide whose
+// content goes still ends and reports; without a content a snap ends at
+// once).
 //
 // UpdateLayout must be called after every change of the items: the late
 // frame works on arrays of the item count it sized, and logs an error (and
@@ -107,7 +109,7 @@ protected:
     void Measure(bool alongY, float centre);
     float SmallestDistance() const;
     // Starts the glide of the content along one axis to target, then the
-    // "delayTime" wait, then finish.
+    // "delayTime" wait, then finish; without a content, finish at once.
     void Glide(bool alongY, float target, float extraTime, std::function<void()> finish);
 };
 

@@ -372,22 +372,37 @@ TEST_F(UIScrollSnapVerticalTest, PartsDestroyedUnderTheListAreSkipped)
     Build(4);
     Frames(20);
     // The list is rebuilt while it glides: the content and its items go.
+    reports.clear();
     list->ScrollTo(3, true, 0.0f, false, nullptr);
     Frames(5);
     scene().Destroy(content->gameObject());
     Frames(5);
-    EXPECT_NO_FATAL_FAILURE(list->UpdateLayout());
-    Frames(60);
+    list->UpdateLayout();
+    // The 1.25 s glide still ends and reports, and hand scrolling comes back.
+    Frames(80);
+    EXPECT_FALSE(list->isChanging);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].index, 3);
+    EXPECT_TRUE(scroll->dragEnabled);
     // The centre mark and the scroll view go too.
     scene().Destroy(list->centerTransform->gameObject());
     scene().Destroy(*scroll);
     Frames(2);
-    list->ScrollTo(0, true, 0.0f, true, nullptr);
-    list->ScrollUp();
     PointerEventData data;
     list->OnBeginDrag(data);
     list->OnEndDrag(data);
+    EXPECT_FALSE(list->isChanging);
+    // With no content to move a snap ends at once rather than leaving the
+    // list changing for good.
+    reports.clear();
+    list->ScrollTo(1, true, 0.0f, false, nullptr);
+    EXPECT_FALSE(list->isChanging);
+    EXPECT_EQ(list->currentIndex, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].index, 1);
+    list->ScrollUp();
     Frames(60);
+    EXPECT_EQ(list->currentIndex, 0);
 }
 
 TEST_F(UIScrollSnapHorizontalTest, ASlowSwipeGlidesBackWithoutTheInertiaUnderIt)
