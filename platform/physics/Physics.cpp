@@ -28,7 +28,7 @@ struct Contact
 struct Entry
 {
     std::uint64_t serial = 0;
-    // Read through `collider` only while the handle is not gone.
+    // Read only while `collider` is not gone; it spares locking the handle.
     ColliderBase* raw = nullptr;
     Handle<ColliderBase> collider;
 };
