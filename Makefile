@@ -28,7 +28,8 @@ test: deps
 	ctest --preset tsan
 
 bench: build
-	for b in build/default/bench/*_bench; do $$b; done
+	for b in build/default/bench/*/*_bench; do $$b || exit 1; done
+	bench/beatloom/compare_onsets.sh build/default
 
 clean:
 	rm -rf build

@@ -30,7 +30,7 @@ namespace
 
 // Long enough for any block of a slow machine; a worker that takes longer
 // is left to the creation's own stall rule.
-constexpr auto kBlockWait = std::chrono::seconds(5);
+constexpr auto kBlockWait = std::chrono::milliseconds(5000);
 
 void PrintUsage()
 {
@@ -48,17 +48,6 @@ void DrawProgress(float progress)
     }
     std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), static_cast<int>(progress * 100.0f));
     std::fflush(stderr);
-}
-
-// Sleeps until the worker asks for its next block or ends, so each frame
-// hands over a block and no frame is spent on a busy worker.
-void WaitForWorker(const BeatLoom::RhythmAnalyzer& analyzer)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kBlockWait;
-    while (!analyzer.isDone() && !analyzer.waitingForData() && std::chrono::steady_clock::now() < deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
 }
 
 // The mean tempo of the beats found, 0 without beats.
@@ -131,7 +120,9 @@ int RunAnalyse(int argc, char** args)
     }
 
     const auto started = std::chrono::steady_clock::now();
-    const Platform::AudioDecodeResult decoded = Platform::AudioDecoder::DecodeFile(*audio);
+    // Decoded block by block as the analysis reads it: the song is never in
+    // memory whole.
+    const Platform::AudioDecodeResult decoded = Platform::AudioDecoder::StreamFile(*audio);
     if (!decoded.Ok())
     {
         std::fprintf(stderr, "tempotrail: cannot decode %s: %s\n", audio->c_str(), decoded.error.c_str());
@@ -171,7 +162,7 @@ int RunAnalyse(int argc, char** args)
     while (!answered)
     {
         engine.Step();
-        WaitForWorker(*analyzer);
+        analyzer->WaitForRequest(kBlockWait);
     }
     MidiCreator::OnProcessChanged.Remove(progress);
     if (terminal)
@@ -182,6 +173,13 @@ int RunAnalyse(int argc, char** args)
     const float tempo = MeanTempo(*analyzer);
     engine.Quit();
 
+    // Damage that the header did not show ends the stream early; the notes
+    // of part of a song are not the song's.
+    if (const std::string error = decoded.clip->StreamError(); !error.empty())
+    {
+        std::fprintf(stderr, "tempotrail: cannot decode %s: %s\n", audio->c_str(), error.c_str());
+        return 1;
+    }
     if (status != FileStatus::Success || !notes)
     {
         std::fprintf(stderr, "tempotrail: no notes made from %s\n", audio->c_str());

@@ -12,6 +12,8 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+# The audio analysis's spectra (single precision).
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 if(TT_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

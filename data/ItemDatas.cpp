@@ -65,6 +65,17 @@ std::vector<StageData> StageDatas::stageSaveList() const
 
 void StageDatas::ConvertToData(const std::vector<StageData>& saved)
 {
+    // The first stage of each id, as FindId would find it; a saved stage
+    // taken in is the only one of its id.
+    std::unordered_map<std::string, Item> byId;
+    byId.reserve(list.size() + saved.size());
+    for (const Item& stage : list)
+    {
+        if (stage)
+        {
+            byId.emplace(stage->id, stage);
+        }
+    }
     for (const StageData& entry : saved)
     {
         try
@@ -74,8 +85,10 @@ void StageDatas::ConvertToData(const std::vector<StageData>& saved)
             {
                 continue;
             }
-            if (const Item stage = ItemById(entry.id))
+            const auto found = byId.find(entry.id);
+            if (found != byId.end())
             {
+                const Item& stage = found->second;
                 stage->index = entry.index;
                 stage->star = entry.star;
                 stage->process = entry.process;
@@ -101,6 +114,7 @@ void StageDatas::ConvertToData(const std::vector<StageData>& saved)
                 throw std::out_of_range("negative index " + std::to_string(entry.index) + " of " + entry.id);
             }
             const auto at = std::min(static_cast<std::size_t>(entry.index), list.size());
+            byId.emplace(entry.id, stage);
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(stage));
         }
         catch (const std::exception& error)

@@ -215,30 +215,46 @@ std::shared_ptr<RoadData> GameCoreManager::RoadAt(int index) const
 void GameCoreManager::SetSpawnRoadIndex(int value)
 {
     spawnRoadIndex = value;
-    std::shared_ptr<RoadData> rd = RoadAt(value);
-    if (!rd)
+    if (std::shared_ptr<RoadData> rd = RoadAt(value))
     {
-        return;
+        SpawnPieces(rd, true, false);
     }
+}
+
+void GameCoreManager::SpawnPieces(const std::shared_ptr<RoadData>& rd, bool withCandy, bool trapsNow)
+{
     roadManager.Get()->SpawnChild(rd);
     // The queued spawns find their managers when they run: a manager gone by
     // then is skipped.
-    DelayAction::Run(kCandyDelay,
-                     [candies = candyManager, rd]
-                     {
-                         if (CandyManager* manager = candies.Get())
+    if (withCandy)
+    {
+        DelayAction::Run(kCandyDelay,
+                         [candies = candyManager, rd]
                          {
-                             manager->SpawnChild(rd);
-                         }
-                     });
-    DelayAction::Run(kTrapDelay,
-                     [traps = trapManager, rd]
-                     {
-                         if (TrapManager* manager = traps.Get())
+                             if (CandyManager* manager = candies.Get())
+                             {
+                                 manager->SpawnChild(rd);
+                             }
+                         });
+    }
+    if (trapsNow)
+    {
+        if (TrapManager* manager = trapManager.Get())
+        {
+            manager->SpawnChild(rd);
+        }
+    }
+    else
+    {
+        DelayAction::Run(kTrapDelay,
+                         [traps = trapManager, rd]
                          {
-                             manager->SpawnChild(rd);
-                         }
-                     });
+                             if (TrapManager* manager = traps.Get())
+                             {
+                                 manager->SpawnChild(rd);
+                             }
+                         });
+    }
     for (std::size_t i = 0; i < envis.size(); ++i)
     {
         if (envis[i].Get() == nullptr)
@@ -308,6 +324,7 @@ void GameCoreManager::CompleteGame()
 
 void GameCoreManager::IdleGame()
 {
+    AbandonReady();
     EachManager([](Manager& manager) { manager.DoIdleGame(); });
     elapsed = 0.0f;
     checkpoint.Reset();
@@ -372,7 +389,17 @@ void GameCoreManager::InitGame()
             return;
         }
         elapsed = reborn->time() - kRebornLeadTime;
-        SetSpawnRoadIndex(reborn->index() + 1);
+        if (reborn->index() + 1 < RoadCount())
+        {
+            SetSpawnRoadIndex(reborn->index() + 1);
+        }
+        else
+        {
+            // Nothing lies after the last piece: without it again there would
+            // be no strip to leave and no trap to meet.
+            spawnRoadIndex = reborn->index();
+            SpawnPieces(reborn, false, true);
+        }
         SetCurrentRoadIndex(reborn->index());
         SetCurrentTrapIndex(reborn->index());
         EachManager([this](Manager& manager) { manager.DoRebornGame(elapsed); });
@@ -382,8 +409,19 @@ void GameCoreManager::InitGame()
 
     perfectCount = checkpoint.perfectCount;
     actionCount = RoadCount();
-    StopRoutine(readyRoutine);
+    AbandonReady();
     readyRoutine = StartRoutine(DoGoReadyGame());
+}
+
+void GameCoreManager::AbandonReady()
+{
+    StopRoutine(readyRoutine);
+    ++readyStep;
+    if (musicPending)
+    {
+        musicPending = false;
+        MusicManager::CancelPlay();
+    }
 }
 
 Platform::Routine GameCoreManager::DoGoReadyGame()
@@ -406,18 +444,25 @@ Platform::Routine GameCoreManager::DoGoReadyGame()
     {
         SetSpawnRoadIndex(spawnRoadIndex + 1);
     }
+    musicPending = true;
     MusicManager::Play(
-        [](bool done)
+        [core = handle<GameCoreManager>(), step = readyStep](bool done)
         {
-            if (done)
+            GameCoreManager* live = core.Get();
+            if (live == nullptr || live->readyStep != step)
+            {
+                return;
+            }
+            live->musicPending = false;
+            if (!done)
+            {
+                ReturnToMain();
+            }
+            else if (GameStateManager::CurrentState() == GameState::Init)
             {
                 Platform::Log::Info("ready game....");
                 MusicManager::Pause();
                 GameStateManager::Ready();
-            }
-            else
-            {
-                ReturnToMain();
             }
         },
         elapsed, false, 0.5f, 0.5f);

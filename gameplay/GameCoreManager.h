@@ -46,6 +46,19 @@
 // pieces are spawned from there, and score, combo, stars, progress and the
 // perfect count come back. A checkpoint at 0 is a fresh start.
 //
+// A continue from the last road piece has no piece after it: that piece's
+// strip and traps come back (its candy is in the checkpoint already), the
+// traps at once so that the continue arms them, and leaving the strip
+// completes the run as before. A clock that restarts below 0 (a checkpoint
+// less than 2 s into the song) starts the music below 0 too: the music
+// holds the song back until the clock reaches 0, as far ahead of the clock
+// as in a fresh run.
+//
+// The ready step (waiting for the road, the first spawns, the music's
+// pre-roll) belongs to its Init: Idle, or a new Init, ends it together with
+// the music start it asked for, and its answer writes Ready only while the
+// state is still the Init that began it.
+//
 // Failures return to the main screen by None then Idle: no road piece at or
 // before the checkpoint, the road not built within 10 s, or the music not
 // starting.
@@ -178,6 +191,11 @@ protected:
 private:
     // Waits for the road, spawns the first pieces and pre-rolls the music.
     Platform::Routine DoGoReadyGame();
+    // Ends the ready step of the last Init and the music start it asked for.
+    void AbandonReady();
+    // Spawns the pieces of rd: the strip at once, the rest through the
+    // delay queue (the traps at once when trapsNow), the candy unless told.
+    void SpawnPieces(const std::shared_ptr<RoadData>& rd, bool withCandy, bool trapsNow);
     // Calls hook on every manager that still exists, in priority order.
     template <typename Hook> void EachManager(Hook hook);
     void SortManagers();
@@ -196,6 +214,10 @@ private:
     int currentTrapIndex = -1;
     std::shared_ptr<RoadData> currentRoad;
     Platform::RoutineHandle readyRoutine;
+    // Counts ready steps, so that the answer of an abandoned one is ignored.
+    int readyStep = 0;
+    // The ready step has asked the music to start and has had no answer.
+    bool musicPending = false;
     std::vector<std::pair<Platform::Event<bool>*, Platform::EventId>> debugSubscriptions;
     Platform::EventId mainEnterSubscription = 0;
     Platform::EventId mainExitSubscription = 0;

@@ -86,7 +86,8 @@ GameObject& StripTemplate(Scene& scene, const GameplaySceneValues& values)
     Relay<GarbageRelay>(root);
     root.AddComponent<Trigger>();
     GameObject& plank = scene.CreateObject("Plank", &root);
-    auto& picture = GameplayScenery::Picture(plank, "road_strip_day", Platform::Color::White(), values.stripOrder);
+    auto& picture =
+        GameplayScenery::Picture(plank, "road_strip_day", Platform::Color::White(), values.stripOrder);
     picture.drawMode = Platform::SpriteDrawMode::Sliced;
     picture.size = values.stripPictureSize;
     return root;
@@ -176,6 +177,7 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.gameCamera = &CameraObject(scene, "GameCamera", values.gameCameraPosition);
     made.gameCamera->gameObject().SetParent(&rig, false);
     made.gameCamera->transform().SetLocalPosition(Vector3::Zero());
+    made.gameCamera->fieldOfView = values.gameCameraFieldOfView;
     // Drawn over the backdrop camera's picture, without the backdrop.
     made.gameCamera->clearFlags = Platform::CameraClearFlags::Nothing;
     made.gameCamera->cullingMask = Platform::Camera::AllLayers & ~(1u << values.backdropLayer);
@@ -184,6 +186,7 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.cameraFraming = rig.AddComponent<CameraAnimator>();
     made.cameraFollow = rig.AddComponent<CameraController>();
     made.cameraFollow->cameraTransform = &rig.transform();
+    made.cameraFollow->followDeltaX = values.cameraFollowShareX;
     made.touchCamera = &CameraObject(scene, "TouchCamera", values.touchCameraPosition);
     made.touchCamera->orthographic = true;
     made.touchCamera->orthographicSize = values.touchCameraSize;
@@ -209,6 +212,7 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     GameObject& dragObject = scene.CreateObject("Drag", &mover);
     auto* drag = dragObject.AddComponent<PlayerDragController>();
     drag->gameCamera = made.touchCamera;
+    drag->dragRangeX = values.dragRangeX;
     // The current character, made from its skin template; the others wait
     // in the mover's map for a change of skin.
     for (const SkinLook& look : values.characters)
@@ -335,8 +339,8 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     made.themes->themePrefab = made.themes->themeTemplates[theme.prefab];
     made.themes->currentTheme = scene.Instantiate(*made.themes->themePrefab, &themeObject).handle();
 
-    // The camera follows the drag object: forward with the run, sideways
-    // with the finger.
+    // The camera follows the drag object: forward with the run (sideways
+    // by cameraFollowShareX).
     made.cameraFollow->targetFollow = &dragObject.transform();
 
     made.core->roadManager = made.road;

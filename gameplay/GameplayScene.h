@@ -83,11 +83,10 @@ struct GameplaySceneValues
     // The balloon's collider, about the size of the balloon picture.
     float balloonRadius = 0.3f;
 
-    // A road strip spans every lane the drag can reach (the drag range is
-    // +-5) and begins at its piece's height, so it is entered there. It
-    // reaches 1 unit along the road: the character leaves the last strip
-    // (which writes the accuracy) at least 8 frames after reaching it, after
-    // the last candy's judgement (the queue's frame plus 0.05 s) is in.
+    // A road strip spans every lane the drag can reach (dragRangeX) and begins at its piece's height, so it
+    // is entered there. It reaches 1 unit along the road: the character leaves the last strip (which writes
+    // the accuracy) at least 8 frames after reaching it, after the last candy's judgement (the queue's frame
+    // plus 0.05 s) is in.
     Platform::Vector2 stripSize{12.0f, 1.0f};
 
     // The candy's collider is a box that begins at the candy's own height
@@ -103,19 +102,41 @@ struct GameplaySceneValues
     // the road.
     float trapRadius = 0.3f;
 
-    // Cameras look along +z at the road from behind, the game camera a
-    // little above the player's start. The touch camera only maps touches:
-    // orthographic, so a finger's sideways travel maps to the world the same
-    // way anywhere on the screen (a screen's width is 5.6 units, 39 units of
-    // drag at the drag gain of 7).
+    // The field the player is steered across, and the view that shows it.
+    // The drag keeps the player within +-5: the outer lanes lie two lane
+    // spacings out, and the widest spacing is 2.5.
+    float dragRangeX = 5.0f;
+    // Cameras look along +z at the road from behind, 10.4 units in front of
+    // it, the game camera a little above the player's start: with the view
+    // below (12 units up and down at the road) the screen's top edge is 15
+    // units ahead, about where the fifth piece ahead is spawned on a song
+    // of half-second notes, so the road does not visibly grow at the top.
     Platform::Vector3 gameCameraPosition{0.0f, 3.0f, -10.4f};
+    // The narrowest window is portrait (540 x 960, 9:16). At 98 degrees the
+    // view there is 2 x 6.73 units wide at the road: the whole field and
+    // 1.73 to spare either side. The character is 0.64 wide either side of
+    // its place (1 with its mouth wide open) and, tilted in a quick swing,
+    // needs 94 degrees; the balloon is narrower. Square and wide windows
+    // only see more.
+    float gameCameraFieldOfView = 98.0f;
+    // So the camera stays on the road's axis sideways: the view already
+    // holds the field, and a camera drifting after the player (it lags 1.4 s
+    // behind) would carry a quick swing to the other edge out of view.
+    float cameraFollowShareX = 0.0f;
+    // The touch camera only maps touches: orthographic, so a finger's
+    // sideways travel maps to the world the same way anywhere on the
+    // screen. Half height 1.3 makes a portrait window 1.46 units wide, 10.2
+    // units of drag at the drag gain of 7: a finger or mouse moved across
+    // the window's width sweeps the whole field (a wider window in part of
+    // its width), where at half height 5 a quarter of it (137 pixels) did.
     Platform::Vector3 touchCameraPosition{0.0f, 0.0f, -10.4f};
-    float touchCameraSize = 5.0f;
+    float touchCameraSize = 1.3f;
 
     // The garbage collider trails the character by this much along the
-    // road, below the screen: the pieces it meets have been passed and are
-    // recycled, so a long song keeps a bounded number of pieces alive.
-    float garbageDistance = -4.0f;
+    // road, below the screen (the view's lower edge is 9 units below the
+    // player): the pieces it meets have been passed and are recycled, so a
+    // long song keeps a bounded number of pieces alive.
+    float garbageDistance = -11.0f;
 
     // One scenery layer per debug switch, spawning every 3 s of song time.
     int sceneryLayers = 4;
@@ -176,11 +197,13 @@ struct GameplaySceneValues
     // The menu backdrop's hills sit around the start, switched off once the
     // camera has climbed 100 units away; checked once a second.
     float menuBackdropInterval = 1.0f;
-    // The hills stand low in the start view, left and right of the road,
-    // a little behind it (local to the backdrop camera, which stands where
-    // the game camera starts).
-    Platform::Vector3 hillLeft{-3.2f, -5.0f, 13.0f};
-    Platform::Vector3 hillRight{3.2f, -5.0f, 13.0f};
+    // The hills stand low in the start view, left and right of the road
+    // (local to the backdrop camera, which stands where the game camera
+    // starts). The game camera draws them: at its 98 degrees they stand at
+    // half the depth (6.5) that suits 60 degrees, so that they fill the same
+    // part of the screen (13 x tan 30 = 6.5 x tan 49).
+    Platform::Vector3 hillLeft{-3.2f, -5.0f, 6.5f};
+    Platform::Vector3 hillRight{3.2f, -5.0f, 6.5f};
 
     // Pieces of the road: a strip is a plank across every lane, shallower
     // than its collider so that consecutive notes read as separate planks;

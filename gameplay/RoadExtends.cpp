@@ -115,24 +115,58 @@ void StepLane(Builder& state, const RoadData& previous, const RoadData& current,
     state.laneIndex += 1;
 }
 
-// A trap point is invalid where it comes closer than the lane spacing (less
-// 0.1) to another road's start in x, within 5 units ahead of it in y.
-bool IsValidTrap(const std::vector<std::shared_ptr<RoadData>>& roads, const RoadData& current,
-                 Platform::Vector3 point, float laneDistance)
+// The roads a trap test scans. A point meets only roads within 5 units
+// behind it in y; while every road so far starts no lower than the one before
+// (notes in time order at a forward speed, the usual song), those are a tail
+// of the list, found by bisection. Otherwise every road is scanned.
+struct RoadList
 {
-    for (const auto& road : roads)
+    const std::vector<std::shared_ptr<RoadData>>& roads;
+    bool ascending = true;
+
+    // Call after each road appended to roads.
+    void Appended()
     {
-        if (road->index() == current.index())
+        const std::size_t count = roads.size();
+        // Written so that a NaN also ends the ascent.
+        if (count >= 2 && !(roads[count - 1]->start.y >= roads[count - 2]->start.y))
+        {
+            ascending = false;
+        }
+    }
+};
+
+// A trap point is invalid where it comes closer than the lane spacing (less
+// 0.1) to another road's start in x, within 5 units ahead of it in y. The
+// first such road in list order is logged.
+bool IsValidTrap(const RoadList& list, const RoadData& current, Platform::Vector3 point, float laneDistance)
+{
+    auto withinReach = [&point](const std::shared_ptr<RoadData>& road)
+    {
+        return point.y - road->start.y <= 5.0f;
+    };
+    auto first = list.roads.begin();
+    if (list.ascending)
+    {
+        // Float subtraction keeps the order, so the roads out of reach come first.
+        first =
+            std::partition_point(list.roads.begin(), list.roads.end(),
+                                 [&](const std::shared_ptr<RoadData>& road) { return !withinReach(road); });
+    }
+    for (auto at = first; at != list.roads.end(); ++at)
+    {
+        const RoadData& road = **at;
+        if (road.index() == current.index())
         {
             continue;
         }
-        if (std::fabs(point.x - road->start.x) - laneDistance < -0.1f && point.y - road->start.y <= 5.0f)
+        if (std::fabs(point.x - road.start.x) - laneDistance < -0.1f && withinReach(*at))
         {
-            Platform::Log::Info("distance X: " + Text(point.x - road->start.x) +
+            Platform::Log::Info("distance X: " + Text(point.x - road.start.x) +
                                 "  ld: " + Text(laneDistance));
             Platform::Log::Info("trap invalid: " + std::to_string(current.index()) + "   " +
-                                NoteTypeName(current.noteType()) + "   " + std::to_string(road->index()) +
-                                "  " + NoteTypeName(road->noteType()));
+                                NoteTypeName(current.noteType()) + "   " + std::to_string(road.index()) +
+                                "  " + NoteTypeName(road.noteType()));
             return false;
         }
     }
@@ -141,8 +175,8 @@ bool IsValidTrap(const std::vector<std::shared_ptr<RoadData>>& roads, const Road
 
 // Places the traps of current; true when the note reached the second trap
 // point (the step after which the build may wait).
-bool PlaceTraps(Builder& state, const std::vector<std::shared_ptr<RoadData>>& roads, RoadData& current,
-                float laneDistance, float maxLaneDistance, float process, int countX1ComboAfterProcess)
+bool PlaceTraps(Builder& state, const RoadList& roads, RoadData& current, float laneDistance,
+                float maxLaneDistance, float process, int countX1ComboAfterProcess)
 {
     if (state.x == 0.0f && state.checkpoint == 0)
     {
@@ -195,6 +229,7 @@ Platform::Routine RoadExtends::LoadRoads(RoadManager* rm, std::vector<NoteData> 
     Platform::RandomSource& random = rm->random != nullptr ? *rm->random : Platform::RandomSource::Shared();
     const int batch = std::max(1, rm->loadBatchSize);
     int sinceWait = 0;
+    RoadList built{rm->roadDatas};
     auto previous = std::make_shared<RoadData>();
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
@@ -220,6 +255,7 @@ Platform::Routine RoadExtends::LoadRoads(RoadManager* rm, std::vector<NoteData> 
         previous->end = point;
         current->start = point;
         rm->roadDatas.push_back(current);
+        built.Appended();
 
         const int type = TypeValue(note.noteType);
         if (note.noteType == NoteType::X1 || note.noteType == NoteType::X1E)
@@ -235,8 +271,8 @@ Platform::Routine RoadExtends::LoadRoads(RoadManager* rm, std::vector<NoteData> 
         {
             previous->traps.clear();
         }
-        const bool reachedSecondTrap = PlaceTraps(state, rm->roadDatas, *current, laneDistance,
-                                                  maxLaneDistance, process, countX1ComboAfterProcess);
+        const bool reachedSecondTrap = PlaceTraps(state, built, *current, laneDistance, maxLaneDistance,
+                                                  process, countX1ComboAfterProcess);
         previous = current;
         if (reachedSecondTrap && ++sinceWait >= batch)
         {

@@ -13,7 +13,9 @@
 // - the start point (lane x spacing, time x speed.y, time x speed.z), which
 //   is also the previous road's end;
 // - the trap points, up to two at maxLaneDistance either side, each only
-//   where it keeps clear of every other road within 5 units ahead.
+//   where it keeps clear of every other road within 5 units ahead. While the
+//   road climbs (notes in time order at a forward speed) only the roads
+//   within that reach are looked at, so the build is linear in the notes.
 // After the last note rm.isLoaded is true; an empty note list logs
 // "[GetNotes]-> Total: 0" and leaves it false.
 //

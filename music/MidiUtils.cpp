@@ -204,8 +204,13 @@ std::vector<NoteData> MidiUtils::ConvertMidiTo(const Midora::MidiTrack& midi,
     std::vector<NoteData> notes;
     try
     {
+        // A track's times only grow, so a time met before is the one just
+        // met; a time that goes back (a track out of order) brings in the
+        // set of every time met so far.
         std::vector<float> times;
+        times.reserve(midi.Messages().size());
         std::unordered_set<float> seen;
+        bool ordered = true;
         for (const auto& message : midi.Messages())
         {
             if (message->Type() != Midora::EventType::NoteOn)
@@ -219,6 +224,21 @@ std::vector<NoteData> MidiUtils::ConvertMidiTo(const Midora::MidiTrack& midi,
                 continue;
             }
             const float t = noteOn.atTime;
+            if (ordered)
+            {
+                if (times.empty() || t > times.back())
+                {
+                    times.push_back(t);
+                    continue;
+                }
+                if (t == times.back())
+                {
+                    continue;
+                }
+                // A time that goes back, or a NaN: from here on the set decides.
+                ordered = false;
+                seen.insert(times.begin(), times.end());
+            }
             if (seen.insert(t).second)
             {
                 times.push_back(t);

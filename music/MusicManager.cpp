@@ -7,6 +7,8 @@
 #include "platform/scene/Time.h"
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
+
 using namespace Platform;
 
 float MusicManager::latency = 0.0f;
@@ -139,6 +141,12 @@ void MusicManager::Play(std::function<void(bool)> actionOnDone, float time, bool
         return;
     }
     Tweens::Kill(TweenId);
+    DropHold();
+    // Before 0 the music is silence: pre-roll as from 0 and hold the clip back
+    // for the rest when it resumes.
+    instance.Get()->preRollHold = std::max(-time, 0.0f);
+    instance.Get()->holdSeconds = 0.0f;
+    time = std::max(time, 0.0f);
     if (audioSourceRealDelay > 0.0f)
     {
         Handle<AudioSource> target(source);
@@ -173,10 +181,21 @@ void MusicManager::Play(std::function<void(bool)> actionOnDone, float time, bool
 
 void MusicManager::Pause()
 {
-    if (AudioSource* source = SourceOrError("Pause"))
+    AudioSource* source = SourceOrError("Pause");
+    if (source == nullptr)
     {
-        source->Pause();
+        return;
     }
+    MusicManager& manager = *instance.Get();
+    if (manager.heldUntil >= 0.0)
+    {
+        // The rest of the hold waits for the next resume.
+        const double now = Audio::dspTime();
+        manager.holdSeconds = now < manager.heldUntil ? static_cast<float>(manager.heldUntil - now) : 0.0f;
+        manager.heldUntil = -1.0;
+        manager.heldFade.Kill();
+    }
+    source->Pause();
 }
 
 void MusicManager::UnPause(float fadeTime)
@@ -189,6 +208,23 @@ void MusicManager::UnPause(float fadeTime)
     if (fadeTime > 0.0f)
     {
         source->SetVolume(0.0f);
+    }
+    MusicManager& manager = *instance.Get();
+    // A hold serves the one resume that follows it.
+    const float hold = manager.holdSeconds;
+    manager.holdSeconds = 0.0f;
+    if (hold > 0.0f && !source->isPlaying())
+    {
+        // The clip starts where it was paused, once the hold is over, on
+        // the exact frame of the audio clock; its fade-in waits for it.
+        source->SetTime(source->time());
+        manager.heldUntil = Audio::dspTime() + hold;
+        source->PlayScheduled(manager.heldUntil);
+        if (IsOn())
+        {
+            manager.heldFade = FadeVolume(*source, MaxVolume(), fadeTime).SetDelay(hold).SetUnscaled();
+        }
+        return;
     }
     // With music switched off the source resumes silent, as FadeIn keeps it.
     if (IsOn())
@@ -205,6 +241,7 @@ void MusicManager::Stop(std::function<void()> actionOnDone, bool pitch, float fa
     {
         return;
     }
+    instance.Get()->holdSeconds = 0.0f;
     auto done = [actionOnDone]
     {
         if (actionOnDone)
@@ -212,7 +249,8 @@ void MusicManager::Stop(std::function<void()> actionOnDone, bool pitch, float fa
             actionOnDone();
         }
     };
-    if (fadeTime <= 0.0f || source->volume() == 0.0f)
+    // A clip still held back is silent: it stops at once.
+    if (DropHold() || fadeTime <= 0.0f || source->volume() == 0.0f)
     {
         source->Stop();
         done();
@@ -245,6 +283,41 @@ void MusicManager::Stop(std::function<void()> actionOnDone, bool pitch, float fa
                 }
                 done();
             });
+}
+
+void MusicManager::CancelPlay()
+{
+    AudioSource* source = SourceOrError("CancelPlay");
+    if (source == nullptr)
+    {
+        return;
+    }
+    Tweens::Kill(TweenId);
+    DropHold();
+    instance.Get()->holdSeconds = 0.0f;
+    instance.Get()->preRollHold = 0.0f;
+    instance.Get()->StopRoutine(instance.Get()->WaitAudioPlayCoroutine);
+    source->Stop();
+}
+
+bool MusicManager::DropHold()
+{
+    MusicManager* manager = instance.Get();
+    if (manager == nullptr || manager->heldUntil < 0.0)
+    {
+        return false;
+    }
+    const bool held = Audio::dspTime() < manager->heldUntil;
+    manager->heldUntil = -1.0;
+    manager->heldFade.Kill();
+    if (held)
+    {
+        if (AudioSource* source = AudioSourceReal())
+        {
+            source->Stop();
+        }
+    }
+    return held;
 }
 
 void MusicManager::FadeIn(std::function<void()> actionOnDone, float volume, float fadeTime)
@@ -385,6 +458,10 @@ Routine MusicManager::DoWaitAudioPlay(std::function<void(bool)> actionOnDone, fl
         co_await NextFrame();
         waited += Time::frameTime();
     }
+    // Pre-rolled: the silence before a negative start now waits for the
+    // resume.
+    holdSeconds = preRollHold;
+    preRollHold = 0.0f;
     answer(true);
     AudioSource* source = AudioSourceReal();
     if (source != nullptr && musicToggle && musicToggle->isOn())

@@ -22,6 +22,17 @@
 //   time + latency (5 s from the start, else "Play Music -> wait latency
 //   failed!"); on success the callback gets true and, when the music toggle
 //   exists and is on, the volume fades up to MaxVolume.
+// - A negative start position is silence before the clip: the pre-roll runs
+//   as for a start at 0, and the next UnPause holds the clip back for the
+//   missing seconds (on the audio clock, to the frame), fading in only once
+//   the clip starts. So a run whose clock starts below 0 hears the clip when
+//   its clock reaches 0, as far ahead of the clock as a run started at 0.
+//   Pausing during that hold keeps what is left of it for the next resume;
+//   Stop and a new Play drop it.
+// - CancelPlay ends what a Play left pending (the delayed start, the fades,
+//   the pre-roll wait, whose callback is then never called, and the hold)
+//   and stops the source: a run abandoned while its music pre-rolls leaves
+//   nothing to start later.
 // - The music toggle silences fades in: FadeIn and UnPause fade only while
 //   music is on; FadeOut and Stop always act.
 // - latency is read from the preference "latency" (0 when it holds none)
@@ -73,6 +84,7 @@ public:
     static void Pause();
     static void UnPause(float fadeTime);
     static void Stop(std::function<void()> actionOnDone, bool pitch, float fadeTime);
+    static void CancelPlay();
     static void FadeIn(std::function<void()> actionOnDone, float volume, float fadeTime);
     static void FadeOut(std::function<void()> actionOnDone, float fadeTime);
     static void SetPitch(float pitch, float timeAnim, std::function<void()> onDone,
@@ -91,7 +103,18 @@ private:
     static Platform::Tween FadeVolume(Platform::AudioSource& source, float volume, float fadeTime);
     static void KillSourceTweens(Platform::AudioSource& source);
 
+    // Drops the hold of a negative start; true when the clip was still held.
+    static bool DropHold();
+
     Platform::RoutineHandle WaitAudioPlayCoroutine;
+    // Seconds of silence before a negative start, until its pre-roll is
+    // over; then the seconds the clip waits after the next UnPause.
+    float preRollHold = 0.0f;
+    float holdSeconds = 0.0f;
+    // While a resumed clip is held: the audio clock's time of its start, and
+    // the fade-in that waits for it.
+    double heldUntil = -1.0;
+    Platform::Tween heldFade;
 
     static Platform::Handle<MusicManager> instance;
 };

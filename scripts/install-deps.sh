@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libsndfile1-dev libmpg123-dev
+  libsndfile1-dev libmpg123-dev libfftw3-dev
   libpng-dev libjpeg62-turbo-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libsdl2-dev librsvg2-bin xvfb xauth xdotool

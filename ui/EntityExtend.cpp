@@ -22,13 +22,13 @@ Platform::Transform* ItemRect::transform() const
 
 void EntityExtend::OnCreate()
 {
-    if (item != nullptr)
+    if (GameObject* templateObject = item.Get())
     {
-        if (!item->isTemplate())
+        if (!templateObject->isTemplate())
         {
-            item->SetActive(!hideItem);
+            templateObject->SetActive(!hideItem);
         }
-        itemRect = item->GetComponent<Platform::RectTransform>();
+        itemRect = templateObject->GetComponent<Platform::RectTransform>();
     }
 }
 

@@ -9,7 +9,9 @@
 // find records by index, first child object or item; RemoveChild detaches an
 // item from its parent (destroying it on request) and drops its record.
 // Records of items destroyed elsewhere read as gone: RemoveChild leaves such
-// a record alone.
+// a record alone. The template, its rectangle and the content are handles
+// too: with a gone template nothing is made, under a gone content nothing
+// is placed (the copy stays at the scene's root, as with no content).
 //
 // Subclasses call EntityExtend::OnCreate first from their own OnCreate.
 #include "platform/scene/Component.h"
@@ -47,13 +49,13 @@ class EntityExtend : public Platform::Component
 {
 public:
     // The template of the children.
-    Platform::GameObject* item = nullptr;
+    Platform::Handle<Platform::GameObject> item;
     // The template's rectangle, taken at creation.
-    Platform::RectTransform* itemRect = nullptr;
+    Platform::Handle<Platform::RectTransform> itemRect;
     // The template is switched off at creation; false leaves it on.
     bool hideItem = true;
     // Default parent of created children.
-    Platform::RectTransform* contentRect = nullptr;
+    Platform::Handle<Platform::RectTransform> contentRect;
     std::vector<ItemRect> items;
 
     int itemsLength() const { return static_cast<int>(items.size()); }
@@ -84,7 +86,7 @@ private:
 
 template <typename T> T* EntityExtend::Add(int index, bool worldPositionStays)
 {
-    return Add<T>(item, index, contentRect, worldPositionStays);
+    return Add<T>(item.Get(), index, contentRect.Get(), worldPositionStays);
 }
 
 template <typename T>

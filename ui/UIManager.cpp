@@ -113,14 +113,14 @@ Platform::RectTransform* UIManager::UIContainer()
     {
         return nullptr;
     }
-    if (instance->uiContainer == nullptr)
+    if (instance->uiContainer.Get() == nullptr)
     {
         if (auto* first = instance->scene().FindFirst<UIManager>())
         {
             instance->uiContainer = first->GetComponent<Platform::RectTransform>();
         }
     }
-    return instance->uiContainer;
+    return instance->uiContainer.Get();
 }
 
 void UIManager::SetUIContainer(Platform::RectTransform* container)
@@ -251,11 +251,11 @@ void UIManager::UpdateUIScreenRect()
     if (instance != nullptr)
     {
         const float s = scaleRatio();
-        for (Platform::Transform* scaled : instance->scaleRatioTransform)
+        for (const auto& entry : instance->scaleRatioTransform)
         {
-            if (scaled != nullptr)
+            if (Platform::GameObject* scaled = entry.Get())
             {
-                scaled->SetLocalScale({s, s, s});
+                scaled->transform().SetLocalScale({s, s, s});
             }
         }
     }
@@ -339,9 +339,9 @@ void UIManager::OnCreate()
     debugListener = DebugMode::OnDebugModeChanged.Add(
         [this](bool on)
         {
-            if (on && takeScreenshot != nullptr)
+            if (Platform::Button* button = takeScreenshot.Get(); on && button != nullptr)
             {
-                takeScreenshot->gameObject().SetActive(true);
+                button->gameObject().SetActive(true);
             }
         });
 }
@@ -352,9 +352,9 @@ void UIManager::OnStart()
     SetListPopup({});
     Platform::Time::SetTargetFrameRate(60);
     StartPlatform(Platform::Device::platform());
-    if (takeScreenshot != nullptr)
+    if (Platform::Button* button = takeScreenshot.Get())
     {
-        takeScreenshot->gameObject().SetActive(false);
+        button->gameObject().SetActive(false);
     }
     StartRoutine(ScreenSizeRoutine());
     StartRoutine(OrientationRoutine());

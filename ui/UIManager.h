@@ -105,11 +105,14 @@ public:
 
     static UIManager* instance;
 
-    Platform::RectTransform* uiContainer = nullptr;
+    // Parts elsewhere in the scene are held as handles: a gone one is
+    // skipped (a gone container reads as the root's own rectangle).
+    Platform::Handle<Platform::RectTransform> uiContainer;
     std::int32_t bundleVersion = 1901010000;
-    Platform::Button* takeScreenshot = nullptr;
+    Platform::Handle<Platform::Button> takeScreenshot;
     Platform::UIEvent<> OnSizeChanged;
-    std::vector<Platform::Transform*> scaleRatioTransform;
+    // The objects whose transforms get the scale factor.
+    std::vector<Platform::Handle<Platform::GameObject>> scaleRatioTransform;
     // The stored UI rectangle, taken from the container.
     Platform::Rect uiRect;
     std::vector<Platform::Handle<Platform::Text>> versionBuildTexts;

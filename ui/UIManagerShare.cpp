@@ -302,8 +302,8 @@ void UIManager::StartIdentity()
             text->text = appVerstionDetail();
         }
     }
-    if (takeScreenshot != nullptr)
+    if (Platform::Button* button = takeScreenshot.Get())
     {
-        takeScreenshot->onClick.AddListener([] { TakeScreenshotAndShare(); });
+        button->onClick.AddListener([] { TakeScreenshotAndShare(); });
     }
 }

@@ -30,13 +30,14 @@ float Closeness(float offset, float edge)
 void UIScrollSnap::OnCreate()
 {
     EntityExtend::OnCreate();
+    // Empty handles were never set; gone ones stay gone.
     if (scrollRect == nullptr)
     {
         scrollRect = GetComponent<ScrollView>();
     }
-    if (contentRect == nullptr && scrollRect != nullptr)
+    if (ScrollView* view = scrollRect.Get(); contentRect == nullptr && view != nullptr)
     {
-        contentRect = scrollRect->content;
+        contentRect = view->content;
     }
 }
 
@@ -61,11 +62,21 @@ bool UIScrollSnap::BeginScrollTo(int& index, bool disableScroll, bool force)
 
 void UIScrollSnap::StopGlides()
 {
-    if (contentRect != nullptr)
+    if (RectTransform* content = contentRect.Get())
     {
-        Tweens::Kill(static_cast<Component*>(contentRect));
+        Tweens::Kill(static_cast<Component*>(content));
     }
+    // The list's own glides (they belong to the list, see Glide).
+    Tweens::Kill(static_cast<Component*>(this));
     Tweens::Kill(DelayId);
+}
+
+void UIScrollSnap::StopInertia()
+{
+    if (ScrollView* view = scrollRect.Get())
+    {
+        view->StopMovement();
+    }
 }
 
 void UIScrollSnap::OnBeginDrag(PointerEventData& eventData)
@@ -93,9 +104,9 @@ void UIScrollSnap::AddChildSample(const std::function<void()>& actionOnDone)
 
 void UIScrollSnap::SetHandScrolling(bool value)
 {
-    if (scrollRect != nullptr)
+    if (ScrollView* view = scrollRect.Get())
     {
-        scrollRect->dragEnabled = value;
+        view->dragEnabled = value;
     }
 }
 
@@ -150,22 +161,36 @@ float UIScrollSnap::SmallestDistance() const
 
 void UIScrollSnap::Glide(bool alongY, float target, float extraTime, std::function<void()> finish)
 {
-    RectTransform* content = contentRect;
+    RectTransform* content = contentRect.Get();
     if (content == nullptr)
     {
+        // Nothing to move (the content is gone): the snap ends at once, so
+        // the list is not left changing for good.
+        if (finish)
+        {
+            finish();
+        }
         return;
     }
+    // Inertia left from a fast drag would move the content on under the
+    // glide and past its end.
+    StopInertia();
     const Vector2 start = content->anchoredPosition();
     const float from = alongY ? start.y : start.x;
     const float wait = std::max(extraTime, 0.0f);
     Handle<UIScrollSnap> self(this);
     Tweens::Float(from, target, GlideDuration(from, target, extraTime),
-                  [content, alongY](float value)
+                  [moved = Handle<RectTransform>(content), alongY](float value)
                   {
-                      const Vector2 now = content->anchoredPosition();
-                      content->SetAnchoredPosition(alongY ? Vector2(now.x, value) : Vector2(value, now.y));
+                      if (RectTransform* live = moved.Get())
+                      {
+                          const Vector2 now = live->anchoredPosition();
+                          live->SetAnchoredPosition(alongY ? Vector2(now.x, value) : Vector2(value, now.y));
+                      }
                   })
-        .SetTarget(*static_cast<Component*>(content))
+        // The list owns the glide: a content that goes mid-way (a list
+        // rebuilt) stops being moved, but the snap still ends and reports.
+        .SetTarget(*static_cast<Component*>(this))
         .OnComplete(
             [self, wait, finish = std::move(finish)]
             {
@@ -215,31 +240,39 @@ void UIScrollSnapVertical::OnCreate()
                 }
             });
     }
-    if (centerTransform == nullptr)
+    RectTransform* centre = centerTransform.Get();
+    if (centre == nullptr)
     {
         Log::Warning("Please define the RectTransform for the Center viewport of the scrollable area");
     }
     if (layoutGroupSpacing == 0.0f)
     {
-        VerticalLayoutGroup* layout = verticalLayoutGroup != nullptr ? verticalLayoutGroup
-                                      : contentRect != nullptr
-                                          ? contentRect->GetComponent<VerticalLayoutGroup>()
-                                          : nullptr;
-        if (layout != nullptr)
+        if (const VerticalLayoutGroup* layout = ContentLayout())
         {
             layoutGroupSpacing = layout->spacing;
         }
     }
-    if (centerTransform != nullptr)
+    if (centre != nullptr)
     {
-        center = centerTransform->transform().position().y;
-        if (viewPortTransform != nullptr)
+        center = centre->transform().position().y;
+        if (RectTransform* viewPort = viewPortTransform.Get())
         {
-            viewPortTransform->transform().SetPosition(centerTransform->transform().position());
+            viewPort->transform().SetPosition(centre->transform().position());
         }
     }
-    itemHeight = (itemRect != nullptr ? itemRect->rect().height : 0.0f) + layoutGroupSpacing;
+    const RectTransform* templateRect = itemRect.Get();
+    itemHeight = (templateRect != nullptr ? templateRect->rect().height : 0.0f) + layoutGroupSpacing;
     isChanging = false;
+}
+
+VerticalLayoutGroup* UIScrollSnapVertical::ContentLayout() const
+{
+    if (verticalLayoutGroup != nullptr)
+    {
+        return verticalLayoutGroup.Get();
+    }
+    const RectTransform* content = contentRect.Get();
+    return content != nullptr ? content->GetComponent<VerticalLayoutGroup>() : nullptr;
 }
 
 void UIScrollSnapVertical::OnBeginDrag(PointerEventData& eventData)
@@ -257,13 +290,20 @@ void UIScrollSnapVertical::UpdateLayout()
     deltaCenter = h * n / 2.0f;
     deltaMax = h / 2.0f + h * (n - 1.0f);
     Measure(true, center);
-    if (items.empty() && contentRect != nullptr && centerTransform != nullptr)
+    RectTransform* content = contentRect.Get();
+    const RectTransform* centre = centerTransform.Get();
+    if (items.empty() && content != nullptr && centre != nullptr)
     {
-        RectTransform* content = contentRect;
-        const float target = centerTransform->transform().position().y;
+        StopInertia();
+        const float target = centre->transform().position().y;
         Tweens::Float(content->anchoredPosition().y, target, 0.125f,
-                      [content](float y)
-                      { content->SetAnchoredPosition(Vector2(content->anchoredPosition().x, y)); })
+                      [moved = Handle<RectTransform>(content)](float y)
+                      {
+                          if (RectTransform* live = moved.Get())
+                          {
+                              live->SetAnchoredPosition(Vector2(live->anchoredPosition().x, y));
+                          }
+                      })
             .SetTarget(*static_cast<Component*>(content));
     }
     EffectPass();
@@ -278,8 +318,10 @@ void UIScrollSnapVertical::OnLateFrame()
     try
     {
         Measure(true, center);
-        const float y = contentRect != nullptr ? contentRect->anchoredPosition().y : 0.0f;
-        if (!isChanging && currentIndex != -1)
+        // Without a content (gone) there is no overscroll to measure.
+        const RectTransform* content = contentRect.Get();
+        const float y = content != nullptr ? content->anchoredPosition().y : 0.0f;
+        if (content != nullptr && !isChanging && currentIndex != -1)
         {
             if (deltaMin - y > 50.0f * deltaToSnap)
             {
@@ -318,12 +360,15 @@ void UIScrollSnapVertical::EffectPass()
     {
         CheckArrays();
         minDistance = SmallestDistance();
-        topY = topTransform != nullptr ? topTransform->transform().position().y : 3.0f * itemHeight;
-        if (centerTransform != nullptr)
+        const RectTransform* top = topTransform.Get();
+        const RectTransform* centre = centerTransform.Get();
+        const RectTransform* bottom = bottomTransform.Get();
+        topY = top != nullptr ? top->transform().position().y : 3.0f * itemHeight;
+        if (centre != nullptr)
         {
-            center = centerTransform->transform().position().y;
+            center = centre->transform().position().y;
         }
-        bottomY = bottomTransform != nullptr ? bottomTransform->transform().position().y : -3.0f * itemHeight;
+        bottomY = bottom != nullptr ? bottom->transform().position().y : -3.0f * itemHeight;
         for (std::size_t i = 0; i < items.size(); ++i)
         {
             Transform* placed = items[i].transform();
@@ -428,9 +473,7 @@ void UIScrollSnapVertical::ScrollDown()
 
 void UIScrollSnapVertical::OrderChild()
 {
-    VerticalLayoutGroup* layout = verticalLayoutGroup != nullptr ? verticalLayoutGroup
-                                  : contentRect != nullptr ? contentRect->GetComponent<VerticalLayoutGroup>()
-                                                           : nullptr;
+    VerticalLayoutGroup* layout = ContentLayout();
     if (layout != nullptr)
     {
         layout->SetLayout();
@@ -490,34 +533,36 @@ void UIScrollSnapHorizontal::OnCreate()
                 }
             });
     }
-    if (centerTransform == nullptr)
+    const RectTransform* centre = centerTransform.Get();
+    if (centre == nullptr)
     {
         Log::Warning("Please define the RectTransform for the Center viewport of the scrollable area");
     }
-    if (layoutGroupSpacing == 0.0f && contentRect != nullptr)
+    if (const RectTransform* content = contentRect.Get(); layoutGroupSpacing == 0.0f && content != nullptr)
     {
-        if (auto* layout = contentRect->GetComponent<HorizontalLayoutGroup>())
+        if (auto* layout = content->GetComponent<HorizontalLayoutGroup>())
         {
             layoutGroupSpacing = layout->spacing;
         }
     }
-    if (centerTransform != nullptr)
+    if (centre != nullptr)
     {
-        center = centerTransform->transform().position().x;
-        if (scrollRect != nullptr)
+        center = centre->transform().position().x;
+        if (ScrollView* view = scrollRect.Get())
         {
-            scrollRect->transform().SetPosition(centerTransform->transform().position());
+            view->transform().SetPosition(centre->transform().position());
         }
     }
-    itemWidth = (itemRect != nullptr ? itemRect->rect().width : 0.0f) + layoutGroupSpacing;
+    const RectTransform* templateRect = itemRect.Get();
+    itemWidth = (templateRect != nullptr ? templateRect->rect().width : 0.0f) + layoutGroupSpacing;
     isChanging = false;
-    const float centreX = centerTransform != nullptr ? centerTransform->transform().position().x : 0.0f;
-    rightX = rightTransform != nullptr && centerTransform != nullptr
-                 ? rightTransform->transform().position().x + centreX
-                 : 3.0f * itemWidth;
-    leftX = leftTransform != nullptr && centerTransform != nullptr
-                ? leftTransform->transform().position().x + centreX
-                : -3.0f * itemWidth;
+    const float centreX = centre != nullptr ? centre->transform().position().x : 0.0f;
+    const RectTransform* right = rightTransform.Get();
+    const RectTransform* left = leftTransform.Get();
+    rightX =
+        right != nullptr && centre != nullptr ? right->transform().position().x + centreX : 3.0f * itemWidth;
+    leftX =
+        left != nullptr && centre != nullptr ? left->transform().position().x + centreX : -3.0f * itemWidth;
 }
 
 void UIScrollSnapHorizontal::UpdateLayout()
@@ -541,8 +586,9 @@ void UIScrollSnapHorizontal::OnLateFrame()
     try
     {
         Measure(false, center);
-        const float x = contentRect != nullptr ? contentRect->anchoredPosition().x : 0.0f;
-        if (!isChanging && currentIndex != -1)
+        const RectTransform* content = contentRect.Get();
+        const float x = content != nullptr ? content->anchoredPosition().x : 0.0f;
+        if (content != nullptr && !isChanging && currentIndex != -1)
         {
             if (itemWidth * 0.5f - x < deltaMin)
             {
@@ -648,7 +694,8 @@ void UIScrollSnapHorizontal::ScrollTo(int index, bool disableScroll, float extra
         return;
     }
     const float w = itemWidth;
-    const float contentWidth = contentRect != nullptr ? contentRect->rect().width : 0.0f;
+    const RectTransform* content = contentRect.Get();
+    const float contentWidth = content != nullptr ? content->rect().width : 0.0f;
     const float target =
         -(w * static_cast<float>(index) - (contentWidth - w) * 0.5f - layoutGroupSpacing * 0.5f);
     Handle<UIScrollSnapHorizontal> self(this);
@@ -662,9 +709,9 @@ void UIScrollSnapHorizontal::ScrollTo(int index, bool disableScroll, float extra
               }
               list->AllowHandScrolling();
               list->isChanging = false;
-              if (list->dotHelper != nullptr)
+              if (const UIDotsIndicator* dots = list->dotHelper.Get())
               {
-                  if (Toggle* dot = list->dotHelper->Get<Toggle>(list->currentIndex))
+                  if (Toggle* dot = dots->Get<Toggle>(list->currentIndex))
                   {
                       // Silently: the dot's own listener would start this
                       // snap again and report it twice.
@@ -722,11 +769,12 @@ void UIScrollSnapHorizontal::AddSample()
 
 void UIScrollSnapHorizontal::AddDot(int index)
 {
-    if (dotHelper == nullptr)
+    UIDotsIndicator* dots = dotHelper.Get();
+    if (dots == nullptr)
     {
         return;
     }
-    Toggle* dot = dotHelper->EntityExtend::Add<Toggle>(-1, false);
+    Toggle* dot = dots->EntityExtend::Add<Toggle>(-1, false);
     if (dot == nullptr)
     {
         return;
@@ -746,18 +794,18 @@ void UIScrollSnapHorizontal::AddDot(int index)
 void UIScrollSnapHorizontal::RemoveChild(int index, bool destroy)
 {
     EntityExtend::RemoveChild(index, destroy);
-    if (dotHelper != nullptr)
+    if (UIDotsIndicator* dots = dotHelper.Get())
     {
-        dotHelper->RemoveChild(index, destroy);
+        dots->RemoveChild(index, destroy);
     }
 }
 
 void UIScrollSnapHorizontal::RemoveAllChildren(bool destroy)
 {
     EntityExtend::RemoveAllChildren(destroy);
-    if (dotHelper != nullptr)
+    if (UIDotsIndicator* dots = dotHelper.Get())
     {
-        dotHelper->RemoveAllChildren(destroy);
+        dots->RemoveAllChildren(destroy);
     }
 }
 
@@ -765,26 +813,28 @@ void UIScrollSnapHorizontal::OnBeginDrag(PointerEventData& eventData)
 {
     UIScrollSnap::OnBeginDrag(eventData);
     AllowHandScrolling();
-    if (contentRect != nullptr)
+    if (const RectTransform* content = contentRect.Get())
     {
-        startPosition = contentRect->transform().localPosition();
+        startPosition = content->transform().localPosition();
     }
 }
 
 void UIScrollSnapHorizontal::OnEndDrag(PointerEventData& eventData)
 {
     UIScrollSnap::OnEndDrag(eventData);
-    if (!useFastSwipe || contentRect == nullptr)
+    const RectTransform* content = contentRect.Get();
+    if (!useFastSwipe || content == nullptr)
     {
         return;
     }
-    const float moved = startPosition.x - contentRect->transform().localPosition().x;
-    const float vx = scrollRect != nullptr ? scrollRect->velocity().x : 0.0f;
+    const float moved = startPosition.x - content->transform().localPosition().x;
+    ScrollView* view = scrollRect.Get();
+    const float vx = view != nullptr ? view->velocity().x : 0.0f;
     if (vx > fastSwipeThreshold || vx < -fastSwipeThreshold)
     {
-        if (scrollRect != nullptr)
+        if (view != nullptr)
         {
-            scrollRect->SetVelocity(Vector2(0.0f, 0.0f));
+            view->SetVelocity(Vector2(0.0f, 0.0f));
         }
         if (moved > 0.0f)
         {

@@ -14,7 +14,14 @@
 // delayed call with the id "delayTime" waits extraTime more (unscaled)
 // before the list reports onChangedEvent(index). Durations below 0 count as
 // 0. A drag or a glide holds isChanging; a glide asked for meanwhile is
-// refused unless forced.
+// refused unless forced. A glide stops the scroll view's inertia, so the
+// content comes to rest where the glide puts it.
+//
+// The scroll view, the content, the marks (centre, edges, viewport), the
+// layout and the page dots are handles: a gone one is skipped (a gone
+// centre mark leaves the centre where it was last read; a glide whose
+// content goes still ends and reports; without a content a snap ends at
+// once).
 //
 // UpdateLayout must be called after every change of the items: the late
 // frame works on arrays of the item count it sized, and logs an error (and
@@ -44,7 +51,7 @@ public:
     using ChangedEvent = Platform::SceneEvent<int>;
     using ChangingEvent = Platform::SceneEvent<bool>;
 
-    Platform::ScrollView* scrollRect = nullptr;
+    Platform::Handle<Platform::ScrollView> scrollRect;
     int minimumItemsDisabale = 1;
     int currentIndex = 0;
     bool isChanging = false;
@@ -88,6 +95,8 @@ protected:
     void SetHandScrolling(bool value);
     // Stops the content's glides where they are and kills "delayTime".
     void StopGlides();
+    // Stops the scroll view's own movement under a glide.
+    void StopInertia();
     // The common start of a glide to an item: false when there is none to
     // glide to or a glide runs and force is not set; otherwise index is
     // clamped to the last item, becomes current, and the glide begins.
@@ -100,22 +109,22 @@ protected:
     void Measure(bool alongY, float centre);
     float SmallestDistance() const;
     // Starts the glide of the content along one axis to target, then the
-    // "delayTime" wait, then finish.
+    // "delayTime" wait, then finish; without a content, finish at once.
     void Glide(bool alongY, float target, float extraTime, std::function<void()> finish);
 };
 
 class UIScrollSnapVertical : public UIScrollSnap
 {
 public:
-    Platform::RectTransform* viewPortTransform = nullptr;
-    Platform::VerticalLayoutGroup* verticalLayoutGroup = nullptr;
+    Platform::Handle<Platform::RectTransform> viewPortTransform;
+    Platform::Handle<Platform::VerticalLayoutGroup> verticalLayoutGroup;
     float itemHeight = 0.0f;
     float topY = 50.0f;
-    Platform::RectTransform* topTransform = nullptr;
+    Platform::Handle<Platform::RectTransform> topTransform;
     float center = 0.0f;
-    Platform::RectTransform* centerTransform = nullptr;
+    Platform::Handle<Platform::RectTransform> centerTransform;
     float bottomY = 50.0f;
-    Platform::RectTransform* bottomTransform = nullptr;
+    Platform::Handle<Platform::RectTransform> bottomTransform;
     int indexToSnap = -1;
 
     void ScrollTo(int index, bool disableScroll, float extraTime, bool force, std::function<void()> onDone);
@@ -132,6 +141,10 @@ public:
 protected:
     void OnCreate() override;
     void OnLateFrame() override;
+
+private:
+    // verticalLayoutGroup, else the content's vertical layout, or nullptr.
+    Platform::VerticalLayoutGroup* ContentLayout() const;
 };
 
 class UIScrollSnapHorizontal : public UIScrollSnap
@@ -139,14 +152,14 @@ class UIScrollSnapHorizontal : public UIScrollSnap
 public:
     bool useFastSwipe = false;
     float fastSwipeThreshold = 200.0f;
-    UIDotsIndicator* dotHelper = nullptr;
+    Platform::Handle<UIDotsIndicator> dotHelper;
     float itemWidth = 0.0f;
     float rightX = 50.0f;
     float leftX = 50.0f;
     float center = 0.0f;
-    Platform::RectTransform* rightTransform = nullptr;
-    Platform::RectTransform* centerTransform = nullptr;
-    Platform::RectTransform* leftTransform = nullptr;
+    Platform::Handle<Platform::RectTransform> rightTransform;
+    Platform::Handle<Platform::RectTransform> centerTransform;
+    Platform::Handle<Platform::RectTransform> leftTransform;
     Platform::UIEvent<int> OnChanged;
     int indexToSnap = -1;
     Platform::Vector3 startPosition = Platform::Vector3::Zero();

@@ -109,7 +109,7 @@ void UITabs::SetCurrentIndex(int value)
     {
         SetCurentItem(pageAt(value));
     }
-    if (EntityExtend* dots = tabs->dotsIndicator)
+    if (EntityExtend* dots = tabs->dotsIndicator.Get())
     {
         if (Toggle* dot = dots->Get<Toggle>(value))
         {
@@ -149,22 +149,21 @@ void UITabs::SetCurentItem(TabObj* page)
 RectTransform* UITabs::TabsRectTransform()
 {
     const UITabs* tabs = Instance();
-    return tabs != nullptr ? tabs->tabsRectTransform : nullptr;
+    return tabs != nullptr ? tabs->tabsRectTransform.Get() : nullptr;
 }
 
 float UITabs::layoutGroupSpacing()
 {
     const UITabs* tabs = Instance();
-    return tabs != nullptr && tabs->tabsHorizontalLayoutGroup != nullptr
-               ? tabs->tabsHorizontalLayoutGroup->spacing
-               : 0.0f;
+    const HorizontalLayoutGroup* layout = tabs != nullptr ? tabs->tabsHorizontalLayoutGroup.Get() : nullptr;
+    return layout != nullptr ? layout->spacing : 0.0f;
 }
 
 float UITabs::center()
 {
     const UITabs* tabs = Instance();
-    return tabs != nullptr && tabs->centerPosition != nullptr ? tabs->centerPosition->anchoredPosition().x
-                                                              : 0.0f;
+    const RectTransform* mark = tabs != nullptr ? tabs->centerPosition.Get() : nullptr;
+    return mark != nullptr ? mark->anchoredPosition().x : 0.0f;
 }
 
 const std::vector<Handle<TabObj>>* UITabs::ItemsList()
@@ -176,14 +175,15 @@ const std::vector<Handle<TabObj>>* UITabs::ItemsList()
 EntityExtend* UITabs::DotsIndicator()
 {
     const UITabs* tabs = Instance();
-    return tabs != nullptr ? tabs->dotsIndicator : nullptr;
+    return tabs != nullptr ? tabs->dotsIndicator.Get() : nullptr;
 }
 
 void UITabs::SetDragEnabled(bool value)
 {
-    if (UITabs* tabs = Instance(); tabs != nullptr && tabs->scrollRect != nullptr)
+    const UITabs* tabs = Instance();
+    if (ScrollView* view = tabs != nullptr ? tabs->scrollRect.Get() : nullptr)
     {
-        tabs->scrollRect->dragEnabled = value;
+        view->dragEnabled = value;
     }
 }
 
@@ -257,11 +257,11 @@ void UITabs::UpdateLayout()
     {
         return;
     }
-    if (EntityExtend* dots = tabs->dotsIndicator)
+    if (EntityExtend* dots = tabs->dotsIndicator.Get())
     {
         dots->RemoveAllChildren(true);
     }
-    RectTransform* strip = tabs->tabsRectTransform;
+    RectTransform* strip = tabs->tabsRectTransform.Get();
     if (!tabs->currentItem || strip == nullptr)
     {
         return;
@@ -275,7 +275,7 @@ void UITabs::UpdateLayout()
         }
         const int index = static_cast<int>(i);
         page->UpdatePosition(index, std::to_string(index + 1), center(), layoutGroupSpacing());
-        if (EntityExtend* dots = tabs->dotsIndicator)
+        if (EntityExtend* dots = tabs->dotsIndicator.Get())
         {
             if (Toggle* dot = dots->Add<Toggle>(-1, false))
             {
@@ -310,8 +310,8 @@ void UITabs::HideContentOnOutOfScreen()
     {
         return;
     }
-    const float visible =
-        tabs->contentRectTransform != nullptr ? tabs->contentRectTransform->rect().width : 0.0f;
+    const RectTransform* area = tabs->contentRectTransform.Get();
+    const float visible = area != nullptr ? area->rect().width : 0.0f;
     for (const auto& page : tabs->itemsList)
     {
         TabObj* live = page.Get();
@@ -354,8 +354,9 @@ void UITabs::OnEndDrag(PointerEventData& eventData)
         // A short drag is left to the scroll view's own return.
         return;
     }
-    const float elasticity = scrollRect != nullptr ? scrollRect->elasticity : 0.1f;
-    if (RectTransform* content = contentRectTransform)
+    const ScrollView* view = scrollRect.Get();
+    const float elasticity = view != nullptr ? view->elasticity : 0.1f;
+    if (RectTransform* content = contentRectTransform.Get())
     {
         Tweens::To([content] { return content->anchoredPosition3D(); },
                    [content](Vector3 value) { content->SetAnchoredPosition3D(value); }, Vector3::Zero(),

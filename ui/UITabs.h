@@ -85,13 +85,14 @@ class UITabs : public EntityExtend, public Platform::DragHandler
 public:
     int currentIndex = -1;
     Platform::Handle<TabObj> currentItem;
-    Platform::ScrollView* scrollRect = nullptr;
-    Platform::RectTransform* contentRectTransform = nullptr;
-    Platform::RectTransform* tabsRectTransform = nullptr;
-    Platform::HorizontalLayoutGroup* tabsHorizontalLayoutGroup = nullptr;
+    // The parts the strip drives, as handles: a gone one is skipped.
+    Platform::Handle<Platform::ScrollView> scrollRect;
+    Platform::Handle<Platform::RectTransform> contentRectTransform;
+    Platform::Handle<Platform::RectTransform> tabsRectTransform;
+    Platform::Handle<Platform::HorizontalLayoutGroup> tabsHorizontalLayoutGroup;
     std::vector<Platform::Handle<TabObj>> itemsList;
-    EntityExtend* dotsIndicator = nullptr;
-    Platform::RectTransform* centerPosition = nullptr;
+    Platform::Handle<EntityExtend> dotsIndicator;
+    Platform::Handle<Platform::RectTransform> centerPosition;
     Platform::Handle<Platform::Button> scrollNextButton;
     Platform::Handle<Platform::Button> scrollPrevButton;
 

@@ -1,11 +1,19 @@
 // The mixer and the spectrum, as the audio thread and the beat pulse use
-// them: 32 voices mixed into 48 kHz stereo blocks (reported as voices mixed
-// per millisecond of CPU), and one 2048-bin spectrum per call.
+// them.
+//
+// MixVoices: 32 looping voices (half at 48 kHz stereo and pitch 1, half at
+// 44.1 kHz mono, a quarter of all pitched by 1.5) mixed into 512-frame blocks
+// of 48 kHz stereo on one thread. x_real_time is the seconds of mixed output
+// (all voices together) per second of that thread's CPU time. Goal: 500 or
+// more.
+// SpectrumOf2048Bins: one 2048-bin Blackman spectrum per iteration (time per
+// call only).
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Spectrum.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -26,6 +34,13 @@ std::vector<float> Tone(int frames, int channels, double cyclesPerFrame)
         }
     }
     return data;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void MixVoices(benchmark::State& state)
@@ -53,19 +68,16 @@ void MixVoices(benchmark::State& state)
         mixer.Push(start);
     }
     std::vector<float> out(static_cast<std::size_t>(blockFrames * 2));
+    const double cpuStart = ThreadCpuSeconds();
     for (auto _ : state)
     {
         mixer.Mix(out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    // One voice-millisecond is 48 frames of one voice. The rate counter
-    // divides by CPU seconds, so the sum is taken in thousands: the figure
-    // reads as voice-milliseconds mixed per millisecond of CPU.
-    const double voiceMilliseconds = static_cast<double>(voices) * blockFrames / 48.0;
-    state.counters["voice_ms_per_cpu_ms"] = benchmark::Counter(
-        voiceMilliseconds * static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
-    state.SetItemsProcessed(state.iterations() * voices * blockFrames);
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    const double audio = static_cast<double>(state.iterations()) * blockFrames / 48000.0;
+    state.counters["x_real_time"] = audio / cpu;
 }
 BENCHMARK(MixVoices)->Arg(32);
 
@@ -78,7 +90,6 @@ void SpectrumOf2048Bins(benchmark::State& state)
         Spectrum::Magnitudes(samples, bins, FFTWindow::Blackman);
         benchmark::DoNotOptimize(bins.data());
     }
-    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(SpectrumOf2048Bins);
 

@@ -1,6 +1,18 @@
-// The audio analysis: the whole worker on three minutes of stereo 44.1 kHz
-// audio, and each stage on its own. The worker's rate is reported as seconds
-// of audio per second of CPU ("realtime"); the goal is 500 or more on one core.
+// The own-song analysis.
+//
+// BM_AnalysisThreeMinutesStereo: everything the game does to make notes of a
+// decoded song, as `tempotrail analyse` runs it: the analyzer's worker
+// (frames, spectra, onsets, beats, chroma), the main thread's share (the
+// block copies from the clip, each stage's flush into its track, the first
+// and last frames) and the note creation, from a decoded 3-minute stereo
+// 44.1 kHz clip to the list of notes, with both threads on one core.
+// x_real_time is seconds of audio per second of the process's CPU time.
+// Goal: 500 or more.
+// BM_RealFFT2048: one forward 2048-point real transform (time per call).
+// BM_*Stage: one analysis stage over 1,024 prepared frames (about 24 s of
+// audio; time per iteration).
+#include "bench/beatloom/BenchSong.h"
+#include "music/MidiCreator.h"
 #include "music/beatloom/BeatTracker.h"
 #include "music/beatloom/Chromagram.h"
 #include "music/beatloom/OnsetDetector.h"
@@ -18,6 +30,8 @@
 #include <ctime>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -25,21 +39,8 @@ namespace
 {
 
 using namespace BeatLoom;
-
-constexpr int kRate = 44100;
-
-// A song-like signal: a chord, a bass line and a click every half second.
-float Song(int i)
-{
-    const float t = static_cast<float>(i) / static_cast<float>(kRate);
-    const float tau = 2.0f * std::numbers::pi_v<float>;
-    const float beat = std::fmod(t, 0.5f);
-    const float click = beat < 0.01f ? std::exp(-beat * 400.0f) * std::sin(tau * 3000.0f * t) : 0.0f;
-    const float bass = 0.3f * std::sin(tau * (t < 90.0f ? 55.0f : 73.4f) * t);
-    const float chord =
-        0.1f * (std::sin(tau * 440.0f * t) + std::sin(tau * 554.4f * t) + std::sin(tau * 659.3f * t));
-    return 0.5f * click + bass + chord;
-}
+using BenchSong::kRate;
+using BenchSong::Song;
 
 std::shared_ptr<Platform::AudioClip> SongClip(float seconds)
 {
@@ -54,83 +55,81 @@ std::shared_ptr<Platform::AudioClip> SongClip(float seconds)
     return std::make_shared<Platform::AudioClip>("song", 2, kRate, std::move(data));
 }
 
-double ThreadCpuSeconds()
+double ProcessCpuSeconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The whole analysis as the game runs it, with the main thread answering
-// each block as soon as it is asked for. Timed by the worker's own CPU time.
-class MeasuredAnalyzer : public OnsetDetector
+// Keeps this thread, and the workers it starts, on the core it runs on.
+void StayOnThisCore()
 {
-public:
-    void Process(std::span<const float> samples, std::span<const float> magnitude, int index) override
-    {
-        if (index == 0)
-        {
-            startCpu = ThreadCpuSeconds();
-        }
-        OnsetDetector::Process(samples, magnitude, index);
-        endCpu = ThreadCpuSeconds();
-    }
-    double startCpu = 0.0;
-    double endCpu = 0.0;
-};
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(sched_getcpu(), &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
 
-void BM_WorkerThreeMinutesStereo(benchmark::State& state)
+void BM_AnalysisThreeMinutesStereo(benchmark::State& state)
 {
+    StayOnThisCore();
     const auto clip = SongClip(180.0f);
     Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>());
-    auto& object = engine.scene().CreateObject("Analyzer");
+    auto& object = engine.scene().CreateObject("MidiCreator");
     auto* analyzer = object.AddComponent<RhythmAnalyzer>();
-    // The timing analysis goes first, so its first frame starts the clock
-    // before any other analysis runs.
-    auto* timer = object.AddComponent<MeasuredAnalyzer>();
+    object.AddComponent<OnsetDetector>();
     object.AddComponent<BeatTracker>();
     object.AddComponent<Chromagram>();
+    auto* creator = object.AddComponent<MidiCreator>();
     engine.Load();
     double cpu = 0.0;
+    std::size_t notes = 0;
     for (auto _ : state)
     {
-        analyzer->Analyze(clip);
-        while (!analyzer->isDone())
+        const double start = ProcessCpuSeconds();
+        bool answered = false;
+        creator->StartRoutine(MidiCreator::DOCreatNotes(
+            [&](std::optional<std::vector<NoteData>> made, FileStatus)
+            {
+                answered = true;
+                notes = made ? made->size() : 0;
+            },
+            clip));
+        while (!answered)
         {
-            if (analyzer->waitingForData())
-            {
-                engine.Step();
-            }
-            else
-            {
-                std::this_thread::yield();
-            }
+            engine.Step();
+            analyzer->WaitForRequest(std::chrono::milliseconds(5000));
         }
-        engine.Step();
-        cpu += timer->endCpu - timer->startCpu;
-        state.SetIterationTime(timer->endCpu - timer->startCpu);
+        const double used = ProcessCpuSeconds() - start;
+        cpu += used;
+        state.SetIterationTime(used);
     }
-    const double audio = 180.0 * static_cast<double>(state.iterations());
-    state.counters["realtime"] = audio / cpu;
+    if (notes == 0)
+    {
+        state.SkipWithError("the analysis made no notes");
+    }
+    state.counters["x_real_time"] = 180.0 * static_cast<double>(state.iterations()) / cpu;
 }
-BENCHMARK(BM_WorkerThreeMinutesStereo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AnalysisThreeMinutesStereo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RealFFT2048(benchmark::State& state)
 {
-    std::vector<float> data(2048, 0.0f);
+    std::vector<float> input(2048, 0.0f);
     for (int i = 0; i < 2048; ++i)
     {
-        data[static_cast<std::size_t>(i)] = Song(i);
+        input[static_cast<std::size_t>(i)] = Song(i);
     }
+    std::vector<float> data = input;
     LomontFFT fft;
     for (auto _ : state)
     {
+        // The unscaled transform grows its input; each call starts afresh.
+        std::copy(input.begin(), input.end(), data.begin());
         fft.RealFFT(data, true);
         benchmark::DoNotOptimize(data.data());
-        fft.RealFFT(data, false);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(2 * state.iterations());
 }
 BENCHMARK(BM_RealFFT2048);
 
@@ -181,7 +180,6 @@ template <typename Stage> void StageBench(benchmark::State& state)
         stage->Flush();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(1024 * state.iterations());
 }
 
 void BM_OnsetStage(benchmark::State& state)

@@ -1,6 +1,15 @@
 // Saving and loading a large profile through the real record codec and the
 // atomic file write: 500 stages, each with statistics and tracks, and full
 // skin lists. Times are reported in milliseconds per save and per load.
+//
+// BM_SaveLargeProfile: DataManager::Save of that profile: the save lists,
+// the record codec and the atomic write. Goal: at most 5 ms of CPU (the CPU
+// column); the write's disk sync waits without the CPU and shows only in the
+// wall time (the Time column).
+//
+// BM_LoadLargeProfile: DataManager::Load in a fresh process: the built-in
+// catalogues, reading and decoding the file, and the merge. Goal: at most
+// 5 ms of CPU.
 #include "data/DataManager.h"
 #include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -1,4 +1,11 @@
 // Reading a large MIDI file and turning its notes into game notes.
+//
+// BM_ReadLargeFile/N: reading a two-track file of N notes (NoteOn, a
+// controller change and NoteOff each) from memory.
+//
+// BM_ConvertNotes/N: turning the N-note track of such a file into game notes
+// (one per distinct time, both filters, the type rule). Goal: linear in the
+// notes: the notes per second (items_per_second) stay level from 10k to 200k.
 #include "music/MidiUtils.h"
 #include "music/midora/MidiFileReader.h"
 #include "music/midora/MidiFileWriter.h"
@@ -81,6 +88,6 @@ void BM_ConvertNotes(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ConvertNotes)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertNotes)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// LomontFFT: an in-place radix-2 FFT without scaling.
+// LomontFFT: an in-place FFT without scaling.
 //
 // FFT transforms data.size() / 2 complex values stored as (re, im) pairs with
 // the kernel exp(+2 pi i j k / N) forward and exp(-2 pi i j k / N) inverse;
@@ -11,10 +11,17 @@
 // times the input.
 //
 // Both throw std::invalid_argument("data length " + n + " in FFT is not a
-// power of 2") for other lengths. The twiddle tables are kept for the last
-// size, so one instance serves one thread.
+// power of 2") for other lengths.
+//
+// The transforms are computed by FFTW (single precision) and brought into
+// the layout and sign above. Plans are made for the last size of each kind,
+// always by FFTW's estimate so the same input gives the same bits on every
+// run; making one allocates, so the first call of a size should not fall on
+// a thread that must not allocate. Planning is serialised across instances;
+// one instance serves one thread.
+#include <cstddef>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace BeatLoom
 {
@@ -22,22 +29,21 @@ namespace BeatLoom
 class LomontFFT
 {
 public:
+    LomontFFT();
+    ~LomontFFT();
+    LomontFFT(const LomontFFT&) = delete;
+    LomontFFT& operator=(const LomontFFT&) = delete;
+
     void FFT(std::span<float> data, bool forward);
     void RealFFT(std::span<float> data, bool forward);
 
 private:
-    void Initialize(std::size_t complexCount);
-    void InitializeReal(std::size_t realCount);
-
-    // Twiddles of every stage in stage order: half entries for a stage of
-    // half-length half, exp(i pi k / half).
-    std::vector<float> cosTable;
-    std::vector<float> sinTable;
-    std::size_t tableSize = 0;
-    // exp(2 pi i k / n) for the split step of the real transform.
-    std::vector<float> realCos;
-    std::vector<float> realSin;
-    std::size_t realSize = 0;
+    struct Plan;
+    // One plan per kind: complex forward and inverse, real forward and inverse.
+    std::unique_ptr<Plan> complexForward;
+    std::unique_ptr<Plan> complexInverse;
+    std::unique_ptr<Plan> realForward;
+    std::unique_ptr<Plan> realInverse;
 };
 
 } // namespace BeatLoom

@@ -67,7 +67,6 @@ void RhythmAnalyzer::Start()
     const auto blockFrames = static_cast<std::size_t>(bufferCount * hopSize + frameSize - hopSize);
     buffer.assign(blockFrames * c, 0.0f);
     window = Util::HannWindow(frameSize);
-    samples.assign(static_cast<std::size_t>(frameSize) * c, 0.0f);
     monoSamples.assign(static_cast<std::size_t>(frameSize), 0.0f);
     spectrum.assign(static_cast<std::size_t>(frameSize), 0.0f);
     magnitude.assign(static_cast<std::size_t>(frameSize / 2), 0.0f);
@@ -90,6 +89,7 @@ void RhythmAnalyzer::Run()
             if (b == 0)
             {
                 getData = true;
+                TellRequest();
                 waitForMainThread->Wait();
                 // An abort wakes the worker without a block; stale samples are not analysed.
                 if (abort.load())
@@ -97,10 +97,10 @@ void RhythmAnalyzer::Run()
                     break;
                 }
             }
-            const auto count = static_cast<std::ptrdiff_t>(samples.size());
-            const auto from = static_cast<std::ptrdiff_t>(b) * hopSize * channels;
-            std::copy(buffer.begin() + from, buffer.begin() + from + count, samples.begin());
-            ProcessFrame(frame);
+            // The frame is read where it lies in the block, not copied out.
+            const auto from = static_cast<std::size_t>(b) * static_cast<std::size_t>(hopSize * channels);
+            ProcessFrame(frame, std::span<const float>(buffer).subspan(
+                                    from, static_cast<std::size_t>(frameSize * channels)));
             lastFrameValue = frame + 1;
             progressValue = static_cast<float>(frame + 1) / static_cast<float>(totalFrames);
         }
@@ -117,9 +117,27 @@ void RhythmAnalyzer::Run()
     }
     getData = false;
     doneValue = true;
+    TellRequest();
 }
 
-void RhythmAnalyzer::ProcessFrame(int frameIndex)
+void RhythmAnalyzer::TellRequest()
+{
+    // Taken after the flag changed, so a waiter that checked it before
+    // sleeping is woken.
+    {
+        const std::lock_guard<std::mutex> hold(requestLock);
+    }
+    requestChanged.notify_all();
+}
+
+bool RhythmAnalyzer::WaitForRequest(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> hold(requestLock);
+    return requestChanged.wait_for(
+        hold, timeout, [this] { return !analyze.joinable() || getData.load() || doneValue.load(); });
+}
+
+void RhythmAnalyzer::ProcessFrame(int frameIndex, std::span<const float> samples)
 {
     Util::GetMono(samples, monoSamples, channels);
     std::copy(monoSamples.begin(), monoSamples.end(), spectrum.begin());

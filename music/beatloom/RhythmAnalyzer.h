@@ -34,7 +34,11 @@
 #include "platform/scene/Component.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -71,6 +75,11 @@ public:
     bool initialized() const { return initializedValue; }
     // True while the worker waits for the next block.
     bool waitingForData() const { return getData.load(); }
+    // Sleeps until the worker waits for its next block or has ended (at
+    // once when no worker runs), at most timeout; false when the time ran
+    // out. For a tool that steps the engine as fast as the worker goes,
+    // without spending the worker's core on polling.
+    bool WaitForRequest(std::chrono::milliseconds timeout);
     int lastFrame() const { return lastFrameValue.load(); }
 
     int hopSize = 1024;
@@ -91,14 +100,15 @@ private:
     void Initialize();
     void Start();
     void Run();
-    void ProcessFrame(int frameIndex);
+    // samples: the frame's frameSize x channels interleaved values.
+    void ProcessFrame(int frameIndex, std::span<const float> samples);
+    void TellRequest();
 
     std::shared_ptr<Platform::AudioClip> audioClip;
     std::vector<Analysis*> analyses;
 
     std::vector<float> buffer;
     std::vector<float> window;
-    std::vector<float> samples;
     std::vector<float> monoSamples;
     std::vector<float> spectrum;
     std::vector<float> magnitude;
@@ -106,6 +116,9 @@ private:
     std::thread analyze;
     std::unique_ptr<Platform::AutoResetSignal> waitForMainThread;
     std::atomic<bool> getData{false};
+    // Told when getData is set or the worker ends (WaitForRequest).
+    std::mutex requestLock;
+    std::condition_variable requestChanged;
     std::atomic<bool> abort{false};
     std::atomic<bool> doneValue{false};
     std::atomic<bool> failedValue{false};

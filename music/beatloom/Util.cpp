@@ -62,6 +62,17 @@ void Util::GetMono(std::span<const float> samples, std::span<float> mono, int ch
     }
     const auto c = static_cast<std::size_t>(channels);
     const float count = static_cast<float>(channels);
+    // Mono and stereo, the common layouts, in loops the compiler vectorises;
+    // the sums start from 0 as the general loop's do, so the bits agree.
+    if (c == 1 || c == 2)
+    {
+        for (std::size_t i = 0; i < mono.size(); ++i)
+        {
+            const float sum = c == 1 ? 0.0f + samples[i] : (0.0f + samples[2 * i]) + samples[2 * i + 1];
+            mono[i] = sum / count * 1.4f;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < mono.size(); ++i)
     {
         float sum = 0.0f;

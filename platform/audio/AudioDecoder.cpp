@@ -20,14 +20,19 @@ AudioDecodeResult Failure(std::string error)
     return AudioDecodeResult{nullptr, std::move(error)};
 }
 
-AudioDecodeResult Success(std::string name, int channels, int frequency, std::vector<float> data)
+// Float formats hold any value; a clip holds full scale at most, and
+// nothing that is not a number for the analysis to choke on.
+void Sanitise(std::span<float> values)
 {
-    // Float formats hold any value; a clip holds full scale at most, and
-    // nothing that is not a number for the analysis to choke on.
-    for (float& value : data)
+    for (float& value : values)
     {
         value = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
     }
+}
+
+AudioDecodeResult Success(std::string name, int channels, int frequency, std::vector<float> data)
+{
+    Sanitise(data);
     return AudioDecodeResult{
         std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(data)), ""};
 }
@@ -147,42 +152,81 @@ int SndfileContainer(AudioFormat format)
     }
 }
 
-AudioDecodeResult DecodeWithSndfile(Bytes bytes, std::string name, AudioFormat format)
+using SndfileHandle = std::unique_ptr<SNDFILE, int (*)(SNDFILE*)>;
+
+// Opens bytes with libsndfile through stream (which must outlive the
+// handle) and checks what the header says; error is set on failure.
+SndfileHandle OpenSndfile(Bytes bytes, AudioFormat format, MemoryStream& stream, SF_INFO& info,
+                          std::string& error)
 {
+    SndfileHandle none(nullptr, &sf_close);
     if (format == AudioFormat::Wav)
     {
-        if (std::string error = CheckWavComplete(bytes); !error.empty())
+        if (error = CheckWavComplete(bytes); !error.empty())
         {
-            return Failure(error);
+            return none;
         }
     }
     const std::string formatName(AudioFormatName(format));
-    MemoryStream stream{bytes, 0};
-    SF_VIRTUAL_IO io{&MemoryStream::Length, &MemoryStream::Seek, &MemoryStream::Read, &MemoryStream::Write,
-                     &MemoryStream::Tell};
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open_virtual(&io, SFM_READ, &info, &stream),
-                                                     &sf_close);
+    stream = MemoryStream{bytes, 0};
+    static SF_VIRTUAL_IO io{&MemoryStream::Length, &MemoryStream::Seek, &MemoryStream::Read,
+                            &MemoryStream::Write, &MemoryStream::Tell};
+    info = SF_INFO{};
+    SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &stream), &sf_close);
     if (!file)
     {
-        return Failure("unreadable " + formatName + " data: " + sf_strerror(nullptr));
+        error = "unreadable " + formatName +
+                " data (truncated, damaged or not supported): " + sf_strerror(nullptr);
+        return none;
     }
     if ((info.format & SF_FORMAT_TYPEMASK) != SndfileContainer(format))
     {
-        return Failure("not " + formatName + " data");
+        error = "not " + formatName + " data";
+        return none;
     }
     if (info.channels < 1 || info.samplerate < 1)
     {
-        return Failure("bad " + formatName + " header: " + std::to_string(info.channels) + " channels at " +
-                       std::to_string(info.samplerate) + " Hz");
+        error = "bad " + formatName + " header: " + std::to_string(info.channels) + " channels at " +
+                std::to_string(info.samplerate) + " Hz";
+        return none;
     }
     if (info.frames <= 0)
     {
-        return Failure("no audio frames in " + formatName + " data");
+        error = "no audio frames in " + formatName + " data";
+        return none;
+    }
+    // libsndfile reports an unknown length as the largest count: for an Ogg
+    // stream that means no page with a position was found behind the headers,
+    // so the file was cut or its pages are damaged. Any other count above the
+    // bound is a length the file really claims.
+    if (info.frames == SF_COUNT_MAX)
+    {
+        error = "truncated or damaged " + formatName + " data: the stream's length cannot be found";
+        return none;
     }
     if (info.frames > AudioDecoder::MaxDecodedValues / info.channels)
     {
-        return Failure(std::string(LimitText()));
+        error = std::string(LimitText());
+        return none;
+    }
+    return file;
+}
+
+std::string ShortReadText(AudioFormat format, std::int64_t framesRead, std::int64_t frames)
+{
+    return "truncated or corrupt " + std::string(AudioFormatName(format)) +
+           " data: " + std::to_string(framesRead) + " of " + std::to_string(frames) + " frames decoded";
+}
+
+AudioDecodeResult DecodeWithSndfile(Bytes bytes, std::string name, AudioFormat format)
+{
+    MemoryStream stream;
+    SF_INFO info{};
+    std::string error;
+    const SndfileHandle file = OpenSndfile(bytes, format, stream, info, error);
+    if (!file)
+    {
+        return Failure(error);
     }
 
     // Read in blocks rather than trusting the header with one big allocation.
@@ -203,12 +247,75 @@ AudioDecodeResult DecodeWithSndfile(Bytes bytes, std::string name, AudioFormat f
     }
     if (framesRead < info.frames)
     {
-        return Failure("truncated or corrupt " + formatName + " data: " + std::to_string(framesRead) +
-                       " of " + std::to_string(info.frames) + " frames decoded");
+        return Failure(ShortReadText(format, framesRead, info.frames));
     }
     data.resize(static_cast<std::size_t>(info.frames * info.channels));
     return Success(std::move(name), info.channels, info.samplerate, std::move(data));
 }
+
+// A streamed clip's decoder: the file's bytes (compressed, for Ogg and FLAC)
+// stay in memory, the samples are decoded block by block as they are read.
+class SndfileClipStream : public AudioClipStream
+{
+public:
+    SndfileClipStream(std::vector<std::uint8_t> fileBytes, AudioFormat format)
+        : bytes(std::move(fileBytes)), format(format)
+    {
+    }
+
+    // The header's facts; error is set and false returned on failure.
+    bool Open(SF_INFO& info, std::string& error)
+    {
+        file = OpenSndfile(bytes, format, stream, info, error);
+        frames = info.frames;
+        channels = info.channels;
+        return file != nullptr;
+    }
+
+    std::int64_t Read(std::span<float> values) override
+    {
+        const sf_count_t wanted = static_cast<sf_count_t>(values.size()) / channels;
+        sf_count_t done = 0;
+        while (done < wanted && position < frames)
+        {
+            const sf_count_t got = sf_readf_float(file.get(), values.data() + done * channels, wanted - done);
+            if (got <= 0)
+            {
+                break;
+            }
+            done += got;
+            position += got;
+        }
+        Sanitise(values.first(static_cast<std::size_t>(done * channels)));
+        if (done < wanted && position < frames && failure.empty())
+        {
+            failure = ShortReadText(format, position, frames);
+        }
+        return done;
+    }
+
+    bool Seek(std::int64_t frame) override
+    {
+        if (sf_seek(file.get(), frame, SEEK_SET) != frame)
+        {
+            return false;
+        }
+        position = frame;
+        return true;
+    }
+
+    std::string error() const override { return failure; }
+
+private:
+    std::vector<std::uint8_t> bytes;
+    AudioFormat format;
+    MemoryStream stream;
+    SndfileHandle file{nullptr, &sf_close};
+    sf_count_t frames = 0;
+    int channels = 1;
+    sf_count_t position = 0;
+    std::string failure;
+};
 
 // Allows every rate and both channel layouts in one sample encoding.
 bool AllowEncoding(mpg123_handle* handle, int encoding)
@@ -393,24 +500,67 @@ AudioDecodeResult AudioDecoder::Decode(Bytes bytes, std::string name, AudioForma
     return Failure(bytes.empty() ? "no audio data" : "unknown audio format");
 }
 
-AudioDecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, AudioFormat format)
+namespace
+{
+
+// The file's bytes, or an error text.
+std::string ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
 {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)
     {
-        return Failure("cannot read " + path.string() + ": " + error.message());
+        return "cannot read " + path.string() + ": " + error.message();
     }
-    if (size > MaxFileBytes)
+    if (size > AudioDecoder::MaxFileBytes)
     {
-        return Failure("audio file too large: " + path.string());
+        return "audio file too large: " + path.string();
     }
     std::ifstream input(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(size));
     if (!input ||
         !input.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
     {
-        return Failure("cannot read " + path.string());
+        return "cannot read " + path.string();
+    }
+    return "";
+}
+
+} // namespace
+
+AudioDecodeResult AudioDecoder::StreamFile(const std::filesystem::path& path, AudioFormat format)
+{
+    std::vector<std::uint8_t> bytes;
+    if (std::string error = ReadFileBytes(path, bytes); !error.empty())
+    {
+        return Failure(error);
+    }
+    if (format == AudioFormat::Unknown)
+    {
+        format = DetectFormat(bytes);
+    }
+    if (format != AudioFormat::Wav && format != AudioFormat::Ogg && format != AudioFormat::Flac)
+    {
+        return Decode(bytes, path.stem().string(), format);
+    }
+    auto stream = std::make_unique<SndfileClipStream>(std::move(bytes), format);
+    SF_INFO info{};
+    std::string error;
+    if (!stream->Open(info, error))
+    {
+        return Failure(error);
+    }
+    return AudioDecodeResult{std::make_shared<AudioClip>(path.stem().string(), info.channels, info.samplerate,
+                                                         static_cast<int>(info.frames), std::move(stream)),
+                             ""};
+}
+
+AudioDecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, AudioFormat format)
+{
+    std::vector<std::uint8_t> bytes;
+    if (std::string error = ReadFileBytes(path, bytes); !error.empty())
+    {
+        return Failure(error);
     }
     return Decode(bytes, path.stem().string(), format);
 }

@@ -64,6 +64,15 @@ public:
     // the file name without its extension.
     static AudioDecodeResult DecodeFile(const std::filesystem::path& path,
                                         AudioFormat format = AudioFormat::Unknown);
+
+    // Reads the file and checks it as DecodeFile does, but gives a streamed
+    // clip (AudioClip.h) that decodes WAV, Ogg and FLAC as it is read; the
+    // file's bytes stay in memory, the decoded song never does whole. Damage
+    // that the header does not show is found while reading: the clip then
+    // reads as silence from there, stops being loaded and tells why in
+    // StreamError. MP3 is decoded whole, as DecodeFile does.
+    static AudioDecodeResult StreamFile(const std::filesystem::path& path,
+                                        AudioFormat format = AudioFormat::Unknown);
 };
 
 } // namespace Platform

@@ -6,6 +6,176 @@
 
 namespace Platform
 {
+namespace
+{
+
+// Adds a voice's frames to the output. The run functions below are only
+// called on runs in which every clip frame read and the one after it lie
+// inside the clip, so their loops have no test on the clip's end, loop or
+// state, and the compiler vectorises them (checked with -fopt-info-vec).
+
+// Pitch 1 at the output's rate from a whole frame: the clip's frames are
+// added as they are, no interpolation.
+template <int ClipChannels, int OutChannels>
+void AddUnitRun(const float* __restrict source, float* __restrict target, std::int64_t frames, float volume)
+{
+    if constexpr (ClipChannels == OutChannels)
+    {
+        // Same layout: one flat loop over the interleaved values.
+        for (std::int64_t i = 0; i < frames * OutChannels; ++i)
+        {
+            target[i] += source[i] * volume;
+        }
+    }
+    else
+    {
+        for (std::int64_t i = 0; i < frames; ++i)
+        {
+            const float* from = source + i * ClipChannels;
+            float* to = target + i * OutChannels;
+            if constexpr (ClipChannels == 1)
+            {
+                const float value = from[0] * volume;
+                for (int c = 0; c < OutChannels; ++c)
+                {
+                    to[c] += value;
+                }
+            }
+            else
+            {
+                // Stereo folded onto mono.
+                to[0] += (from[0] + from[1]) * volume;
+            }
+        }
+    }
+}
+
+// Linear interpolation between frame floor(p) and the next, p = position +
+// i x step. Within a run p is carried in 32.32 fixed point: the whole frame
+// and the fraction come out of one integer without float conversions of the
+// position, and a run (at most one block) drifts by less than a millionth
+// of a frame; the double position is set again after each run.
+template <int ClipChannels, int OutChannels>
+void AddResampledRun(const float* __restrict samples, float* __restrict target, std::int64_t frames,
+                     double position, double step, float volume)
+{
+    constexpr double One = 4294967296.0;
+    constexpr float FractionScale = 1.0f / 4294967296.0f;
+    std::uint64_t at = static_cast<std::uint64_t>(position * One);
+    const std::uint64_t advance = static_cast<std::uint64_t>(step * One);
+    for (std::int64_t i = 0; i < frames; ++i, at += advance)
+    {
+        const float fraction = static_cast<float>(at & 0xFFFFFFFFu) * FractionScale;
+        const float* now = samples + (at >> 32) * ClipChannels;
+        const float* next = now + ClipChannels;
+        float* to = target + i * OutChannels;
+        if constexpr (ClipChannels == OutChannels)
+        {
+            for (int c = 0; c < OutChannels; ++c)
+            {
+                to[c] += (now[c] + (next[c] - now[c]) * fraction) * volume;
+            }
+        }
+        else if constexpr (ClipChannels == 1)
+        {
+            const float value = (now[0] + (next[0] - now[0]) * fraction) * volume;
+            for (int c = 0; c < OutChannels; ++c)
+            {
+                to[c] += value;
+            }
+        }
+        else
+        {
+            to[0] += ((now[0] + (next[0] - now[0]) * fraction) + (now[1] + (next[1] - now[1]) * fraction)) *
+                     volume;
+        }
+    }
+}
+
+// Any other layout: fewer clip channels repeat in turn (a mono clip feeds
+// all), more fold onto the output's in turn. next is null for silence after
+// the clip's last frame.
+void AddFrameAnyLayout(const float* now, const float* next, float fraction, std::size_t clipChannels,
+                       std::size_t outChannels, float volume, float* target)
+{
+    const auto sampleAt = [&](std::size_t source)
+    {
+        const float a = now[source];
+        const float b = next != nullptr ? next[source] : 0.0f;
+        return a + (b - a) * fraction;
+    };
+    for (std::size_t c = 0, repeated = 0; c < outChannels; ++c)
+    {
+        float sum = 0.0f;
+        if (clipChannels <= outChannels)
+        {
+            sum = sampleAt(repeated);
+            repeated = repeated + 1 == clipChannels ? 0 : repeated + 1;
+        }
+        else
+        {
+            for (std::size_t source = c; source < clipChannels; source += outChannels)
+            {
+                sum += sampleAt(source);
+            }
+        }
+        target[c] += sum * volume;
+    }
+}
+
+template <int ClipChannels, int OutChannels>
+void AddRunOf(const float* samples, float* target, std::int64_t frames, double position, double step,
+              float volume)
+{
+    const std::int64_t index = static_cast<std::int64_t>(position);
+    if (step == 1.0 && static_cast<double>(index) == position)
+    {
+        AddUnitRun<ClipChannels, OutChannels>(samples + index * ClipChannels, target, frames, volume);
+    }
+    else
+    {
+        AddResampledRun<ClipChannels, OutChannels>(samples, target, frames, position, step, volume);
+    }
+}
+
+void AddRunAnyLayout(const float* samples, float* target, std::int64_t frames, double position, double step,
+                     float volume, std::size_t clipChannels, std::size_t outChannels)
+{
+    for (std::int64_t i = 0; i < frames; ++i)
+    {
+        const double at = position + static_cast<double>(i) * step;
+        const std::int64_t index = static_cast<std::int64_t>(at);
+        const float* now = samples + static_cast<std::size_t>(index) * clipChannels;
+        AddFrameAnyLayout(now, now + clipChannels, static_cast<float>(at - static_cast<double>(index)),
+                          clipChannels, outChannels, volume,
+                          target + static_cast<std::size_t>(i) * outChannels);
+    }
+}
+
+// The output frames, at most limit, that read frames strictly before last:
+// those with position + i x step < last.
+std::int64_t InnerRun(double position, double step, double last, std::int64_t limit)
+{
+    if (!(position < last))
+    {
+        return 0;
+    }
+    if (step <= 0.0)
+    {
+        return limit;
+    }
+    const double reach = std::ceil((last - position) / step);
+    std::int64_t run = reach < static_cast<double>(limit) ? static_cast<std::int64_t>(reach) : limit;
+    // The division may round up by one; the frame it would add belongs to
+    // the per-frame path.
+    while (run > 0 && !(position + static_cast<double>(run - 1) * step < last))
+    {
+        --run;
+    }
+    return run;
+}
+
+} // namespace
 
 Mixer::Mixer(int sampleRate, int channels) : rate(sampleRate), outputChannels(channels)
 {
@@ -132,7 +302,11 @@ void Mixer::Render(Voice& voice, std::span<float> out, std::int64_t blockStart, 
     const std::size_t outChannels = static_cast<std::size_t>(outputChannels);
     const std::size_t clipChannels = static_cast<std::size_t>(voice.channels);
     const double end = static_cast<double>(voice.frames);
-    for (std::int64_t i = first; i < frames; ++i)
+    const double last = end - 1.0;
+    // The block splits into runs that stay before the clip's last frame,
+    // each mixed by one loop, and the single frames at the last frame, where
+    // the clip ends or wraps.
+    for (std::int64_t i = first; i < frames;)
     {
         if (voice.position >= end)
         {
@@ -143,40 +317,47 @@ void Mixer::Render(Voice& voice, std::span<float> out, std::int64_t blockStart, 
             }
             voice.position = std::fmod(voice.position, end);
         }
-        const std::int64_t index = static_cast<std::int64_t>(voice.position);
-        const float fraction = static_cast<float>(voice.position - static_cast<double>(index));
-        // The frame after the last is the first again when looping, silence
-        // otherwise.
-        const std::int64_t nextIndex = index + 1 < voice.frames ? index + 1 : (voice.loop ? 0 : -1);
-        const float* now = voice.samples + static_cast<std::size_t>(index) * clipChannels;
-        const float* next =
-            nextIndex >= 0 ? voice.samples + static_cast<std::size_t>(nextIndex) * clipChannels : nullptr;
         float* target = out.data() + static_cast<std::size_t>(i) * outChannels;
-        const auto sampleAt = [&](std::size_t source)
+        const std::int64_t run = InnerRun(voice.position, voice.step, last, frames - i);
+        if (run > 0)
         {
-            const float a = now[source];
-            const float b = next != nullptr ? next[source] : 0.0f;
-            return a + (b - a) * fraction;
-        };
-        for (std::size_t c = 0; c < outChannels; ++c)
-        {
-            float sum = 0.0f;
-            if (clipChannels <= outChannels)
+            const double position = voice.position;
+            const double step = voice.step;
+            const float volume = voice.volume;
+            if (clipChannels == 2 && outChannels == 2)
             {
-                // Fewer clip channels repeat in turn; a mono clip feeds all.
-                sum = sampleAt(c % clipChannels);
+                AddRunOf<2, 2>(voice.samples, target, run, position, step, volume);
+            }
+            else if (clipChannels == 1 && outChannels == 2)
+            {
+                AddRunOf<1, 2>(voice.samples, target, run, position, step, volume);
+            }
+            else if (clipChannels == 1 && outChannels == 1)
+            {
+                AddRunOf<1, 1>(voice.samples, target, run, position, step, volume);
+            }
+            else if (clipChannels == 2 && outChannels == 1)
+            {
+                AddRunOf<2, 1>(voice.samples, target, run, position, step, volume);
             }
             else
             {
-                // More clip channels fold onto the output's in turn.
-                for (std::size_t source = c; source < clipChannels; source += outChannels)
-                {
-                    sum += sampleAt(source);
-                }
+                AddRunAnyLayout(voice.samples, target, run, position, step, volume, clipChannels,
+                                outChannels);
             }
-            target[c] += sum * voice.volume;
+            voice.position = position + static_cast<double>(run) * step;
+            i += run;
+            continue;
         }
+        // The clip's last frame: the frame after it is the first again when
+        // looping, silence otherwise.
+        const std::int64_t index = static_cast<std::int64_t>(voice.position);
+        const float* now = voice.samples + static_cast<std::size_t>(index) * clipChannels;
+        AddFrameAnyLayout(now, voice.loop ? voice.samples : nullptr,
+                          static_cast<float>(voice.position - static_cast<double>(index)), clipChannels,
+                          outChannels, voice.volume, target);
         voice.position += voice.step;
+        ++i;
     }
 }
 

@@ -18,6 +18,13 @@
 // pitch is not 1, is resampled by linear interpolation (pitch 2 plays an
 // octave up in half the time). Mono clips feed every output channel; a clip
 // with more channels than the output folds them in turn.
+//
+// Cost. Mixing is the voices' loops and nothing else. Commands land between
+// blocks, so a voice's volume, pitch, loop and pause hold for the whole
+// block; each block splits into runs that end before the clip's last frame,
+// mixed by one loop without tests, and the frames at the last frame, where
+// the voice ends or wraps. A run at pitch 1 and the output's rate from a
+// whole frame adds the clip's samples without interpolating.
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -71,10 +71,9 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
             }
             for (Graphic* graphic : object.GetComponents<Graphic>())
             {
-                Canvas* canvas = graphic->enabled() ? graphic->canvas() : nullptr;
-                if (canvas != nullptr && canvas->enabled() && canvas->rootCanvas().enabled())
+                if (graphic->IsDrawn())
                 {
-                    entries.push_back({canvas->renderOrder(), entries.size(), graphic});
+                    entries.push_back({graphic->canvas()->renderOrder(), entries.size(), graphic});
                 }
             }
         });

@@ -268,7 +268,7 @@ std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path, std::strin
         }
         return std::nullopt;
     }
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream)
     {
         if (error != nullptr)
@@ -277,7 +277,35 @@ std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path, std::strin
         }
         return std::nullopt;
     }
-    Bytes bytes(std::istreambuf_iterator<char>(stream), {});
+    // The whole file in one read, at the size it has now; then whatever it
+    // gained meanwhile, in blocks, to its end.
+    Bytes bytes;
+    const std::streamoff size = stream.tellg();
+    if (size < 0)
+    {
+        stream.clear();
+    }
+    stream.seekg(0);
+    if (size > 0)
+    {
+        bytes.resize(static_cast<std::size_t>(size));
+        stream.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    }
+    char block[16384];
+    while (stream)
+    {
+        stream.read(block, sizeof block);
+        bytes.insert(bytes.end(), block, block + stream.gcount());
+    }
+    if (stream.bad())
+    {
+        if (error != nullptr)
+        {
+            *error = "Cannot read " + path.string();
+        }
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -5,7 +5,10 @@
 #include "platform/nrbf/Nrbf.h"
 
 #include <limits>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace Platform::Nrbf
 {
@@ -112,7 +115,7 @@ private:
         case Value::Kind::Object:
             break;
         }
-        const Object& object = graph.objects.at(value.id);
+        const Object& object = graph.At(value.id);
         switch (object.kind)
         {
         case Object::Kind::String:
@@ -134,37 +137,117 @@ private:
         }
     }
 
-    // The object a value refers to, which must be of `kind`.
-    const Object& ObjectOf(const Value& value, Object::Kind kind, const std::string& expected,
-                           const Where& where)
+    // What binding objects of one layout into one C++ type needs, worked out
+    // once for each pair: whether the class names agree, the member each
+    // value lands in (classes), and where the fixed members of lists and
+    // enums stand.
+    struct Plan
     {
-        if (value.kind != Value::Kind::Object || graph.objects.at(value.id).kind != kind)
+        bool sameClass = false;
+        std::vector<const MemberInfo*> members;
+        std::size_t items = npos;
+        std::size_t size = npos;
+        std::size_t number = npos;
+    };
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    const std::string& Canonical(const TypeInfo& type)
+    {
+        auto found = canonicalNames.find(&type);
+        if (found == canonicalNames.end())
         {
-            Mismatch(where, expected, Describe(value));
+            found = canonicalNames.emplace(&type, CanonicalName(type)).first;
         }
-        return graph.objects.at(value.id);
+        return found->second;
     }
 
-    const Object& ClassOf(const Value& value, const std::string& canonicalName, const Where& where)
+    static std::size_t IndexOf(const ClassLayout& layout, std::string_view name)
     {
-        const Object& object = ObjectOf(value, Object::Kind::Class, "'" + canonicalName + "'", where);
-        if (object.layout->canonicalName != canonicalName)
+        for (std::size_t i = 0; i < layout.memberNames.size(); ++i)
         {
-            Mismatch(where, "'" + canonicalName + "'", Describe(value));
-        }
-        return object;
-    }
-
-    static const Value* FindMember(const Object& object, std::string_view name)
-    {
-        for (std::size_t i = 0; i < object.layout->memberNames.size(); ++i)
-        {
-            if (object.layout->memberNames[i] == name)
+            if (layout.memberNames[i] == name)
             {
-                return &object.values[i];
+                return i;
             }
         }
-        return nullptr;
+        return npos;
+    }
+
+    const Plan& PlanOf(const ClassLayout& layout, const TypeInfo& type)
+    {
+        const auto key = std::pair{&layout, &type};
+        const auto found = plans.find(key);
+        if (found != plans.end())
+        {
+            return found->second;
+        }
+        Plan plan;
+        plan.sameClass = layout.canonicalName == Canonical(type);
+        if (type.kind == Kind::Class)
+        {
+            // A member the file repeats lands in the first of the type's
+            // members of that name; one the type lacks lands nowhere.
+            for (const std::string& name : layout.memberNames)
+            {
+                const MemberInfo* target = nullptr;
+                for (const MemberInfo& member : type.members)
+                {
+                    if (member.name == name)
+                    {
+                        target = &member;
+                        break;
+                    }
+                }
+                plan.members.push_back(target);
+            }
+        }
+        plan.items = IndexOf(layout, "_items");
+        plan.size = IndexOf(layout, "_size");
+        plan.number = IndexOf(layout, "value__");
+        return plans.emplace(key, std::move(plan)).first->second;
+    }
+
+    static const Value* MemberAt(const Object& object, std::size_t index)
+    {
+        return index == npos ? nullptr : &object.values[index];
+    }
+
+    // The object a value refers to when it is of `kind`, else nullptr.
+    const Object* ObjectIf(const Value& value, Object::Kind kind) const
+    {
+        if (value.kind != Value::Kind::Object)
+        {
+            return nullptr;
+        }
+        const Object& object = graph.At(value.id);
+        return object.kind == kind ? &object : nullptr;
+    }
+
+    // The object a value refers to, which must be of `kind`.
+    const Object& ObjectOf(const Value& value, Object::Kind kind, std::string_view expected,
+                           const Where& where)
+    {
+        const Object* object = ObjectIf(value, kind);
+        if (object == nullptr)
+        {
+            Mismatch(where, std::string(expected), Describe(value));
+        }
+        return *object;
+    }
+
+    // The class object a value refers to, which must be of the type's class,
+    // with the plan for binding it.
+    std::pair<const Object&, const Plan&> ClassOf(const Value& value, const TypeInfo& type,
+                                                  const Where& where)
+    {
+        // The expected name is built only for the message.
+        const Object* object = ObjectIf(value, Object::Kind::Class);
+        const Plan* plan = object != nullptr ? &PlanOf(*object->layout, type) : nullptr;
+        if (plan == nullptr || !plan->sameClass)
+        {
+            Mismatch(where, "'" + Canonical(type) + "'", Describe(value));
+        }
+        return {*object, *plan};
     }
 
     void Bind(const TypeInfo& type, const Value& value, void* out, int depth, const Where& where)
@@ -218,8 +301,8 @@ private:
 
     void BindEnum(const TypeInfo& type, const Value& value, void* out, const Where& where)
     {
-        const Object& object = ClassOf(value, type.name, where);
-        const Value* number = FindMember(object, "value__");
+        const auto [object, plan] = ClassOf(value, type, where);
+        const Value* number = MemberAt(object, plan.number);
         std::uint64_t bits = 0;
         if (number == nullptr || number->kind != Value::Kind::Primitive || !IsIntegral(number->primitive) ||
             !ConvertIntegral(number->bits, number->primitive, type.primitive, bits))
@@ -232,28 +315,23 @@ private:
 
     void BindClass(const TypeInfo& type, const Value& value, void* out, int depth, const Where& where)
     {
-        const Object& object = ClassOf(value, CanonicalName(type), where);
-        const ClassLayout& layout = *object.layout;
-        for (std::size_t i = 0; i < layout.memberNames.size(); ++i)
+        const auto [object, plan] = ClassOf(value, type, where);
+        for (std::size_t i = 0; i < plan.members.size(); ++i)
         {
-            for (const MemberInfo& member : type.members)
+            if (const MemberInfo* member = plan.members[i])
             {
-                if (member.name == layout.memberNames[i])
-                {
-                    Bind(member.type(), object.values[i], member.access(out), depth + 1,
-                         Where{type.name, member.name});
-                    break;
-                }
+                Bind(member->type(), object.values[i], member->access(out), depth + 1,
+                     Where{type.name, member->name});
             }
         }
     }
 
     void BindList(const TypeInfo& type, const Value& value, void* out, int depth, const Where& where)
     {
-        const std::string name = CanonicalName(type);
-        const Object& object = ClassOf(value, name, where);
-        const Value* items = FindMember(object, "_items");
-        const Value* size = FindMember(object, "_size");
+        const std::string& name = Canonical(type);
+        const auto [object, plan] = ClassOf(value, type, where);
+        const Value* items = MemberAt(object, plan.items);
+        const Value* size = MemberAt(object, plan.size);
         if (items == nullptr || size == nullptr || size->kind != Value::Kind::Primitive ||
             size->primitive != PrimitiveType::Int32)
         {
@@ -285,6 +363,8 @@ private:
 
     const Graph& graph;
     std::int64_t budget = 0;
+    std::unordered_map<const TypeInfo*, std::string> canonicalNames;
+    std::map<std::pair<const ClassLayout*, const TypeInfo*>, Plan> plans;
 };
 
 void CollectClasses(const TypeInfo& type, AllowList& allowed, std::set<const TypeInfo*>& seen)

@@ -20,9 +20,11 @@ void ByteWriter::I32(std::int32_t value)
 
 void ByteWriter::Raw(std::uint64_t value, std::size_t size)
 {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + size);
     for (std::size_t i = 0; i < size; ++i)
     {
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/nrbf/NrbfBytes.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
 namespace Platform::Nrbf
@@ -56,6 +58,11 @@ public:
     GraphReader(std::span<const std::uint8_t> bytes, const AllowList& allowed) : in(bytes), allowed(allowed)
     {
         graph.inputSize = bytes.size();
+        // A guess at the records that spares most moves, bounded whatever the
+        // input says.
+        const std::size_t records = std::min<std::size_t>(bytes.size() / 32, 1 << 14);
+        graph.objects.reserve(records);
+        graph.positions.reserve(records);
     }
 
     Graph Run()
@@ -413,15 +420,17 @@ private:
         {
             in.Fail("invalid object id 0", at);
         }
-        if (!graph.objects.emplace(id, std::move(object)).second)
+        if (!graph.positions.emplace(id, graph.objects.size()).second)
         {
             in.Fail("duplicate object id " + std::to_string(id), at);
         }
+        graph.objects.push_back(std::move(object));
         return id;
     }
 
     void ReadMemberValues(Object& object, int depth)
     {
+        object.values.reserve(object.layout->memberTypes.size());
         for (const MemberType& type : object.layout->memberTypes)
         {
             object.values.push_back(ReadValue(type, depth));
@@ -469,18 +478,34 @@ private:
 
     void ResolveReferences() const
     {
-        if (graph.objects.find(graph.rootId) == graph.objects.end())
+        if (graph.Find(graph.rootId) == nullptr)
         {
             throw Error("root object id " + std::to_string(graph.rootId) + " is missing");
         }
-        for (const auto& entry : graph.objects)
+        auto dangling = [this](const Object& object)
         {
-            for (const Value& value : entry.second.values)
+            return std::find_if(object.values.begin(), object.values.end(),
+                                [this](const Value& value) {
+                                    return value.kind == Value::Kind::Object &&
+                                           graph.Find(value.id) == nullptr;
+                                });
+        };
+        if (std::none_of(graph.objects.begin(), graph.objects.end(),
+                         [&](const Object& object) { return dangling(object) != object.values.end(); }))
+        {
+            return;
+        }
+        // The fault reported is the first in the order of object ids.
+        std::vector<std::pair<std::int32_t, std::size_t>> byId(graph.positions.begin(),
+                                                               graph.positions.end());
+        std::sort(byId.begin(), byId.end());
+        for (const auto& [id, position] : byId)
+        {
+            const Object& object = graph.objects[position];
+            const auto value = dangling(object);
+            if (value != object.values.end())
             {
-                if (value.kind == Value::Kind::Object && graph.objects.find(value.id) == graph.objects.end())
-                {
-                    in.Fail("dangling reference to object id " + std::to_string(value.id), value.offset);
-                }
+                in.Fail("dangling reference to object id " + std::to_string(value->id), value->offset);
             }
         }
     }

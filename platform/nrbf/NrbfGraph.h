@@ -9,12 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform::Nrbf
@@ -92,9 +92,21 @@ struct Object
 struct Graph
 {
     std::int32_t rootId = 0;
-    std::map<std::int32_t, Object> objects;
+    // The objects in the order their records ended, and where each id's
+    // object stands among them.
+    std::vector<Object> objects;
+    std::unordered_map<std::int32_t, std::size_t> positions;
     // How many bytes were read, for the binder's work budget.
     std::size_t inputSize = 0;
+
+    // The object of an id, or nullptr.
+    const Object* Find(std::int32_t id) const
+    {
+        const auto found = positions.find(id);
+        return found == positions.end() ? nullptr : &objects[found->second];
+    }
+    // The object of an id, which must be there: references are resolved.
+    const Object& At(std::int32_t id) const { return objects[positions.at(id)]; }
 };
 
 // Reads one stream, from its header to its end record.

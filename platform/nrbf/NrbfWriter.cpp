@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace Platform::Nrbf
 {
@@ -219,70 +220,103 @@ private:
         }
     }
 
-    // Writes a class, list or enum record with its member values.
-    void WriteClass(std::int32_t id, const TypeInfo& type, const void* object)
+    // What writing a record of one type needs, worked out on its first
+    // record: the class name, member names and slots, and the layout id to
+    // reuse once its layout is written.
+    struct Plan
     {
+        std::string name;
         std::vector<std::string> names;
         std::vector<Slot> slots;
+        bool isSystem = false;
+        std::int32_t library = 0;
+        std::int32_t layout = 0;
+    };
+
+    Plan& PlanOf(const TypeInfo& type)
+    {
+        const auto found = plans.find(&type);
+        if (found != plans.end())
+        {
+            return found->second;
+        }
+        Plan plan;
         if (type.kind == Kind::List)
         {
-            names = {"_items", "_size", "_version"};
-            slots = {ArraySlotOf(type.element()), SlotOf(TypeOf<std::int32_t>()),
-                     SlotOf(TypeOf<std::int32_t>())};
+            plan.names = {"_items", "_size", "_version"};
+            plan.slots = {ArraySlotOf(type.element()), SlotOf(TypeOf<std::int32_t>()),
+                          SlotOf(TypeOf<std::int32_t>())};
         }
         else if (type.kind == Kind::Enum)
         {
-            names = {"value__"};
-            slots = {Slot{BinaryType::Primitive, type.primitive, {}, {}}};
+            plan.names = {"value__"};
+            plan.slots = {Slot{BinaryType::Primitive, type.primitive, {}, {}}};
         }
         else
         {
             for (const MemberInfo& member : type.members)
             {
-                names.push_back(member.name);
-                slots.push_back(SlotOf(member.type()));
+                plan.names.push_back(member.name);
+                plan.slots.push_back(SlotOf(member.type()));
             }
         }
-        const bool isSystem = IsSystemType(type);
-        const std::int32_t library = isSystem ? 0 : Library(type.library);
-        for (const Slot& slot : slots)
+        plan.isSystem = IsSystemType(type);
+        // The libraries go out before the first record that needs them.
+        plan.library = plan.isSystem ? 0 : Library(type.library);
+        for (const Slot& slot : plan.slots)
         {
             if (!slot.library.empty())
             {
                 Library(slot.library);
             }
         }
-        const std::string name = FullName(type);
-        const auto layout = layouts.find(name);
-        if (layout != layouts.end())
+        plan.name = FullName(type);
+        return plans.emplace(&type, std::move(plan)).first->second;
+    }
+
+    // Writes a class, list or enum record with its member values.
+    void WriteClass(std::int32_t id, const TypeInfo& type, const void* object)
+    {
+        Plan& plan = PlanOf(type);
+        if (plan.layout == 0)
+        {
+            // Types of one name (a list of T and of optional T) share a layout.
+            const auto layout = layouts.find(plan.name);
+            if (layout != layouts.end())
+            {
+                plan.layout = layout->second;
+            }
+        }
+        if (plan.layout != 0)
         {
             out.U8(static_cast<std::uint8_t>(RecordType::ClassWithId));
             out.I32(id);
-            out.I32(layout->second);
+            out.I32(plan.layout);
         }
         else
         {
-            layouts.emplace(name, id);
-            out.U8(static_cast<std::uint8_t>(isSystem ? RecordType::SystemClassWithMembersAndTypes
-                                                      : RecordType::ClassWithMembersAndTypes));
+            plan.layout = id;
+            layouts.emplace(plan.name, id);
+            out.U8(static_cast<std::uint8_t>(plan.isSystem ? RecordType::SystemClassWithMembersAndTypes
+                                                           : RecordType::ClassWithMembersAndTypes));
             out.I32(id);
-            out.String(name);
-            out.I32(static_cast<std::int32_t>(names.size()));
-            for (const std::string& member : names)
+            out.String(plan.name);
+            out.I32(static_cast<std::int32_t>(plan.names.size()));
+            for (const std::string& member : plan.names)
             {
                 out.String(member);
             }
-            for (const Slot& slot : slots)
+            for (const Slot& slot : plan.slots)
             {
                 out.U8(static_cast<std::uint8_t>(slot.binaryType));
             }
-            for (const Slot& slot : slots)
+            for (const Slot& slot : plan.slots)
             {
                 WriteSlotInfo(slot);
             }
-            if (!isSystem)
+            if (!plan.isSystem)
             {
-                out.I32(library);
+                out.I32(plan.library);
             }
         }
         if (type.kind == Kind::List)
@@ -385,6 +419,7 @@ private:
     std::map<std::string, std::int32_t> libraries;
     std::map<std::string, std::int32_t> layouts;
     std::map<const TypeInfo*, std::int32_t> emptyArrays;
+    std::unordered_map<const TypeInfo*, Plan> plans;
     std::deque<Pending> queue;
 };
 

@@ -16,6 +16,10 @@ namespace Platform
 namespace
 {
 
+// How many times a body has turned on or off: a body found before the last
+// change may no longer be the nearest one.
+std::uint64_t bodyChanges = 1;
+
 Vector3 Absolute(Vector3 v)
 {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
@@ -101,9 +105,14 @@ void ColliderBase::OnCreate()
     serial = Physics::Register(*this);
 }
 
+void ColliderBase::OnEnabled()
+{
+    Physics::Activate(*this);
+}
+
 void ColliderBase::OnDisabled()
 {
-    Physics::DropContacts(*this);
+    Physics::Deactivate(*this);
 }
 
 void ColliderBase::OnDestroy()
@@ -111,7 +120,53 @@ void ColliderBase::OnDestroy()
     Physics::Unregister(*this);
 }
 
-const Component* Collider2D::AttachedBody() const
+const Component* ColliderBase::AttachedBody() const
+{
+    if (bodyFoundAt == bodyChanges && BodyPathHolds())
+    {
+        return body;
+    }
+    body = FindBody();
+    bodyFoundAt = bodyChanges;
+    bodyPath.clear();
+    const GameObject* last = body != nullptr ? &body->gameObject() : nullptr;
+    for (const GameObject* each = &gameObject(); each != nullptr; each = each->parent())
+    {
+        bodyPath.push_back(each);
+        if (each == last)
+        {
+            break;
+        }
+    }
+    return body;
+}
+
+bool ColliderBase::BodyPathHolds() const
+{
+    const GameObject* each = &gameObject();
+    for (const GameObject* expected : bodyPath)
+    {
+        if (each != expected)
+        {
+            return false;
+        }
+        each = each->parent();
+    }
+    // Without a body the path ran to the root, which must still be one.
+    return body != nullptr || each == nullptr;
+}
+
+void BodyBase::OnEnabled()
+{
+    ++bodyChanges;
+}
+
+void BodyBase::OnDisabled()
+{
+    ++bodyChanges;
+}
+
+const Component* Collider2D::FindBody() const
 {
     return NearestBody<Rigidbody2D>(gameObject());
 }
@@ -134,7 +189,7 @@ ColliderShape CircleCollider2D::WorldShape() const
     return Round(transform(), {offset.x, offset.y, 0.0f}, radius, std::max(scale.x, scale.y));
 }
 
-const Component* Collider::AttachedBody() const
+const Component* Collider::FindBody() const
 {
     return NearestBody<Rigidbody>(gameObject());
 }

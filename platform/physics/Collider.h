@@ -19,7 +19,10 @@
 // two-dimensional colliders, Rigidbody for the others), the nearest one on
 // the collider's object or its parents that is active and enabled. Bodies
 // are kinematic: their transform moves them, nothing else does. Two
-// colliders of the same body never meet.
+// colliders of the same body never meet. A collider finds its body once and
+// keeps it until some body turns on or off (added, removed, enabled,
+// disabled, its object activated or deactivated) or an object between the
+// collider and its body gets another parent.
 //
 // A collider takes part while it is active and enabled and its object is not
 // waiting for destruction. Deactivating it (or destroying it) drops its
@@ -30,10 +33,12 @@
 #include "platform/scene/Component.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Platform
 {
 
+class GameObject;
 class Scene;
 
 // A collider's shape in world space, as the step tests it.
@@ -64,28 +69,53 @@ public:
     virtual int dimensions() const = 0;
     virtual ColliderShape WorldShape() const = 0;
     // The body that carries this collider (see above), or nullptr.
-    virtual const Component* AttachedBody() const = 0;
+    const Component* AttachedBody() const;
     // Tells every active, enabled component of this object of a contact with
     // other (enter or exit).
     virtual void NotifyContact(ColliderBase& other, bool enter) = 0;
 
 protected:
     ColliderBase() = default;
-    ColliderBase(const ColliderBase& other) = default;
+    // A copy finds its own body and gets its own place in the order.
+    ColliderBase(const ColliderBase& other) : Component(other) {}
+
+    // The nearest active, enabled body of this collider's kind, searched afresh.
+    virtual const Component* FindBody() const = 0;
 
     void OnCreate() override;
+    void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroy() override;
 
 private:
+    // Whether the objects from this one up to the body found (or to the root,
+    // when none was) are still the ones it was found through.
+    bool BodyPathHolds() const;
+
     std::uint64_t serial = 0;
+    // The body as last found, the count of body changes it was found at, and
+    // the objects it was found through.
+    mutable const Component* body = nullptr;
+    mutable std::uint64_t bodyFoundAt = 0;
+    mutable std::vector<const GameObject*> bodyPath;
 };
 
-class Rigidbody2D final : public Component
+// Bodies tell the colliders when they come and go.
+class BodyBase : public Component
+{
+protected:
+    BodyBase() = default;
+    BodyBase(const BodyBase& other) : Component(other) {}
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+};
+
+class Rigidbody2D final : public BodyBase
 {
 };
 
-class Rigidbody final : public Component
+class Rigidbody final : public BodyBase
 {
 };
 
@@ -95,8 +125,10 @@ public:
     Vector2 offset;
 
     int dimensions() const final { return 2; }
-    const Component* AttachedBody() const final;
     void NotifyContact(ColliderBase& other, bool enter) final;
+
+protected:
+    const Component* FindBody() const final;
 };
 
 class BoxCollider2D final : public Collider2D
@@ -121,8 +153,10 @@ public:
     Vector3 offset;
 
     int dimensions() const final { return 3; }
-    const Component* AttachedBody() const final;
     void NotifyContact(ColliderBase& other, bool enter) final;
+
+protected:
+    const Component* FindBody() const final;
 };
 
 class BoxCollider final : public Collider

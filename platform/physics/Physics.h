@@ -36,6 +36,13 @@
 //
 // An exception thrown by a handler is logged as an exception and the step
 // goes on.
+//
+// Cost: only colliders that take part are visited, so deactivated pooled
+// ones cost nothing. The enters come from a sort and sweep along the axis on
+// which the colliders lie furthest apart, then go in the order above; after
+// a handler has moved, shown or hidden a collider, the pairs still to come
+// are found again from the new placements. A step over n colliders spread
+// out along the road takes n log n.
 #include "platform/physics/Collider.h"
 
 namespace Platform
@@ -57,8 +64,12 @@ public:
 
 private:
     friend class ColliderBase;
+    // When the collider is created: its place in the order.
     static std::uint64_t Register(ColliderBase& collider);
-    static void DropContacts(const ColliderBase& collider);
+    // When it becomes active and enabled, and when it stops being so (its
+    // contacts end without exit calls).
+    static void Activate(ColliderBase& collider);
+    static void Deactivate(const ColliderBase& collider);
     static void Unregister(const ColliderBase& collider);
 };
 

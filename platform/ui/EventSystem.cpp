@@ -38,10 +38,16 @@ template <typename F> void ForEachDragHandler(GameObject* object, F&& act)
             handlers.emplace_back(&component);
         }
     }
-    // Handles: a handler may destroy another or change the object's list.
+    // Handles: a handler may destroy another, switch it off or change the
+    // object's list.
     for (const Handle<Component>& handler : handlers)
     {
-        if (auto* live = dynamic_cast<DragHandler*>(handler.Get()))
+        Component* component = handler.Get();
+        if (component == nullptr || !component->isActiveAndEnabled())
+        {
+            continue;
+        }
+        if (auto* live = dynamic_cast<DragHandler*>(component))
         {
             act(*live);
         }
@@ -93,16 +99,10 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const
             }
             for (Graphic* graphic : object.GetComponents<Graphic>())
             {
-                if (!graphic->raycastTarget)
+                if (graphic->raycastTarget && graphic->IsDrawn())
                 {
-                    continue;
+                    candidates.push_back({graphic, graphic->canvas()->renderOrder(), index});
                 }
-                Canvas* canvas = graphic->canvas();
-                if (canvas == nullptr)
-                {
-                    continue;
-                }
-                candidates.push_back({graphic, canvas->renderOrder(), index});
             }
         });
     // Top first: higher order, then later in scene order.

@@ -3,7 +3,7 @@
 //
 // One EventSystem component in the scene listens to Input::OnPointer (so it
 // works in the input phase, before any OnFrame). For each pointer event:
-// - The hit: every active Graphic with raycastTarget under a canvas, tested
+// - The hit: every drawn Graphic (Graphic::IsDrawn) with raycastTarget, tested
 //   in drawing order top first (Canvas.h), skipping graphics under a
 //   CanvasGroup that does not block raycasts; the first whose Raycast takes
 //   the point is hit. An element on top therefore hides those below it even
@@ -21,9 +21,10 @@
 // - Up: the press object gets OnPointerUp; when no drag began and the first
 //   click handler up from the object now under the pointer is the press
 //   object, it gets OnPointerClick. A drag in progress gets OnEndDrag.
-// Handlers are found on objects that are active; a handler component that
-// also is a Selectable (Selectable.h) decides itself whether it is
-// interactable. Only the first pointer is followed; others are ignored.
+// Handlers are components that are active and enabled (a switched-off one
+// is passed over, as if it were not there); a handler component that also
+// is a Selectable (Selectable.h) decides itself whether it is interactable.
+// Only the first pointer is followed; others are ignored.
 #include "platform/core/Event.h"
 #include "platform/math/Vectors.h"
 #include "platform/scene/Component.h"
@@ -120,8 +121,8 @@ private:
     Handle<GameObject> dragHandle;
 };
 
-// The first component up from `object` (itself first) that is a T, on an
-// active object, or nullptr.
+// The first component up from `object` (itself first) that is a T and is
+// active and enabled, or nullptr.
 template <typename T> T* FindHandlerUp(GameObject* object);
 
 } // namespace Platform
@@ -141,7 +142,12 @@ template <typename T> T* FindHandlerUp(GameObject* object)
         }
         for (std::size_t i = 0; i < node->componentCount(); ++i)
         {
-            if (auto* found = dynamic_cast<T*>(&node->GetComponentAt(i)))
+            Component& component = node->GetComponentAt(i);
+            if (!component.isActiveAndEnabled())
+            {
+                continue;
+            }
+            if (auto* found = dynamic_cast<T*>(&component))
             {
                 return found;
             }

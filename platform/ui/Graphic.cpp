@@ -27,6 +27,27 @@ Color Graphic::drawColor() const
     return result;
 }
 
+bool Graphic::IsDrawn() const
+{
+    if (!enabled() || !gameObject().activeInHierarchy() || gameObject().isDestroying())
+    {
+        return false;
+    }
+    bool underCanvas = false;
+    for (const GameObject* node = &gameObject(); node != nullptr; node = node->parent())
+    {
+        if (const auto* found = node->GetComponent<Canvas>())
+        {
+            if (!found->enabled())
+            {
+                return false;
+            }
+            underCanvas = true;
+        }
+    }
+    return underCanvas;
+}
+
 std::vector<UIVertex> Graphic::GenerateMesh()
 {
     std::vector<UIVertex> triangles;

@@ -20,9 +20,9 @@
 // then every VertexEffect of the object, in the order they were added, may
 // change them. The headless build never draws, but builds the same mesh.
 //
-// Pointer hits (EventSystem.h): a graphic with raycastTarget set is hit
-// where the point falls inside its rectangle, unless a CanvasGroup above it
-// has blocksRaycasts off.
+// Pointer hits (EventSystem.h): a graphic that is drawn (IsDrawn) with
+// raycastTarget set is hit where the point falls inside its rectangle,
+// unless a CanvasGroup above it has blocksRaycasts off.
 #include "platform/image/Sprite.h"
 #include "platform/math/Math.h"
 #include "platform/math/Vectors.h"
@@ -59,6 +59,11 @@ public:
     Canvas* canvas() const;
     // colour x tint, with the alpha of every CanvasGroup above.
     Color drawColor() const;
+    // Whether it is drawn: the component is enabled, its object is active
+    // and not being destroyed, and it stands under a canvas with every
+    // canvas at and above it enabled. The one rule of the renderers and of
+    // pointer hits, so the pointer never meets what the player cannot see.
+    bool IsDrawn() const;
 
     std::vector<UIVertex> GenerateMesh();
     // Whether a screen point hits this graphic (its rectangle).

@@ -93,32 +93,59 @@ bool RectTransform::ContainsWorldPoint(Vector2 point) const
     return rect().Contains(WorldToLocal(point));
 }
 
-template <typename Change> void RectTransform::KeepingAnchored(Change change)
+namespace
 {
-    std::vector<std::pair<RectTransform*, Vector3>> kept;
-    kept.emplace_back(this, anchoredPosition3D());
-    GameObject& object = gameObject();
+
+// The element and every element below it whose parent is an element too:
+// a stretched child changes size with its parent, so its own children move
+// with it at any depth. Below an object without a rectangle nothing
+// depends on this one's size.
+void CollectElements(RectTransform& element, std::vector<std::pair<RectTransform*, Vector3>>& kept)
+{
+    kept.emplace_back(&element, element.anchoredPosition3D());
+    GameObject& object = element.gameObject();
     for (std::size_t i = 0; i < object.childCount(); ++i)
     {
         if (auto* child = object.GetChild(i).GetComponent<RectTransform>())
         {
-            kept.emplace_back(child, child->anchoredPosition3D());
+            CollectElements(*child, kept);
         }
     }
+}
+
+} // namespace
+
+template <typename Change> void RectTransform::KeepingAnchored(Change change)
+{
+    std::vector<std::pair<RectTransform*, Vector3>> kept;
+    CollectElements(*this, kept);
     change();
     for (auto& [element, position] : kept)
     {
-        element->SetAnchoredPosition3D(position);
+        if (element->anchoredPosition3D() != position)
+        {
+            element->SetAnchoredPosition3D(position);
+        }
     }
 }
 
 void RectTransform::SetSizeDelta(Vector2 value)
 {
+    // Layout groups set their children's sizes every frame: an unchanged
+    // size walks no subtree.
+    if (value == sizeDelta)
+    {
+        return;
+    }
     KeepingAnchored([this, value] { sizeDelta = value; });
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max)
 {
+    if (min == anchorMin && max == anchorMax)
+    {
+        return;
+    }
     KeepingAnchored(
         [this, min, max]
         {
@@ -129,6 +156,10 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max)
 
 void RectTransform::SetPivot(Vector2 value)
 {
+    if (value == pivot)
+    {
+        return;
+    }
     KeepingAnchored([this, value] { pivot = value; });
 }
 

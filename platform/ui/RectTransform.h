@@ -18,9 +18,11 @@
 // position is read from the local position and written into it, so tweens
 // of either move both, and the local z is the anchored position's z.
 // SetSizeDelta, SetAnchors and SetPivot keep the anchored position of this
-// element and of its child elements, so children stay pinned to their
-// anchors when a parent is resized; writing the fields directly moves
-// nothing else (meant for setting up an element before it is placed).
+// element and of every element below it (children of children included,
+// down to an object without a rectangle), so elements stay pinned to their
+// anchors at any depth when a parent is resized; writing the fields
+// directly moves nothing else (meant for setting up an element before it is
+// placed).
 //
 // rect() is the rectangle in the element's own space, relative to its pivot.
 // World corners go through the object's transform; under a screen-space
@@ -105,7 +107,7 @@ private:
     // Where the anchored position is measured from, in the parent's space.
     Vector2 anchorReference() const;
     // Changes the rectangle by `change` while the anchored positions of this
-    // element and of its child elements stay.
+    // element and of every element below it stay.
     template <typename Change> void KeepingAnchored(Change change);
 };
 

@@ -46,20 +46,30 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 
 } // namespace
 
-RectTransform& ScrollView::viewRect() const
+bool ScrollView::LiveParts(Parts& parts) const
 {
-    if (viewport != nullptr)
+    parts.content = content.Get();
+    if (parts.content == nullptr)
     {
-        return *viewport;
+        return false;
     }
-    auto* own = GetComponent<RectTransform>();
-    return own != nullptr ? *own : *gameObject().AddComponent<RectTransform>();
+    // An empty handle was never set: the view's own rectangle serves.
+    if (viewport == nullptr)
+    {
+        auto* own = GetComponent<RectTransform>();
+        parts.view = own != nullptr ? own : gameObject().AddComponent<RectTransform>();
+    }
+    else
+    {
+        parts.view = viewport.Get();
+    }
+    return parts.view != nullptr;
 }
 
-Rect ScrollView::ContentBounds(Vector2 shift) const
+Rect ScrollView::ContentBounds(const Parts& parts, Vector2 shift) const
 {
-    const auto corners = content->GetWorldCorners();
-    const RectTransform& view = viewRect();
+    const auto corners = parts.content->GetWorldCorners();
+    const RectTransform& view = *parts.view;
     const Vector2 low = view.WorldToLocal({corners[0].x, corners[0].y});
     const Vector2 high = view.WorldToLocal({corners[2].x, corners[2].y});
     Rect bounds{std::min(low.x, high.x) + shift.x, std::min(low.y, high.y) + shift.y,
@@ -69,27 +79,27 @@ Rect ScrollView::ContentBounds(Vector2 shift) const
     if (bounds.width < viewBounds.width)
     {
         const float excess = viewBounds.width - bounds.width;
-        bounds.x -= excess * content->pivot.x;
+        bounds.x -= excess * parts.content->pivot.x;
         bounds.width = viewBounds.width;
     }
     if (bounds.height < viewBounds.height)
     {
         const float excess = viewBounds.height - bounds.height;
-        bounds.y -= excess * content->pivot.y;
+        bounds.y -= excess * parts.content->pivot.y;
         bounds.height = viewBounds.height;
     }
     return bounds;
 }
 
-Vector2 ScrollView::Offset(Vector2 shift) const
+Vector2 ScrollView::Offset(const Parts& parts, Vector2 shift) const
 {
     Vector2 offset{0.0f, 0.0f};
-    if (movementType == MovementType::Unrestricted || content == nullptr)
+    if (movementType == MovementType::Unrestricted)
     {
         return offset;
     }
-    const Rect bounds = ContentBounds(shift);
-    const Rect view = viewRect().rect();
+    const Rect bounds = ContentBounds(parts, shift);
+    const Rect view = parts.view->rect();
     if (horizontal)
     {
         if (bounds.xMin() > view.xMin())
@@ -115,9 +125,9 @@ Vector2 ScrollView::Offset(Vector2 shift) const
     return offset;
 }
 
-void ScrollView::SetContentPosition(Vector2 position)
+void ScrollView::SetContentPosition(RectTransform& area, Vector2 position)
 {
-    const Vector2 current = content->anchoredPosition();
+    const Vector2 current = area.anchoredPosition();
     if (!horizontal)
     {
         position.x = current.x;
@@ -128,18 +138,19 @@ void ScrollView::SetContentPosition(Vector2 position)
     }
     if (position != current)
     {
-        content->SetAnchoredPosition(position);
+        area.SetAnchoredPosition(position);
     }
 }
 
 Vector2 ScrollView::normalizedPosition() const
 {
-    if (content == nullptr)
+    Parts parts;
+    if (!LiveParts(parts))
     {
         return {0.0f, 0.0f};
     }
-    const Rect bounds = ContentBounds({0.0f, 0.0f});
-    const Rect view = viewRect().rect();
+    const Rect bounds = ContentBounds(parts, {0.0f, 0.0f});
+    const Rect view = parts.view->rect();
     const float freeX = bounds.width - view.width;
     const float freeY = bounds.height - view.height;
     return {
@@ -149,16 +160,18 @@ Vector2 ScrollView::normalizedPosition() const
 
 void ScrollView::SetNormalizedPosition(Vector2 value)
 {
-    if (content == nullptr)
+    Parts parts;
+    if (!LiveParts(parts))
     {
         return;
     }
-    const Rect bounds = ContentBounds({0.0f, 0.0f});
-    const Rect view = viewRect().rect();
+    const Rect bounds = ContentBounds(parts, {0.0f, 0.0f});
+    const Rect view = parts.view->rect();
     const float wantedX = view.xMin() - value.x * (bounds.width - view.width);
     const float wantedY = view.yMin() - value.y * (bounds.height - view.height);
-    const Vector2 position = content->anchoredPosition();
-    SetContentPosition({position.x + wantedX - bounds.xMin(), position.y + wantedY - bounds.yMin()});
+    const Vector2 position = parts.content->anchoredPosition();
+    SetContentPosition(*parts.content,
+                       {position.x + wantedX - bounds.xMin(), position.y + wantedY - bounds.yMin()});
 }
 
 void ScrollView::OnInitializePotentialDrag(PointerEventData& eventData)
@@ -169,29 +182,31 @@ void ScrollView::OnInitializePotentialDrag(PointerEventData& eventData)
 
 void ScrollView::OnBeginDrag(PointerEventData& eventData)
 {
-    if (!dragEnabled || content == nullptr || !isActiveAndEnabled())
+    Parts parts;
+    if (!dragEnabled || !isActiveAndEnabled() || !LiveParts(parts))
     {
         return;
     }
-    pointerStart = viewRect().WorldToLocal(eventData.position);
-    contentStart = content->anchoredPosition();
+    pointerStart = parts.view->WorldToLocal(eventData.position);
+    contentStart = parts.content->anchoredPosition();
     dragging = true;
 }
 
 void ScrollView::OnDrag(PointerEventData& eventData)
 {
-    if (!dragging || !dragEnabled || content == nullptr)
+    Parts parts;
+    if (!dragging || !dragEnabled || !LiveParts(parts))
     {
         return;
     }
-    const Vector2 pointer = viewRect().WorldToLocal(eventData.position);
+    const Vector2 pointer = parts.view->WorldToLocal(eventData.position);
     Vector2 position = contentStart + (pointer - pointerStart);
-    const Vector2 current = content->anchoredPosition();
-    const Vector2 offset = Offset(position - current);
+    const Vector2 current = parts.content->anchoredPosition();
+    const Vector2 offset = Offset(parts, position - current);
     position = position + offset;
     if (movementType == MovementType::Elastic)
     {
-        const Rect view = viewRect().rect();
+        const Rect view = parts.view->rect();
         if (offset.x != 0.0f)
         {
             position.x -= RubberDelta(offset.x, view.width);
@@ -201,7 +216,7 @@ void ScrollView::OnDrag(PointerEventData& eventData)
             position.y -= RubberDelta(offset.y, view.height);
         }
     }
-    SetContentPosition(position);
+    SetContentPosition(*parts.content, position);
 }
 
 void ScrollView::OnEndDrag(PointerEventData& eventData)
@@ -219,19 +234,25 @@ void ScrollView::OnDisabled()
 
 void ScrollView::OnLateFrame()
 {
-    if (content == nullptr)
+    Parts parts;
+    if (!LiveParts(parts))
     {
+        // A gone content takes its glide with it.
+        dragging = false;
+        speed = {0.0f, 0.0f};
+        hasPrevious = false;
         return;
     }
+    RectTransform& area = *parts.content;
     const float deltaTime = Time::unscaledFrameTime();
     if (deltaTime <= 0.0f)
     {
         return;
     }
-    const Vector2 offset = Offset({0.0f, 0.0f});
+    const Vector2 offset = Offset(parts, {0.0f, 0.0f});
     if (!dragging && (offset != Vector2(0.0f, 0.0f) || speed != Vector2(0.0f, 0.0f)))
     {
-        Vector2 position = content->anchoredPosition();
+        Vector2 position = area.anchoredPosition();
         float* speeds[2] = {&speed.x, &speed.y};
         float* positions[2] = {&position.x, &position.y};
         const float offsets[2] = {offset.x, offset.y};
@@ -264,12 +285,12 @@ void ScrollView::OnLateFrame()
         }
         if (movementType == MovementType::Clamped)
         {
-            const Vector2 current = content->anchoredPosition();
-            position = position + Offset(position - current);
+            const Vector2 current = area.anchoredPosition();
+            position = position + Offset(parts, position - current);
         }
-        SetContentPosition(position);
+        SetContentPosition(area, position);
     }
-    const Vector2 now = content->anchoredPosition();
+    const Vector2 now = area.anchoredPosition();
     if (dragging && inertia && hasPrevious)
     {
         const Vector2 fresh = (now - previousPosition) * (1.0f / deltaTime);

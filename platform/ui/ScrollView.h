@@ -17,7 +17,9 @@
 //   moved in a late frame.
 // The viewport is the view's own rectangle when unset. Bounds are compared
 // in the viewport's space; a content smaller than the viewport keeps its
-// pivot in place.
+// pivot in place. content and viewport are handles: while the content (or a
+// viewport that was set) is gone, the view moves nothing, drags nothing and
+// reports a normalised position of 0.
 #include "platform/math/Vectors.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/EventSystem.h"
@@ -37,8 +39,8 @@ public:
         Clamped,
     };
 
-    RectTransform* content = nullptr;
-    RectTransform* viewport = nullptr;
+    Handle<RectTransform> content;
+    Handle<RectTransform> viewport;
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
@@ -70,12 +72,18 @@ protected:
     void RemapReferences(const ReferenceMap& map) override;
 
 private:
-    RectTransform& viewRect() const;
-    // The content's bounds and the viewport's, in the viewport's space.
-    Rect ContentBounds(Vector2 shift) const;
+    // The live content and viewport, or false when either is missing.
+    struct Parts
+    {
+        RectTransform* content = nullptr;
+        RectTransform* view = nullptr;
+    };
+    bool LiveParts(Parts& parts) const;
+    // The content's bounds, in the viewport's space.
+    Rect ContentBounds(const Parts& parts, Vector2 shift) const;
     // How far the content (moved by shift) must move to lie inside the view.
-    Vector2 Offset(Vector2 shift) const;
-    void SetContentPosition(Vector2 position);
+    Vector2 Offset(const Parts& parts, Vector2 shift) const;
+    void SetContentPosition(RectTransform& area, Vector2 position);
 
     Vector2 speed = Vector2(0.0f, 0.0f);
     bool dragging = false;

@@ -8,7 +8,7 @@ namespace Platform
 
 bool Selectable::IsInteractable() const
 {
-    return interactable && CanvasGroup::InteractableAt(gameObject());
+    return isActiveAndEnabled() && interactable && CanvasGroup::InteractableAt(gameObject());
 }
 
 void Selectable::OnPointerDown(PointerEventData& eventData)
@@ -35,6 +35,16 @@ void Selectable::OnEnabled()
     ApplyTint();
 }
 
+void Selectable::OnDisabled()
+{
+    // A switched-off control lets go of its press and its tint.
+    pressed = false;
+    if (Graphic* graphic = TintedGraphic())
+    {
+        graphic->tint = normalColor;
+    }
+}
+
 void Selectable::OnFrame()
 {
     ApplyTint();
@@ -45,14 +55,22 @@ void Selectable::RemapReferences(const ReferenceMap& map)
     map.Remap(targetGraphic);
 }
 
+Graphic* Selectable::TintedGraphic() const
+{
+    // An empty handle was never set; a set one that is gone stays gone.
+    if (targetGraphic == nullptr)
+    {
+        return GetComponent<Graphic>();
+    }
+    return targetGraphic.Get();
+}
+
 void Selectable::ApplyTint()
 {
-    Graphic* graphic = targetGraphic != nullptr ? targetGraphic : GetComponent<Graphic>();
-    if (graphic == nullptr)
+    if (Graphic* graphic = TintedGraphic())
     {
-        return;
+        graphic->tint = !IsInteractable() ? disabledColor : pressed ? pressedColor : normalColor;
     }
-    graphic->tint = !IsInteractable() ? disabledColor : pressed ? pressedColor : normalColor;
 }
 
 void Button::OnPointerClick(PointerEventData& eventData)

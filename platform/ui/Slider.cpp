@@ -1,5 +1,6 @@
 #include "platform/ui/Slider.h"
 
+#include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 
@@ -21,6 +22,12 @@ void Slider::SetValueWithoutNotify(float value)
 
 void Slider::Set(float value, bool notify)
 {
+    if (std::isnan(value))
+    {
+        Log::Warning("[Slider] " + gameObject().name() + ": a value that is not a number is refused");
+        return;
+    }
+    applied = {minValue, maxValue, wholeNumbers};
     const float low = std::min(minValue, maxValue);
     const float high = std::max(minValue, maxValue);
     float wanted = std::clamp(value, low, high);
@@ -28,16 +35,35 @@ void Slider::Set(float value, bool notify)
     {
         wanted = std::round(wanted);
     }
-    if (wanted == current)
-    {
-        return;
-    }
+    const bool changed = wanted != current;
     current = wanted;
     UpdateVisuals();
-    if (notify)
+    if (changed && notify)
     {
         onValueChanged.Invoke(current);
     }
+}
+
+void Slider::FollowRange(bool notify)
+{
+    if (applied != Range{minValue, maxValue, wholeNumbers})
+    {
+        Set(current, notify);
+    }
+}
+
+void Slider::OnEnabled()
+{
+    Selectable::OnEnabled();
+    // A fresh slider, or one whose range changed while it was off.
+    Set(current, false);
+}
+
+void Slider::OnFrame()
+{
+    Selectable::OnFrame();
+    FollowRange(true);
+    UpdateVisuals();
 }
 
 float Slider::normalizedValue() const
@@ -88,13 +114,13 @@ void Slider::FollowPointer(const PointerEventData& eventData)
 void Slider::UpdateVisuals()
 {
     const float fraction = normalizedValue();
-    if (fillRect != nullptr)
+    if (RectTransform* fill = fillRect.Get())
     {
-        fillRect->SetAnchors({0.0f, fillRect->anchorMin.y}, {fraction, fillRect->anchorMax.y});
+        fill->SetAnchors({0.0f, fill->anchorMin.y}, {fraction, fill->anchorMax.y});
     }
-    if (handleRect != nullptr)
+    if (RectTransform* handle = handleRect.Get())
     {
-        handleRect->SetAnchors({fraction, handleRect->anchorMin.y}, {fraction, handleRect->anchorMax.y});
+        handle->SetAnchors({fraction, handle->anchorMin.y}, {fraction, handle->anchorMax.y});
     }
 }
 

@@ -32,9 +32,9 @@ void Toggle::Set(bool value, bool notify)
     }
     on = value;
     ShowGraphic();
-    if (on && toggleGroup != nullptr)
+    if (ToggleGroup* joined = toggleGroup.Get(); on && joined != nullptr)
     {
-        toggleGroup->NotifyToggleOn(*this, notify);
+        joined->NotifyToggleOn(*this, notify);
     }
     if (notify)
     {
@@ -44,22 +44,19 @@ void Toggle::Set(bool value, bool notify)
 
 void Toggle::SetGroup(ToggleGroup* value)
 {
-    if (toggleGroup == value)
+    ToggleGroup* previous = toggleGroup.Get();
+    if (previous == value && value != nullptr)
     {
         return;
     }
-    if (toggleGroup != nullptr)
+    if (previous != nullptr)
     {
-        toggleGroup->Unregister(*this);
+        previous->Unregister(*this);
     }
     toggleGroup = value;
-    if (toggleGroup != nullptr)
+    if (value != nullptr)
     {
-        toggleGroup->Register(*this);
-        if (on)
-        {
-            toggleGroup->NotifyToggleOn(*this, true);
-        }
+        value->Register(*this);
     }
 }
 
@@ -70,7 +67,7 @@ void Toggle::OnPointerClick(PointerEventData& eventData)
     {
         return;
     }
-    if (on && toggleGroup != nullptr && !toggleGroup->allowSwitchOff)
+    if (const ToggleGroup* joined = toggleGroup.Get(); on && joined != nullptr && !joined->allowSwitchOff)
     {
         return;
     }
@@ -80,18 +77,19 @@ void Toggle::OnPointerClick(PointerEventData& eventData)
 void Toggle::OnEnabled()
 {
     Selectable::OnEnabled();
-    if (toggleGroup != nullptr)
-    {
-        toggleGroup->Register(*this);
-    }
     ShowGraphic();
+    // A copy joins its original's group here, when it comes alive.
+    if (ToggleGroup* joined = toggleGroup.Get())
+    {
+        joined->Register(*this);
+    }
 }
 
 void Toggle::OnDestroy()
 {
-    if (toggleGroup != nullptr)
+    if (ToggleGroup* joined = toggleGroup.Get())
     {
-        toggleGroup->Unregister(*this);
+        joined->Unregister(*this);
     }
 }
 
@@ -104,22 +102,34 @@ void Toggle::RemapReferences(const ReferenceMap& map)
 
 void Toggle::ShowGraphic()
 {
-    if (graphic != nullptr)
+    if (Graphic* mark = graphic.Get())
     {
-        graphic->color.a = on ? 1.0f : 0.0f;
+        mark->color.a = on ? 1.0f : 0.0f;
     }
+}
+
+std::vector<Toggle*> ToggleGroup::toggles() const
+{
+    std::vector<Toggle*> result;
+    for (const Handle<Toggle>& member : members)
+    {
+        if (Toggle* toggle = member.Get())
+        {
+            result.push_back(toggle);
+        }
+    }
+    return result;
 }
 
 bool ToggleGroup::AnyTogglesOn() const
 {
-    return std::any_of(members.begin(), members.end(), [](const Toggle* toggle) { return toggle->isOn(); });
+    return !ActiveToggles().empty();
 }
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const
 {
-    std::vector<Toggle*> result;
-    std::copy_if(members.begin(), members.end(), std::back_inserter(result),
-                 [](const Toggle* toggle) { return toggle->isOn(); });
+    std::vector<Toggle*> result = toggles();
+    std::erase_if(result, [](const Toggle* toggle) { return !toggle->isOn(); });
     return result;
 }
 
@@ -127,7 +137,7 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback)
 {
     const bool allowed = allowSwitchOff;
     allowSwitchOff = true;
-    for (Toggle* toggle : std::vector<Toggle*>(members))
+    for (Toggle* toggle : toggles())
     {
         toggle->Set(false, sendCallback);
     }
@@ -136,20 +146,28 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback)
 
 void ToggleGroup::Register(Toggle& toggle)
 {
-    if (std::find(members.begin(), members.end(), &toggle) == members.end())
+    // Members destroyed without a destroy hook (never alive) are dropped here.
+    std::erase_if(members, [](const Handle<Toggle>& member) { return member.IsGone(); });
+    if (std::find(members.begin(), members.end(), Handle<Toggle>(&toggle)) == members.end())
     {
-        members.push_back(&toggle);
+        members.emplace_back(&toggle);
+    }
+    if (toggle.isOn())
+    {
+        NotifyToggleOn(toggle, true);
     }
 }
 
 void ToggleGroup::Unregister(Toggle& toggle)
 {
-    std::erase(members, &toggle);
+    const Handle<Toggle> leaving(&toggle);
+    std::erase_if(members,
+                  [&leaving](const Handle<Toggle>& member) { return member.IsGone() || member == leaving; });
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle& keep, bool notify)
 {
-    for (Toggle* toggle : std::vector<Toggle*>(members))
+    for (Toggle* toggle : toggles())
     {
         if (toggle != &keep)
         {
@@ -160,9 +178,12 @@ void ToggleGroup::NotifyToggleOn(Toggle& keep, bool notify)
 
 void ToggleGroup::OnDestroy()
 {
-    for (Toggle* toggle : members)
+    for (Toggle* toggle : toggles())
     {
-        toggle->toggleGroup = nullptr;
+        if (toggle->toggleGroup.Get() == this)
+        {
+            toggle->toggleGroup = nullptr;
+        }
     }
     members.clear();
 }

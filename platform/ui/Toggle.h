@@ -6,7 +6,13 @@
 // `graphic` (the check mark) is shown exactly while the toggle is on.
 // In a group, a toggle switched on switches the group's other toggles off
 // (each raising its own change); a group that does not allow switching off
-// keeps its last toggle on when it is clicked.
+// keeps its last toggle on when it is clicked. A toggle that joins a group
+// while on (SetGroup, or a copy coming alive in its original's group) is
+// the one that stays on, so a group keeps at most one on however its
+// members arrive.
+//
+// The check mark, the group and the group's members are held as handles: a
+// gone one is skipped.
 #include "platform/scene/Component.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
@@ -22,7 +28,7 @@ class ToggleGroup;
 class Toggle : public Selectable, public PointerClickHandler
 {
 public:
-    Graphic* graphic = nullptr;
+    Handle<Graphic> graphic;
     UIEvent<bool> onValueChanged;
 
     Toggle() = default;
@@ -33,7 +39,7 @@ public:
     void SetIsOn(bool value);
     void SetIsOnWithoutNotify(bool value);
 
-    ToggleGroup* group() const { return toggleGroup; }
+    ToggleGroup* group() const { return toggleGroup.Get(); }
     // Joins a group (nullptr: leaves it).
     void SetGroup(ToggleGroup* value);
 
@@ -50,7 +56,7 @@ private:
     void ShowGraphic();
 
     bool on = true;
-    ToggleGroup* toggleGroup = nullptr;
+    Handle<ToggleGroup> toggleGroup;
 };
 
 class ToggleGroup : public Component
@@ -61,7 +67,8 @@ public:
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
     void SetAllTogglesOff(bool sendCallback = true);
-    const std::vector<Toggle*>& toggles() const { return members; }
+    // The members that are still there, in the order they joined.
+    std::vector<Toggle*> toggles() const;
 
     ToggleGroup() = default;
     // A copy starts with no members: they join as they are copied.
@@ -73,12 +80,13 @@ protected:
 
 private:
     friend class Toggle;
+    // Adds a toggle once; one that joins while on switches the others off.
     void Register(Toggle& toggle);
     void Unregister(Toggle& toggle);
     // Switches every member but `keep` off.
     void NotifyToggleOn(Toggle& keep, bool notify);
 
-    std::vector<Toggle*> members;
+    std::vector<Handle<Toggle>> members;
 };
 
 } // namespace Platform

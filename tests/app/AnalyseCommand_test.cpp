@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sndfile.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -101,6 +102,53 @@ TEST(AnalyseCommand, FailuresAreReportedByTheExitCode)
     EXPECT_EQ(Tempotrail("analyse \"" + (folder / "missing.wav").string() + "\"").code, 1);
     EXPECT_EQ(Tempotrail("analyse").code, 2);
     EXPECT_EQ(Tempotrail("analyse a.wav b.wav").code, 2);
+}
+
+// Two seconds of a stereo tone as Ogg Vorbis, written by libsndfile.
+std::vector<char> OggTone(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> data(2u * 44100u * 2u);
+    for (std::size_t i = 0; i < data.size(); ++i)
+    {
+        data[i] = 0.3f * std::sin(0.01f * static_cast<float>(i));
+    }
+    if (file != nullptr)
+    {
+        sf_writef_float(file, data.data(), 2 * 44100);
+        sf_close(file);
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(AnalyseCommand, CutOggIsReportedAsTruncatedAndFreesWhatItOpened)
+{
+    TestSupport::TempFolder folder;
+    const std::vector<char> whole = OggTone(folder / "whole.ogg");
+    ASSERT_GT(whole.size(), 2000u);
+    // Cut in the middle of the audio pages, and inside the header pages (the
+    // case where the system's Vorbis library keeps its header state).
+    for (const std::size_t size : {whole.size() / 2, std::size_t{1000}})
+    {
+        SCOPED_TRACE(size);
+        const auto cut = folder / "cut.ogg";
+        std::ofstream(cut, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(size));
+        // A sanitised build checks the process for leaks at exit; only the
+        // library's own are suppressed.
+        const CommandRun run = RunCommand(std::string("LSAN_OPTIONS=suppressions=") + TT_LSAN_SUPPRESSIONS +
+                                          " \"" + TEMPOTRAIL + "\" analyse \"" + cut.string() + "\" 2>&1");
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_NE(run.output.find("truncated"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("30 minutes"), std::string::npos) << run.output;
+        // The leak checker keeps a failing exit code as it is; its report shows.
+        EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -316,31 +317,25 @@ TEST_F(PlayRunTest, DenseSongSpawnsEveryPieceBeforeItsRoadIsReached)
     }
     run.StartSong(notes, Clip(32.0f));
     int late = 0;
-    int spawned = 0;
-    std::size_t candiesSeen = 0;
+    // Each candy counts once, when first seen (the pieces' list shifts as
+    // passed pieces are recycled).
+    std::set<int> seen;
     run.onFrame = [&]
     {
-        const auto& candies = run.scene().candies->allChildren;
-        for (std::size_t i = candiesSeen; i < candies.size(); ++i)
+        for (const auto& handle : run.scene().candies->allChildren)
         {
-            if (CandyController* candy = candies[i].Get())
+            CandyController* candy = handle.Get();
+            if (candy != nullptr && seen.insert(candy->roadData()->index()).second)
             {
-                ++spawned;
                 late += candy->roadData()->index() < run.scene().core->CurrentRoadIndex() ? 1 : 0;
             }
         }
-        candiesSeen = candies.size();
     };
     while (!run.Finished())
     {
-        const std::size_t before = run.scene().candies->allChildren.size();
         run.Step();
-        // Recycling shortens the list: count from where it now ends.
-        if (run.scene().candies->allChildren.size() < before)
-        {
-            candiesSeen = std::min(candiesSeen, run.scene().candies->allChildren.size());
-        }
     }
+    const int spawned = static_cast<int>(seen.size());
     EXPECT_GT(spawned, 250);
     EXPECT_EQ(late, 0);
 }

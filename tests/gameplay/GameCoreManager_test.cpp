@@ -6,6 +6,7 @@
 #include "music/OnlineDataSample.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/scene/Time.h"
+#include "screens/GameUIManager.h"
 #include "tests/support/AudioClips.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
@@ -99,7 +100,16 @@ protected:
         made = GameplayScene::Build(scene(), values);
         // The contacts are raised by hand here: the player's colliders stay
         // far from the road.
-        made.player->transform().SetLocalPosition({1000.0f, 0.0f, 0.0f});
+        if (!realContacts)
+        {
+            made.player->transform().SetLocalPosition({1000.0f, 0.0f, 0.0f});
+        }
+        // The screens' flow by state: the music resumes on Play, a continue
+        // writes Init and starts by itself.
+        if (withScreens)
+        {
+            scene().CreateObject("GameUIManager").AddComponent<GameUIManager>();
+        }
         OnlineDataSample::notes = std::move(notes);
         engine.Load();
         states = {};
@@ -170,7 +180,37 @@ protected:
         return n;
     }
 
+    // A lost run, its checkpoint taken at the clock time at, then, once
+    // the music has stopped, the result screen's continue.
+    void LoseAndContinueFrom(float at)
+    {
+        made.core->elapsed = at;
+        made.core->DoHit();
+        GameStateManager::WaitGameOver();
+        // The screens' music stop (1.5 s) and result are over.
+        Frames(100);
+        GameStateManager::GameOver();
+        GameStateManager::RebornContinue();
+        if (!withScreens)
+        {
+            GameStateManager::Init();
+        }
+    }
+
+    // Runs frames until the music sounds; the clock then (a large value
+    // when it never does within 5 s).
+    float ClockWhenTheSongSounds()
+    {
+        for (int frame = 0; frame < 300 && !MusicManager::IsPlaying(); ++frame)
+        {
+            Frames(1);
+        }
+        return MusicManager::IsPlaying() ? made.core->elapsed : 1000.0f;
+    }
+
     Platform::HeadlessAudioSettings audio;
+    bool realContacts = false;
+    bool withScreens = false;
     GameplayScene made;
     std::vector<GameState> states;
     std::vector<std::pair<FeedbackState, std::int64_t>> sent;
@@ -472,6 +512,193 @@ TEST_F(GameCoreTest, ContinueResumesFromTheCheckpointsRoadPiece)
     Frames(30);
     EXPECT_NE(PieceOf(made.candies->allChildren, 16), nullptr);
 }
+
+// The music against the clock, once both run: what a fresh run leaves ahead
+// of the clock is the latency and the frames of the pre-roll.
+float MusicAheadOfClock(const GameplayScene& made)
+{
+    return MusicManager::AudioSourceReal()->time() - made.core->elapsed;
+}
+
+TEST_F(GameCoreTest, MusicKeepsWithAClockThatRestartsBelowZero)
+{
+    withScreens = true;
+    // The first note at 1.2 s, as songs made from a player's own audio have:
+    // a continue from it restarts the clock at -0.8 s.
+    Build(EvenSong(20, 1.2f, 0.5f));
+    MusicManager::latency = 0.1f;
+    StartRun();
+    while (made.core->elapsed < 0.5f)
+    {
+        Frames(1);
+    }
+    const float fresh = MusicAheadOfClock(made);
+    EXPECT_GT(fresh, MusicManager::latency);
+    EXPECT_LT(fresh, MusicManager::latency + 2.0f / 60.0f);
+
+    LoseAndContinueFrom(1.25f);
+    EXPECT_FLOAT_EQ(made.core->elapsed, -0.8f);
+    ASSERT_GT(UntilReady(), 0);
+    // The screens start the run by themselves.
+    while (GameStateManager::CurrentState() != GameState::Play)
+    {
+        Frames(1);
+    }
+    // The song is heard from the frame in which the clock reaches 0 (less
+    // the pre-roll's lead).
+    EXPECT_NEAR(ClockWhenTheSongSounds(), 0.0f, 1.0f / 60.0f + 1e-4f);
+    while (made.core->elapsed < 0.5f)
+    {
+        Frames(1);
+    }
+    EXPECT_TRUE(MusicManager::IsPlaying());
+    EXPECT_NEAR(MusicAheadOfClock(made), fresh, 1e-3f);
+    // The fade-in waited for the song: it is still rising half a second in.
+    EXPECT_GT(MusicManager::AudioSourceReal()->volume(), 0.0f);
+    EXPECT_LT(MusicManager::AudioSourceReal()->volume(), MusicManager::MaxVolume());
+}
+
+TEST_F(GameCoreTest, PauseBeforeTheClockReachesZeroKeepsTheMusicWithIt)
+{
+    withScreens = true;
+    Build(EvenSong(20, 1.2f, 0.5f));
+    StartRun();
+    Frames(30);
+    const float fresh = MusicAheadOfClock(made);
+    LoseAndContinueFrom(1.25f);
+    ASSERT_GT(UntilReady(), 0);
+    while (GameStateManager::CurrentState() != GameState::Play)
+    {
+        Frames(1);
+    }
+    Frames(12);
+    GameStateManager::Pause();
+    Frames(90);
+    EXPECT_FALSE(MusicManager::IsPlaying());
+    TouchPanelEventScript::OnDragBeginHandle(Vector3::Zero());
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    EXPECT_NEAR(ClockWhenTheSongSounds(), 0.0f, 1.0f / 60.0f + 1e-4f);
+    while (made.core->elapsed < 0.5f)
+    {
+        Frames(1);
+    }
+    EXPECT_NEAR(MusicAheadOfClock(made), fresh, 1e-3f);
+}
+
+struct LastPieceCase
+{
+    const char* name;
+    // Where the last piece's trap stands, beside the piece's start.
+    float trapX;
+    GameState end;
+};
+
+void PrintTo(const LastPieceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GameCoreLastPiece : public GameCoreTest, public testing::WithParamInterface<LastPieceCase>
+{
+};
+
+// A continue whose checkpoint is the last piece: that piece comes back, so
+// the run still ends, by leaving its strip or by the balloon meeting its trap.
+TEST_P(GameCoreLastPiece, ContinueFromItCanStillEnd)
+{
+    const LastPieceCase& c = GetParam();
+    realContacts = true;
+    Build(EvenSong(8, 1.0f, 0.5f));
+    StartRun();
+    const std::shared_ptr<RoadData> last = Road().back();
+    ASSERT_EQ(last->index(), 7);
+    last->traps = {Vector3{last->start.x + c.trapX, last->start.y - 1.0f, 0.0f}};
+    LoseAndContinueFrom(last->time() + 0.05f);
+    const int score = GameStatistics::Score();
+    EXPECT_FLOAT_EQ(made.core->elapsed, last->time() - 2.0f);
+    ASSERT_GT(UntilReady(), 0);
+    TouchPanelEventScript::OnDragBeginHandle(Vector3::Zero());
+    int frames = 0;
+    while (GameStateManager::CurrentState() == GameState::Play && frames < 600)
+    {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(GameStateManager::CurrentState(), c.end) << "after " << frames << " frames";
+    EXPECT_EQ(PieceOf(made.candies->allChildren, 7), nullptr) << "its candy is in the checkpoint";
+    EXPECT_EQ(GameStatistics::Score(), score);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrapPlaces, GameCoreLastPiece,
+                         testing::Values(LastPieceCase{"OffThePath", 4.0f, GameState::WaitComplete},
+                                         LastPieceCase{"UnderTheBalloon", 0.0f, GameState::WaitGameOver}),
+                         [](const testing::TestParamInfo<LastPieceCase>& info) { return info.param.name; });
+
+struct AbandonCase
+{
+    const char* name;
+    bool continued;
+    // Frames of Init before the back action.
+    int framesInInit;
+    // The music has started its (silent) pre-roll by then.
+    bool preRolling;
+};
+
+void PrintTo(const AbandonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GameCoreAbandon : public GameCoreTest, public testing::WithParamInterface<AbandonCase>
+{
+};
+
+// Going back to the main screen during Init ends the ready step: nothing it
+// scheduled reaches Ready (or, after a continue, the automatic Play), the
+// music does not start, and the next run gets ready as usual.
+TEST_P(GameCoreAbandon, IdleDuringInitEndsTheReadyStep)
+{
+    const AbandonCase& c = GetParam();
+    withScreens = true;
+    Build(EvenSong(30, 1.0f, 0.5f));
+    MusicManager::latency = 0.2f;
+    if (c.continued)
+    {
+        StartRun();
+        Frames(10);
+        LoseAndContinueFrom(6.2f);
+    }
+    else
+    {
+        GameStateManager::Init();
+    }
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Init);
+    Frames(c.framesInInit);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Init);
+    ASSERT_EQ(MusicManager::IsPlaying(), c.preRolling);
+    TestSupport::LogCapture log;
+    states.clear();
+    GameStateManager::Idle(false);
+    Frames(420);
+    EXPECT_EQ(states, (std::vector<GameState>{GameState::Idle}));
+    EXPECT_FALSE(MusicManager::IsPlaying());
+    for (const TestSupport::LogEntry& entry : log.Entries())
+    {
+        EXPECT_NE(entry.level, Platform::LogLevel::Error) << entry.message;
+    }
+
+    // A new run is not held back by the abandoned one.
+    GameStateManager::Init();
+    EXPECT_GT(UntilReady(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, GameCoreAbandon,
+                         testing::Values(AbandonCase{"FreshWhileTheRoadIsBuilt", false, 0, false},
+                                         AbandonCase{"FreshBeforeTheMusicStarts", false, 10, false},
+                                         AbandonCase{"FreshWhileTheMusicPreRolls", false, 36, true},
+                                         AbandonCase{"ContinueBeforeTheMusicStarts", true, 0, false},
+                                         AbandonCase{"ContinueWhileTheMusicPreRolls", true, 34, true}),
+                         [](const testing::TestParamInfo<AbandonCase>& info) { return info.param.name; });
 
 TEST_F(GameCoreTest, ContinueWithoutACandyIsAFreshStart)
 {

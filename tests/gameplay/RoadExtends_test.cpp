@@ -7,6 +7,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -187,6 +188,93 @@ TEST_F(RoadBuildTest, LongSongBuildsInAFewFrames)
     EXPECT_TRUE(road->isLoaded);
     EXPECT_LE(frames, 30);
     EXPECT_EQ(road->roadDatas.size(), 3000u);
+}
+
+// A long song of every note group at uneven gaps, over a rising lane
+// spacing; with stepsBack, every 37th note goes 1.5 s back in time.
+std::vector<NoteData> MixedSong(int count, bool stepsBack)
+{
+    const NoteType pattern[] = {NoteType::X2S, NoteType::X2, NoteType::X1,  NoteType::X1E,
+                                NoteType::X4S, NoteType::X4, NoteType::X4E, NoteType::X1S,
+                                NoteType::X8S, NoteType::X1, NoteType::X2E, NoteType::X16S,
+                                NoteType::X1E, NoteType::X4, NoteType::X8,  NoteType::X1};
+    std::vector<NoteData> notes;
+    float time = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        time += 0.125f * static_cast<float>(1 + (i * 7) % 5);
+        NoteData note = Note(stepsBack && i % 37 == 36 ? time - 1.5f : time, pattern[(i * 5 + i / 16) % 16]);
+        note.deltaTime = 0.125f;
+        notes.push_back(note);
+    }
+    return notes;
+}
+
+// What a build decided, folded into one number (FNV-1a): every piece's
+// points, level and traps, and every log line it wrote, in order.
+class RoadDigest
+{
+public:
+    void Add(const void* data, std::size_t size)
+    {
+        for (const auto* byte = static_cast<const unsigned char*>(data); size > 0; ++byte, --size)
+        {
+            value = (value ^ *byte) * 1099511628211ull;
+        }
+    }
+    void Add(Vector3 v) { Add(&v, sizeof v); }
+
+    std::uint64_t value = 14695981039346656037ull;
+};
+
+TEST_F(RoadBuildTest, LongSongsKeepTheirRecordedRoadsAndLogs)
+{
+    // Recorded from the build that tested every road piece built so far for
+    // each trap point; the second song is out of time order in places.
+    struct Case
+    {
+        bool stepsBack;
+        std::size_t traps;
+        std::size_t invalidLogs;
+        std::uint64_t digest;
+    };
+    const std::vector<Case> cases = {{false, 1009, 379, 6842661740608128178ull},
+                                     {true, 1010, 379, 10907116795119106011ull}};
+    level->diffProcess = Platform::Curve::Linear(0.0f, 1.0f);
+    road->loadBatchSize = 1 << 30;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stepsBack);
+        OnlineDataSample::notes = MixedSong(1500, c.stepsBack);
+        Platform::SeededRandom source(5);
+        road->random = &source;
+        TestSupport::LogCapture log;
+        Build();
+        road->random = &seeded;
+        ASSERT_TRUE(road->isLoaded);
+        RoadDigest digest;
+        std::size_t traps = 0;
+        for (const auto& rd : road->roadDatas)
+        {
+            digest.Add(rd->start);
+            digest.Add(rd->end);
+            digest.Add(&rd->checkpoint, sizeof rd->checkpoint);
+            traps += rd->traps.size();
+            for (const Vector3 trap : rd->traps)
+            {
+                digest.Add(trap);
+            }
+        }
+        std::size_t invalidLogs = 0;
+        for (const TestSupport::LogEntry& entry : log.Entries())
+        {
+            digest.Add(entry.message.data(), entry.message.size());
+            invalidLogs += entry.message.starts_with("trap invalid: ") ? 1 : 0;
+        }
+        EXPECT_EQ(traps, c.traps);
+        EXPECT_EQ(invalidLogs, c.invalidLogs);
+        EXPECT_EQ(digest.value, c.digest);
+    }
 }
 
 TEST_F(RoadBuildTest, EmptyNoteListLogsAndNeverLoads)

@@ -1,8 +1,10 @@
+#include "music/MidiHelper.h"
 #include "music/MidiUtils.h"
 #include "music/midora/MidiFileReader.h"
 #include "music/midora/MidiFileWriter.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/FileSystem.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MidiBytes.h"
 #include "tests/support/TempFolder.h"
@@ -196,6 +198,27 @@ TEST(MidiUtilsConversion, FiltersStartOfPlayAndMinimumGap)
     EXPECT_EQ(Times(MidiUtils::ConvertMidiTo(TimedNoteOns({4.0f, 4.0f, 4.0f, 5.0f, 4.0f}), {60})),
               (std::vector<float>{4.0f, 5.0f}));
     EXPECT_TRUE(MidiUtils::ConvertMidiTo(TimedNoteOns({}), {}).empty());
+}
+
+TEST(MidiUtilsConversion, OneNotePerTimeInTheOrderTimesFirstOccur)
+{
+    // With the scene's filters let wide open, only the grouping by time
+    // decides: a time met again later, even after a later time, adds nothing.
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto* helper = engine.scene().CreateObject("MidiHelper").AddComponent<MidiHelper>();
+    helper->gameBeginTime = 0.0f;
+    helper->minDeltaTimeToSkip = -100.0f;
+    engine.Load();
+    const std::vector<std::pair<std::vector<float>, std::vector<float>>> table = {
+        {{1.0f, 1.0f, 2.0f, 2.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}},
+        {{2.0f, 1.0f, 2.0f, 3.0f, 1.0f, 3.0f}, {2.0f, 1.0f, 3.0f}},
+        {{1.0f, 2.0f, 3.0f, 2.5f, 4.0f, 1.0f, 4.0f}, {1.0f, 2.0f, 3.0f, 2.5f, 4.0f}},
+        {{0.0f, -0.0f, 1.0f}, {0.0f, 1.0f}},
+    };
+    for (const auto& [times, kept] : table)
+    {
+        EXPECT_EQ(Times(MidiUtils::ConvertMidiTo(TimedNoteOns(times), {})), kept);
+    }
 }
 
 TEST(MidiUtilsConversion, NoteOnsOfVelocityZeroAreNoNotes)

@@ -393,3 +393,75 @@ TEST(MusicManagerAlone, CallsWithoutAManagerFail)
     EXPECT_FALSE(MusicManager::IsPlaying());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[MusicManager]"));
 }
+
+// A start below 0 is silence before the song: the pre-roll runs as from 0,
+// the resume holds the song back for the rest, a pause keeps what is left
+// of the hold, and the fade-in waits for the song.
+TEST_F(MusicManagerTest, NegativeStartHoldsTheSongAfterTheResume)
+{
+    Build();
+    Install();
+    Answers answers;
+    MusicManager::Play(answers.Callback(), -0.5f, false, 0.5f, 0.0f);
+    for (int frame = 0; frame < 60 && answers.got.empty(); ++frame)
+    {
+        Frames(1);
+    }
+    ASSERT_EQ(answers.got.size(), 1u);
+    ASSERT_TRUE(answers.got[0].first);
+    MusicManager::Pause();
+    const float preRolled = source->time();
+    EXPECT_NEAR(preRolled, 1.0f / 60.0f, 1e-4f) << "pre-rolled as from 0";
+
+    MusicManager::UnPause(1.0f);
+    Frames(12);
+    EXPECT_FALSE(source->isPlaying()) << "0.2 s of the 0.5 s hold";
+    MusicManager::Pause();
+    Frames(60);
+    MusicManager::UnPause(1.0f);
+    int held = 0;
+    while (!source->isPlaying() && held < 60)
+    {
+        EXPECT_FLOAT_EQ(source->volume(), 0.0f);
+        Frames(1);
+        ++held;
+    }
+    EXPECT_NEAR(held, 18, 1) << "the pause kept the rest of the hold, 0.3 s";
+    Frames(30);
+    // The song went on from where it was paused, 0.3 s after the resume.
+    EXPECT_NEAR(source->time(), preRolled + static_cast<float>(held + 30) / 60.0f - 0.3f, 1e-3f);
+    EXPECT_GT(source->volume(), 0.0f);
+    EXPECT_LT(source->volume(), MusicManager::MaxVolume()) << "the fade-in began with the song";
+}
+
+TEST_F(MusicManagerTest, StopAndCancelPlayDropWhatAPlayLeftPending)
+{
+    Build();
+    Install();
+    // Stop during a hold: the held song never starts.
+    Answers answers;
+    MusicManager::Play(answers.Callback(), -1.0f, false, 0.5f, 0.0f);
+    Frames(30);
+    MusicManager::Pause();
+    MusicManager::UnPause(0.0f);
+    MusicManager::Stop(nullptr, false, 1.5f);
+    Frames(90);
+    EXPECT_FALSE(source->isPlaying());
+
+    // CancelPlay during the delay and during the pre-roll: no start, no
+    // answer, no failure logged.
+    MusicManager::latency = 0.2f;
+    for (int framesIn : {10, 36})
+    {
+        TestSupport::LogCapture log;
+        Answers cancelled;
+        MusicManager::Play(cancelled.Callback(), 0.0f, false, 0.5f, 0.5f);
+        Frames(framesIn);
+        EXPECT_EQ(source->isPlaying(), framesIn > 30);
+        MusicManager::CancelPlay();
+        Frames(400);
+        EXPECT_FALSE(source->isPlaying()) << framesIn;
+        EXPECT_TRUE(cancelled.got.empty()) << framesIn;
+        EXPECT_TRUE(log.Entries().empty()) << framesIn;
+    }
+}

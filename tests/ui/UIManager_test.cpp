@@ -46,7 +46,7 @@ TEST_F(UIRoot, MeasuresTheContainerOnceInTheSecondFrame)
 {
     auto& scaled = scene().CreateObject("Scenery");
     scaled.transform().SetLocalScale({3.0f, 3.0f, 3.0f});
-    root->scaleRatioTransform.push_back(&scaled.transform());
+    root->scaleRatioTransform.push_back(&scaled);
     int sizeChanges = 0;
     std::int64_t changedIn = 0;
     root->OnSizeChanged.AddListener(
@@ -204,4 +204,28 @@ TEST_F(UIRoot, OnThisDesktopTheFirstFrameKeepsTheObjectsAndTheDevelopersSite)
     Frames(1);
     EXPECT_TRUE(androidOnly.activeSelf());
     EXPECT_EQ(UIManager::shareUrl, UIManager::DeveloperSite);
+}
+
+TEST_F(UIRoot, GonePartsOfTheRootAreSkipped)
+{
+    // A scaled piece of scenery, the container and the screenshot button
+    // go before the root measures the screen or shows the button.
+    auto& kept = scene().CreateObject("Kept");
+    auto& gone = scene().CreateObject("Gone");
+    root->scaleRatioTransform.push_back(&gone);
+    root->scaleRatioTransform.push_back(&kept);
+    kept.transform().SetLocalScale({3.0f, 3.0f, 3.0f});
+    Platform::RectTransform& container = Element("Container", {500.0f, 500.0f});
+    root->uiContainer = &container;
+    Platform::RectTransform& rect = Element("Screenshot", {100.0f, 100.0f});
+    root->takeScreenshot = rect.gameObject().AddComponent<Platform::Button>();
+    scene().Destroy(gone);
+    scene().Destroy(container.gameObject());
+    scene().Destroy(rect.gameObject());
+    Frames(4);
+    EXPECT_EQ(kept.transform().localScale(), Platform::Vector3::One());
+    // The root's own rectangle stands in for a gone container.
+    EXPECT_EQ(UIManager::UIContainer(), root->GetComponent<Platform::RectTransform>());
+    DebugMode::SetIsDebugMode(true);
+    DebugMode::SetIsDebugMode(false);
 }

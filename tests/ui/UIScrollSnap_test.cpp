@@ -347,3 +347,88 @@ TEST_F(UIScrollSnapHorizontalTest, WithoutFastSwipeTheDragEndWaitsForTheSettleTe
     EXPECT_EQ(changed, std::vector<int>{1}) << "the settle test snapped to the nearest";
     EXPECT_FLOAT_EQ(content->anchoredPosition().x, -400.0f);
 }
+
+TEST_F(UIScrollSnapVerticalTest, AGlideBackFromAFastDragPastTheEndStopsTheInertia)
+{
+    Build(7);
+    scroll->inertia = true;
+    Frames(20);
+    reports.clear();
+    // Released 70 past the first item, still flying outwards.
+    PointerEventData data;
+    list->OnBeginDrag(data);
+    content->SetAnchoredPosition(Vector2(0.0f, 30.0f));
+    scroll->SetVelocity(Vector2(0.0f, -800.0f));
+    list->OnEndDrag(data);
+    Frames(200);
+    EXPECT_EQ(scroll->velocity(), (Vector2{0.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(ContentY(), 100.0f);
+    ASSERT_EQ(reports.size(), 1u) << "one glide, not a second to mend the first";
+    EXPECT_EQ(reports[0].index, 0);
+}
+
+TEST_F(UIScrollSnapVerticalTest, PartsDestroyedUnderTheListAreSkipped)
+{
+    Build(4);
+    Frames(20);
+    // The list is rebuilt while it glides: the content and its items go.
+    reports.clear();
+    list->ScrollTo(3, true, 0.0f, false, nullptr);
+    Frames(5);
+    scene().Destroy(content->gameObject());
+    Frames(5);
+    list->UpdateLayout();
+    // The 1.25 s glide still ends and reports, and hand scrolling comes back.
+    Frames(80);
+    EXPECT_FALSE(list->isChanging);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].index, 3);
+    EXPECT_TRUE(scroll->dragEnabled);
+    // The centre mark and the scroll view go too.
+    scene().Destroy(list->centerTransform->gameObject());
+    scene().Destroy(*scroll);
+    Frames(2);
+    PointerEventData data;
+    list->OnBeginDrag(data);
+    list->OnEndDrag(data);
+    EXPECT_FALSE(list->isChanging);
+    // With no content to move a snap ends at once rather than leaving the
+    // list changing for good.
+    reports.clear();
+    list->ScrollTo(1, true, 0.0f, false, nullptr);
+    EXPECT_FALSE(list->isChanging);
+    EXPECT_EQ(list->currentIndex, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].index, 1);
+    list->ScrollUp();
+    Frames(60);
+    EXPECT_EQ(list->currentIndex, 0);
+}
+
+TEST_F(UIScrollSnapHorizontalTest, ASlowSwipeGlidesBackWithoutTheInertiaUnderIt)
+{
+    Build(3);
+    scroll->inertia = true;
+    list->useFastSwipe = true;
+    list->ScrollTo(1, true, 0.0f, false, nullptr);
+    Frames(90);
+    changed.clear();
+    // Slower than a fast swipe, less than half an item: back to item 1.
+    Swipe(-330.0f, 150.0f);
+    Frames(200);
+    EXPECT_EQ(changed, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -400.0f);
+    EXPECT_EQ(scroll->velocity(), (Vector2{0.0f, 0.0f}));
+}
+
+TEST_F(UIScrollSnapHorizontalTest, GoneDotsAreSkipped)
+{
+    Build(3);
+    list->ScrollTo(2, true, 0.0f, false, nullptr);
+    scene().Destroy(list->dotHelper->gameObject());
+    Frames(90);
+    EXPECT_EQ(changed, std::vector<int>{2});
+    list->RemoveChild(0, true);
+    list->RemoveAllChildren(true);
+    Frames(2);
+}

@@ -154,7 +154,7 @@ TEST_F(UITabsTest, SwipesStepOnlyPastHalfAPageAndARefusedStepLeavesDraggingOff)
 TEST_F(UITabsTest, DotsFollowThePageAndMoveTheStrip)
 {
     Build(3, true);
-    auto* dots = static_cast<UIDotsIndicator*>(tabs->dotsIndicator);
+    auto* dots = static_cast<UIDotsIndicator*>(tabs->dotsIndicator.Get());
     ASSERT_EQ(dots->itemsLength(), 3);
     Toggle* first = dots->Get<Toggle>(0);
     first->SetIsOnWithoutNotify(false);
@@ -171,4 +171,19 @@ TEST_F(UITabsTest, DotsFollowThePageAndMoveTheStrip)
     EXPECT_EQ(dots->itemsLength(), 4);
     dots->Get<Toggle>(1)->SetIsOn(true);
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(UITabsTest, GoneDotsVisibleAreaAndScrollViewAreSkipped)
+{
+    Build(3, true);
+    scene().Destroy(tabs->dotsIndicator->gameObject());
+    scene().Destroy(tabs->contentRectTransform->gameObject());
+    scene().Destroy(*scroll);
+    Frames(1);
+    UITabs::UpdateLayout();
+    UITabs::ScrollTo(2, 0.25f, nullptr);
+    Frames(30);
+    EXPECT_EQ(changed, std::vector<int>{2});
+    EXPECT_EQ(UITabs::DotsIndicator(), nullptr);
+    UITabs::SetCurrentIndex(1);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -89,6 +90,28 @@ TEST_F(RhythmAnalyzerTest, FramesEveryHopOfTheClipInBlocks)
     EXPECT_EQ(data->GetTrack<Onset>()->count(), 0u);
     EXPECT_EQ(data->GetTrack<Beat>()->count(), 0u);
     EXPECT_EQ(data->GetTrack<Chroma>()->count(), 0u);
+}
+
+TEST_F(RhythmAnalyzerTest, WaitForRequestWakesForEachBlockAndAtTheEnd)
+{
+    // No worker: nothing to wait for.
+    EXPECT_TRUE(analyzer->WaitForRequest(std::chrono::milliseconds(0)));
+    analyzer->Analyze(MakeClip(44100, 2, 10.0f, [](int) { return 0.0f; }), 3);
+    int blocks = 0;
+    while (true)
+    {
+        ASSERT_TRUE(analyzer->WaitForRequest(std::chrono::seconds(60)));
+        if (analyzer->isDone())
+        {
+            break;
+        }
+        ASSERT_TRUE(analyzer->waitingForData());
+        engine.Step();
+        ++blocks;
+    }
+    // Blocks at frames 0, 128, 256 and 384 of 430.
+    EXPECT_EQ(blocks, 4);
+    EXPECT_EQ(analyzer->lastFrame(), 430);
 }
 
 TEST_F(RhythmAnalyzerTest, InitializedIsRaisedOnceAfterTheInitialLength)

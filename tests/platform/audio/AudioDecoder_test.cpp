@@ -10,6 +10,7 @@
 #include <sndfile.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // libvorbis does not free its header state when libsndfile gives up on a cut
@@ -251,6 +252,9 @@ TEST(AudioDecoder, BadInputGivesAnErrorText)
     // bits per sample of the 16-bit file.
     const Bytes endlessFlac = Patched(flac, 21, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     const Bytes overstatedFlac = Patched(flac, 21, {0xF0, 0x00, 0x00, 0x02, 0x00});
+    // Several pages of Vorbis, cut in the middle of the stream.
+    const Bytes ogg = MakeTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 44100 * 2);
+    const Bytes halfOgg(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
     const std::vector<Case> cases = {
         {"empty", {}, AudioFormat::Unknown, "no audio data"},
         {"text", Text("<html>404 Not Found</html>"), AudioFormat::Unknown, "unknown audio format"},
@@ -268,6 +272,7 @@ TEST(AudioDecoder, BadInputGivesAnErrorText)
         {"flac claiming endless samples", endlessFlac, AudioFormat::Unknown, "longer than 30 minutes"},
         {"flac claiming more samples than it has", overstatedFlac, AudioFormat::Unknown,
          "truncated or corrupt"},
+        {"ogg cut in half", halfOgg, AudioFormat::Unknown, "truncated or damaged Ogg"},
     };
     for (const Case& c : cases)
     {
@@ -334,6 +339,75 @@ TEST(AudioDecoder, CutOggOrRandomBytesNeverGiveMoreThanThereIs)
             EXPECT_NE(result.Ok(), !result.error.empty());
         }
     }
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(AudioDecoder, StreamedFileReadsTheSameValuesAsTheDecodedFile)
+{
+    const std::vector<std::pair<const char*, int>> formats = {
+        {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    };
+    for (const auto& [name, sfFormat] : formats)
+    {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = TempPath(name);
+        WriteFile(path, MakeTone(sfFormat, 2, 44100, 30000));
+        const Platform::AudioDecodeResult decoded = AudioDecoder::DecodeFile(path);
+        const Platform::AudioDecodeResult streamed = AudioDecoder::StreamFile(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        ASSERT_TRUE(streamed.Ok()) << streamed.error;
+        EXPECT_EQ(streamed.clip->name, decoded.clip->name);
+        EXPECT_EQ(streamed.clip->samples, decoded.clip->samples);
+        EXPECT_EQ(streamed.clip->frequency, 44100);
+        EXPECT_EQ(streamed.clip->SampleData(), nullptr);
+        // Blocks that overlap, as the analysis reads them.
+        std::vector<float> expected(2 * 5000);
+        std::vector<float> got(expected.size());
+        for (int offset = 0; offset <= decoded.clip->samples; offset += 4096)
+        {
+            ASSERT_TRUE(decoded.clip->GetData(expected, offset));
+            ASSERT_TRUE(streamed.clip->GetData(got, offset));
+            ASSERT_EQ(got, expected) << offset;
+        }
+        EXPECT_TRUE(streamed.clip->StreamError().empty());
+    }
+}
+
+TEST(AudioDecoder, StreamedFileRefusesWhatDecodingRefusesAndFindsLaterDamage)
+{
+    const Bytes ogg = MakeTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 44100 * 2);
+    const std::filesystem::path cut = TempPath("cut.ogg");
+    WriteFile(cut, Bytes(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2)));
+    const Platform::AudioDecodeResult refused = AudioDecoder::StreamFile(cut);
+    std::filesystem::remove(cut);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.error.find("truncated or damaged Ogg"), std::string::npos) << refused.error;
+
+    // A FLAC header that claims more frames than the file holds opens, and
+    // the stream says so when it runs dry.
+    const std::filesystem::path overstated = TempPath("overstated.flac");
+    const Bytes flac = MakeTone(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 256);
+    Bytes patched = flac;
+    const Bytes count = {0xF0, 0x00, 0x00, 0x02, 0x00};
+    std::copy(count.begin(), count.end(), patched.begin() + 21);
+    WriteFile(overstated, patched);
+    const Platform::AudioDecodeResult streamed = AudioDecoder::StreamFile(overstated);
+    std::filesystem::remove(overstated);
+    ASSERT_TRUE(streamed.Ok()) << streamed.error;
+    std::vector<float> block(static_cast<std::size_t>(streamed.clip->samples));
+    ASSERT_TRUE(streamed.clip->GetData(block, 0));
+    EXPECT_FALSE(streamed.clip->IsLoaded());
+    EXPECT_NE(streamed.clip->StreamError().find("truncated or corrupt FLAC"), std::string::npos)
+        << streamed.clip->StreamError();
+    EXPECT_FLOAT_EQ(block.back(), 0.0f);
 }
 
 } // namespace

@@ -473,6 +473,9 @@ TEST(NrbfCodec, RefusesMalformedStreams)
         {"duplicate id", track().String(3, "a").String(3, "b").End(), "duplicate object id 3"},
         {"object id zero", track().String(0, "a").Null().End(), "invalid object id 0"},
         {"dangling reference", track().Ref(99).Null().End(), "dangling reference to object id 99"},
+        // Of several, the one of the lowest object id, whatever the order read.
+        {"dangling references", track().Ref(99).Null().SameClass(-3, 1).Ref(98).Null().End(),
+         "dangling reference to object id 98"},
         {"missing root", Stream(7).String(1, "a").End(), "root object id 7 is missing"},
         {"duplicate library", Stream().U8(12).I32(2).Str("again").End(), "duplicate library id 2"},
         {"unknown library",

@@ -3,11 +3,14 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneTrace.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace Platform;
 using TestSupport::Trace;
@@ -240,6 +243,211 @@ TEST_F(PhysicsStep, ThrowingHandlerIsLoggedAndTheStepGoesOn)
     TestSupport::LogCapture log;
     EXPECT_EQ(Frame(), (Trace{"Player:enter:Candy", "Candy:enter:Player"}));
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "Trigger contact on 'Player': bad"));
+}
+
+TEST_F(PhysicsStep, ColliderBroughtIntoPlaceByAHandlerMeetsInTheSameStep)
+{
+    CircleCollider2D& player = Player({10.0f, 0.0f, 0.0f});
+    Box("Road", {0.0f, 0.0f, 0.0f});
+    // A pooled candy waits deactivated; the trap waits far away.
+    BoxCollider2D& candy = Box("Candy", {0.0f, 0.0f, 0.0f});
+    BoxCollider2D& trap = Box("Trap", {50.0f, 0.0f, 0.0f});
+    player.GetComponent<ContactRecorder>()->onEnter = [&](Collider2D& other)
+    {
+        if (other.gameObject().name() == "Road")
+        {
+            candy.gameObject().SetActive(true);
+            Move(trap, {0.0f, 0.0f, 0.0f});
+        }
+    };
+    engine->Load();
+    candy.gameObject().SetActive(false);
+    Frame();
+    Move(player, {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Frame(), (Trace{"Player:enter:Road", "Road:enter:Player", "Player:enter:Candy",
+                              "Candy:enter:Player", "Player:enter:Trap", "Trap:enter:Player"}));
+}
+
+TEST_F(PhysicsStep, BodyIsFoundAgainWhenABodyOrAColliderComesOrMoves)
+{
+    CircleCollider2D& player = Player({0.0f, 0.0f, 0.0f});
+    BoxCollider2D& hand = Box("Hand", {20.0f, 0.0f, 0.0f});
+    BoxCollider2D& loose = Box("Loose", {20.0f, 0.0f, 0.0f});
+    engine->Load();
+    EXPECT_EQ(Frame(), Trace{});
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        Trace heard;
+    };
+    const std::vector<Step> steps = {
+        {"the hand goes under the player, keeping its place",
+         [&] { hand.gameObject().SetParent(&player.gameObject()); },
+         {"Hand:enter:Loose", "Loose:enter:Hand"}},
+        {"back to the roots: no body on either side",
+         [&] { hand.gameObject().SetParent(nullptr); },
+         {"Hand:exit:Loose", "Loose:exit:Hand"}},
+        {"a body added to the loose box",
+         [&] { loose.gameObject().AddComponent<Rigidbody2D>(); },
+         {"Hand:enter:Loose", "Loose:enter:Hand"}},
+        {"its body turned off",
+         [&] { loose.GetComponent<Rigidbody2D>()->SetEnabled(false); },
+         {"Hand:exit:Loose", "Loose:exit:Hand"}},
+        {"turned on again",
+         [&] { loose.GetComponent<Rigidbody2D>()->SetEnabled(true); },
+         {"Hand:enter:Loose", "Loose:enter:Hand"}},
+        {"the hand under the loose box: one body for both",
+         [&] { hand.gameObject().SetParent(&loose.gameObject()); },
+         {"Hand:exit:Loose", "Loose:exit:Hand"}},
+        {"its body turned off: no body on either side",
+         [&] { loose.GetComponent<Rigidbody2D>()->SetEnabled(false); },
+         {}},
+        {"the loose box, with the hand, under the player: one body for both again",
+         [&] { loose.gameObject().SetParent(&player.gameObject()); },
+         {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(Frame(), step.heard);
+    }
+    // Moved beside the player, under whose body both now ride, the pair
+    // still never meets, and the player's own circle meets neither.
+    Move(loose, {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Frame(), Trace{});
+}
+
+// A seeded run over many colliders: three bodies roam a field of pieces,
+// handlers hide, show and move pieces as they are met, and between frames
+// pieces change parents and bodies turn off and on.
+class ContactChaos : public Component, public TriggerHandler2D
+{
+public:
+    ContactChaos(Trace* trace, std::vector<GameObject*>* pieces, std::uint32_t* seed)
+        : trace(trace), pieces(pieces), seed(seed)
+    {
+    }
+
+    void OnTriggerEnter2D(Collider2D& other) override
+    {
+        trace->push_back(gameObject().name() + ">" + other.gameObject().name());
+        GameObject& target = *(*pieces)[Next() % pieces->size()];
+        switch (Next() % 4)
+        {
+        case 0:
+            target.SetActive(!target.activeSelf());
+            break;
+        case 1:
+            target.transform().SetPosition(other.transform().position());
+            break;
+        default:
+            break;
+        }
+    }
+    void OnTriggerExit2D(Collider2D& other) override
+    {
+        trace->push_back(gameObject().name() + "<" + other.gameObject().name());
+    }
+
+    std::uint32_t Next()
+    {
+        *seed = *seed * 1664525u + 1013904223u;
+        return *seed >> 8;
+    }
+
+private:
+    Trace* trace = nullptr;
+    std::vector<GameObject*>* pieces = nullptr;
+    std::uint32_t* seed = nullptr;
+};
+
+TEST_F(PhysicsStep, SeededRunOverManyCollidersKeepsItsRecordedContacts)
+{
+    std::uint32_t seed = 12345u;
+    std::vector<GameObject*> pieces;
+    std::vector<GameObject*> movers;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto place = [&next]
+    {
+        return static_cast<float>(next() % 400) * 0.05f;
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& mover = scene().CreateObject("M" + std::to_string(i));
+        mover.AddComponent<CircleCollider2D>()->radius = 0.8f;
+        mover.AddComponent<Rigidbody2D>();
+        mover.AddComponent<ContactChaos>(&trace, &pieces, &seed);
+        movers.push_back(&mover);
+    }
+    for (int i = 0; i < 160; ++i)
+    {
+        GameObject& piece = scene().CreateObject("P" + std::to_string(i));
+        piece.transform().SetPosition({place(), place(), 0.0f});
+        if (i % 3 == 0)
+        {
+            piece.AddComponent<CircleCollider2D>()->radius = 0.4f;
+        }
+        else
+        {
+            piece.AddComponent<BoxCollider2D>()->size = {0.5f + 0.1f * static_cast<float>(i % 7), 0.6f};
+        }
+        if (i % 5 == 0)
+        {
+            piece.AddComponent<ContactChaos>(&trace, &pieces, &seed);
+        }
+        if (i % 11 == 0)
+        {
+            piece.AddComponent<Rigidbody2D>();
+        }
+        pieces.push_back(&piece);
+    }
+    engine->Load();
+    std::size_t enters = 0;
+    std::uint64_t digest = 14695981039346656037ull;
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        for (GameObject* mover : movers)
+        {
+            const Vector3 at = mover->transform().position();
+            const float dx = static_cast<float>(next() % 9) * 0.1f - 0.4f;
+            const float dy = static_cast<float>(next() % 9) * 0.1f - 0.4f;
+            mover->transform().SetPosition(
+                {std::fmod(at.x + dx + 20.0f, 20.0f), std::fmod(at.y + dy + 20.0f, 20.0f), 0.0f});
+        }
+        GameObject& moved = *pieces[next() % pieces.size()];
+        const std::uint32_t change = next() % 6;
+        if (change == 0)
+        {
+            moved.SetParent(movers[next() % movers.size()]);
+        }
+        else if (change == 1)
+        {
+            moved.SetParent(nullptr);
+        }
+        else if (change == 2)
+        {
+            Rigidbody2D* body = movers[next() % movers.size()]->GetComponent<Rigidbody2D>();
+            body->SetEnabled(!body->enabled());
+        }
+        for (const std::string& line : Frame())
+        {
+            enters += line.find('>') != std::string::npos ? 1 : 0;
+            for (const char c : line + "\n")
+            {
+                digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            }
+        }
+    }
+    // Recorded from the step that tested every pair of registered colliders.
+    EXPECT_EQ(enters, 2089u);
+    EXPECT_EQ(digest, 13129126610839062190ull);
 }
 
 struct ShapeCase

@@ -241,3 +241,82 @@ TEST_F(ScrollViewTest, DraggingAListByItsButtonCancelsTheClick)
     Tap({540.0f, (corners[0].y + corners[2].y) * 0.5f});
     EXPECT_EQ(clicks, std::vector<std::string>{"Card"});
 }
+
+TEST_F(EventSystemTest, ThePointerPassesThroughWhatIsNotDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        // Switches off one thing between the cover and the screen.
+        void (*hide)(Platform::Image& cover, Platform::Canvas& inner, Platform::Canvas& outer);
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"all drawn", [](Platform::Image&, Platform::Canvas&, Platform::Canvas&) {}, {}},
+        {"the cover's image switched off",
+         [](Platform::Image& cover, Platform::Canvas&, Platform::Canvas&) { cover.SetEnabled(false); },
+         {"Bottom"}},
+        {"its own canvas switched off",
+         [](Platform::Image&, Platform::Canvas& inner, Platform::Canvas&) { inner.SetEnabled(false); },
+         {"Bottom"}},
+        {"a canvas further up switched off",
+         [](Platform::Image&, Platform::Canvas&, Platform::Canvas& outer) { outer.SetEnabled(false); },
+         {"Bottom"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform& holder = Element(std::string("Holder ") + c.name, {1080.0f, 1920.0f});
+        AddButton("Bottom", {300.0f, 300.0f}, {0.0f, 0.0f}, &holder);
+        // A cover two nested canvases down, drawn over the button.
+        RectTransform& outerRect = Element("Outer", {1080.0f, 1920.0f}, {0.0f, 0.0f}, &holder);
+        auto* outer = outerRect.gameObject().AddComponent<Platform::Canvas>();
+        RectTransform& innerRect = Element("Inner", {1080.0f, 1920.0f}, {0.0f, 0.0f}, &outerRect);
+        auto* inner = innerRect.gameObject().AddComponent<Platform::Canvas>();
+        RectTransform& coverRect = Element("Cover", {300.0f, 300.0f}, {0.0f, 0.0f}, &innerRect);
+        auto* cover = coverRect.gameObject().AddComponent<Platform::Image>();
+        c.hide(*cover, *inner, *outer);
+        Frames(1);
+        clicks.clear();
+        Tap({540.0f, 960.0f});
+        EXPECT_EQ(clicks, c.expected);
+        EXPECT_EQ(cover->IsDrawn(), c.expected.empty());
+        holder.gameObject().SetActive(false);
+    }
+    // The root canvas switched off hides everything under it.
+    AddButton("Alone", {300.0f, 300.0f}, {0.0f, 0.0f});
+    canvas->SetEnabled(false);
+    Frames(1);
+    clicks.clear();
+    Tap({540.0f, 960.0f});
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ScrollViewTest, AGoneContentOrViewportIsSkipped)
+{
+    RectTransform& view = *scroll->GetComponent<RectTransform>();
+    // The list is rebuilt while its content still glides.
+    scroll->SetVelocity({0.0f, 500.0f});
+    Frames(1);
+    scene().Destroy(content->gameObject());
+    Frames(2);
+    EXPECT_EQ(scroll->normalizedPosition(), (Vector2{0.0f, 0.0f}));
+    scroll->SetNormalizedPosition({0.0f, 0.5f});
+    Drag(20.0f, 6);
+    Frames(10);
+
+    // A new content under a viewport of its own; then the viewport goes.
+    RectTransform& viewport = Element("Viewport", {400.0f, 400.0f}, {0.0f, 0.0f}, &view);
+    RectTransform& fresh = Element("Fresh", {400.0f, 1200.0f}, {0.0f, 0.0f}, &viewport);
+    scroll->content = &fresh;
+    scroll->viewport = &viewport;
+    scroll->SetVelocity({0.0f, 500.0f});
+    Frames(1);
+    const float moved = fresh.anchoredPosition().y;
+    EXPECT_GT(moved, 0.0f);
+    scene().Destroy(viewport.gameObject());
+    Frames(2);
+    Drag(20.0f, 6);
+    Frames(10);
+    EXPECT_FALSE(scroll->isDragging());
+}

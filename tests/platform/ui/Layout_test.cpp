@@ -198,3 +198,46 @@ TEST_F(Layout, HorizontalGroupControllingWidthsSharesTheFreeRoom)
     EXPECT_FLOAT_EQ(icon.rect().width, 50.0f);
     EXPECT_EQ(Corners(label).first.x, 390.0f + 60.0f);
 }
+
+TEST_F(Layout, AWindowResizeKeepsAnchoredOffsetsAtEveryDepth)
+{
+    // A panel stretched over the canvas with 40-unit margins, a card
+    // stretched inside it, and in the card a close button 10 units inside
+    // its top-right corner and a bar 10 above its bottom edge.
+    RectTransform& panel = Element("Panel", {-80.0f, -80.0f});
+    panel.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    panel.SetSizeDelta({-80.0f, -80.0f});
+    RectTransform& card = Element("Card", {-40.0f, -40.0f}, {0.0f, 0.0f}, &panel);
+    card.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    card.SetPivot({0.0f, 1.0f});
+    card.SetSizeDelta({-40.0f, -40.0f});
+    card.SetAnchoredPosition({20.0f, -20.0f});
+    RectTransform& close = Element("Close", {60.0f, 60.0f}, {0.0f, 0.0f}, &card);
+    close.SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    close.SetPivot({1.0f, 1.0f});
+    close.SetAnchoredPosition({-10.0f, -10.0f});
+    RectTransform& bar = Element("Bar", {0.0f, 50.0f}, {0.0f, 0.0f}, &card);
+    bar.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    bar.SetPivot({0.5f, 0.0f});
+    bar.SetSizeDelta({-20.0f, 50.0f});
+    bar.SetAnchoredPosition({0.0f, 10.0f});
+    RectTransform& label = Element("Label", {100.0f, 20.0f}, {0.0f, 0.0f}, &bar);
+    label.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    label.SetPivot({0.0f, 0.5f});
+    label.SetAnchoredPosition({5.0f, 0.0f});
+
+    for (const Vector2 size :
+         {Vector2{720.0f, 1280.0f}, Vector2{1920.0f, 1080.0f}, Vector2{1080.0f, 1920.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        Platform::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        Frames(1);
+        const Vector2 cardTopRight = Corners(card).second;
+        EXPECT_EQ(cardTopRight, (Vector2{size.x - 60.0f, size.y - 60.0f}));
+        EXPECT_EQ(Corners(close).second, cardTopRight - Vector2(10.0f, 10.0f));
+        EXPECT_EQ(Corners(bar).first, (Vector2{70.0f, 70.0f}));
+        EXPECT_EQ(Corners(bar).second.x, size.x - 70.0f);
+        EXPECT_EQ(Corners(label).first, (Vector2{75.0f, 85.0f}));
+        EXPECT_EQ(close.anchoredPosition(), (Vector2{-10.0f, -10.0f}));
+    }
+}
