@@ -43,4 +43,50 @@ void BM_DrawRoadFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DrawRoadFrame)->Unit(benchmark::kMillisecond);
 
+void BM_DrawRoadFrameAccelerated(benchmark::State& state)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr)
+    {
+        state.SkipWithError("no accelerated renderer");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    state.SetLabel(info.name);
+    {
+        Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+        Platform::Screen::SetSize(540, 960);
+        TestSupport::BuildRoadScene(engine.scene());
+        Platform::SceneRenderer drawer(renderer, {.batches = state.range(0) != 0});
+        drawer.Draw(engine.scene());
+        drawer.Draw(engine.scene());
+        std::uint32_t pixel = 0;
+        for (auto _ : state)
+        {
+            drawer.Draw(engine.scene());
+            // Reading a pixel back waits for the frame to be drawn.
+            const SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+            benchmark::DoNotOptimize(pixel);
+        }
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        Platform::Screen::Reset();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_DrawRoadFrameAccelerated)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);
+
 } // namespace

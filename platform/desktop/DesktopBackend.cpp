@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,67 @@
 
 namespace Platform
 {
+
+namespace
+{
+
+// Whether the renderer's OpenGL only emulates a graphics device on the
+// processor (Mesa's llvmpipe and softpipe, as under Xvfb or in a virtual
+// machine): this game draws slower there than with SDL's own software
+// renderer. The renderer's context is current right after it is made.
+bool EmulatedOpenGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos)
+    {
+        return false;
+    }
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+    if (name == nullptr)
+    {
+        return false;
+    }
+    const std::string_view device(reinterpret_cast<const char*>(name));
+    for (const char* emulated : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    {
+        if (device.find(emulated) != std::string_view::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+SDL_Renderer* DesktopBackend::CreateWindowRenderer(SDL_Window* window, bool softwareOnly)
+{
+    if (!softwareOnly)
+    {
+        SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (accelerated != nullptr && !EmulatedOpenGl(accelerated))
+        {
+            return accelerated;
+        }
+        if (accelerated != nullptr)
+        {
+            SDL_DestroyRenderer(accelerated);
+        }
+        // The software renderer draws into the window's own surface, with
+        // no hidden OpenGL context behind it either.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+std::string DesktopBackend::rendererName() const
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdlRenderer, &info) == 0 && info.name != nullptr ? info.name : "";
+}
 
 DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(settings))
 {
@@ -56,12 +118,7 @@ DesktopBackend::DesktopBackend(DesktopSettings settings) : config(std::move(sett
                          config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (sdlWindow != nullptr)
     {
-        const Uint32 flags = config.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-        sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, flags);
-        if (sdlRenderer == nullptr && !config.softwareRenderer)
-        {
-            sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-        }
+        sdlRenderer = CreateWindowRenderer(sdlWindow, config.softwareRenderer);
     }
     if (sdlRenderer == nullptr)
     {

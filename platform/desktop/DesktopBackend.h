@@ -10,6 +10,14 @@
 // laid out for a phone held upright. The screen's size and dots per inch
 // (Screen.h) are set from it at once.
 //
+// It draws with SDL's accelerated renderer where the machine has a graphics
+// device (a player's desktop), else with SDL's software renderer, which is
+// also taken over an OpenGL that runs on the processor (Mesa's llvmpipe: a
+// virtual display such as Xvfb, a virtual machine). SDL's "offscreen" video
+// driver offers OpenGL through EGL (that same llvmpipe on a machine without
+// a device) and the software renderer, its "dummy" driver the software
+// renderer only; tests ask for the software renderer.
+//
 // Each frame:
 // - BeginFrame paces the frame (FramePacer.h) and returns its real length
 //   (or, with a fixed frame time set, returns that at once, unpaced); the
@@ -61,7 +69,8 @@ struct DesktopSettings
     std::string title = "Tempo Trail";
     // SDL's video driver ("offscreen" for tests); empty: SDL's own choice.
     std::string videoDriver;
-    // SDL's software renderer in place of the accelerated one.
+    // SDL's software renderer in place of the accelerated one, even where
+    // the machine has a graphics device (tests compare its pixels).
     bool softwareRenderer = false;
     // Frame at which to save the window's picture to screenshotPath and
     // quit; 0: never.
@@ -90,6 +99,9 @@ public:
 
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* renderer() const { return sdlRenderer; }
+    // SDL's name of the renderer the window draws with ("software",
+    // "opengl", ...).
+    std::string rendererName() const;
     const DesktopSettings& settings() const { return config; }
     // The drawing surface's size in pixels (the pointer events' screen).
     void ScreenSize(int& width, int& height) const;
@@ -104,6 +116,11 @@ public:
     void EndFrame() override;
 
 private:
+    // The one place the window's renderer is chosen: SDL's accelerated one
+    // where the machine has a graphics device, else (and when softwareOnly)
+    // SDL's software one, also in place of an OpenGL that only emulates a
+    // device on the processor, which draws this game slower.
+    static SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool softwareOnly);
     void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
     Vector3 FromWindow(float x, float y) const;
     int FingerId(std::int64_t finger, bool add);

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -290,6 +291,51 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
     EXPECT_EQ(pixels[1], 0);
     EXPECT_EQ(pixels[2], 0);
     std::filesystem::remove(file);
+}
+
+// Asked for, the software renderer; else the one chosen for the machine
+// (software too over an OpenGL that runs on the processor): either draws the
+// frame.
+TEST(DesktopBackendWindow, TheRendererIsSoftwareWhenAskedAndDrawsEitherWay)
+{
+    for (const bool software : {true, false})
+    {
+        SCOPED_TRACE(software ? "software asked for" : "chosen");
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           ("tt_desktop_renderer_" + std::to_string(getpid()) + ".png");
+        DesktopSettings settings = Offscreen();
+        settings.softwareRenderer = software;
+        settings.screenshotFrame = 2;
+        settings.screenshotPath = file;
+        auto backend = std::make_unique<DesktopBackend>(settings);
+        const std::string name = backend->rendererName();
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(backend->renderer(), &info), 0);
+        if (software || name == "software")
+        {
+            EXPECT_EQ(name, "software");
+        }
+        else
+        {
+            EXPECT_NE(info.flags & SDL_RENDERER_ACCELERATED, 0u) << name;
+        }
+        Engine engine(std::move(backend));
+        auto& cameraObject = engine.scene().CreateObject("Camera");
+        cameraObject.SetTag("MainCamera");
+        cameraObject.AddComponent<Camera>()->backgroundColor = Color(0.0f, 1.0f, 0.0f, 1.0f);
+        engine.RunFrames(5);
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        const ImageDecodeResult decoded = ImageDecoder::Decode(bytes, "screenshot");
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        const auto& pixels = decoded.texture->Pixels();
+        EXPECT_EQ(pixels[0], 0);
+        EXPECT_EQ(pixels[1], 255);
+        EXPECT_EQ(pixels[2], 0);
+        in.close();
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(DesktopBackendWindow, AResolutionScaleOfHalfDrawsInTwoPixelBlocks)

@@ -544,6 +544,87 @@ TEST(SceneRendererFastWays, OpaquePiecesKeepThePicture)
     Screen::Reset();
 }
 
+// An accelerated renderer, where the machine has one (OpenGL through SDL's
+// off-screen video driver): items sharing a texture go to it in one call,
+// and draw what one call each draws, pixel for pixel; and it draws the
+// picture the software renderer draws, but for pixels at the pieces' edges.
+TEST(SceneRendererAccelerated, BatchesDrawWhatSingleCallsDrawAndTheSoftwarePicture)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("accelerated", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr)
+    {
+        if (window != nullptr)
+        {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        GTEST_SKIP() << "no accelerated renderer here";
+    }
+    std::vector<std::vector<std::uint32_t>> frames;
+    {
+        Engine engine(std::make_unique<HeadlessBackend>(1));
+        Screen::SetSize(540, 960);
+        TestSupport::BuildRoadScene(engine.scene());
+        for (const bool batches : {true, false})
+        {
+            SceneRenderer drawer(renderer, {.batches = batches});
+            drawer.Draw(engine.scene());
+            std::vector<std::uint32_t> pixels(540 * 960);
+            ASSERT_EQ(
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 540 * 4), 0);
+            frames.push_back(std::move(pixels));
+        }
+        TestSupport::SoftwareCanvas software(540, 960);
+        SceneRenderer softwareDrawer(software.sdl());
+        softwareDrawer.Draw(engine.scene());
+        std::vector<std::uint32_t> pixels(540 * 960);
+        ASSERT_EQ(
+            SDL_RenderReadPixels(software.sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 540 * 4),
+            0);
+        frames.push_back(std::move(pixels));
+        Screen::Reset();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+
+    EXPECT_TRUE(frames[0] == frames[1]) << "batched and single calls differ";
+    const auto near = [](std::uint32_t a, std::uint32_t b)
+    {
+        int sum = 0;
+        for (const int shift : {0, 8, 16})
+        {
+            sum += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+        }
+        return sum <= 48;
+    };
+    int moved = 0;
+    for (int y = 0; y < 960; ++y)
+    {
+        for (int x = 0; x < 540; ++x)
+        {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+            {
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                {
+                    const int nx = std::clamp(x + dx, 0, 539);
+                    const int ny = std::clamp(y + dy, 0, 959);
+                    found = near(frames[0][y * 540 + x], frames[2][ny * 540 + nx]);
+                }
+            }
+            moved += found ? 0 : 1;
+        }
+    }
+    EXPECT_LT(moved, 540 * 960 / 100) << "under a percent of the screen away from the software picture";
+}
+
 TEST(SceneRendererArt, GameplayFrameShowsTheBuiltInArt)
 {
     for (const char* theme : {"day", "night"})
