@@ -1,11 +1,21 @@
-// What it measures: one drawn frame of a full screen of road at 540 x 960
-// with SDL's software renderer, the slower of the window's two ways of
-// drawing, into the pixel format an X11 window draws into (RGB888): the
-// background, hills at both sides, the road's strips from below the
-// screen's bottom edge to the far plane, candies and traps on them, the
-// character, its balloon, a score text and the in-game display's canvas
-// (score panel, coin counter, combo text, pause button).
-// The goal: at least 240 frames a second ("fps").
+// Drawn frames of a full screen of road at 540 x 960: the background, hills
+// at both sides, the road's strips from below the screen's bottom edge to the
+// far plane, candies and traps on them, the character, its balloon, a score
+// text and the in-game display's canvas (score panel, coin counter, combo
+// text, pause button), as tests/support/RoadScene.h builds it.
+//
+// BM_DrawRoadFrame: one frame with SDL's software renderer, the slower of the
+// window's two ways of drawing, into the pixel format an X11 window draws
+// into (RGB888). The goal: at least 240 frames a second ("fps", frames per
+// CPU second: the software renderer draws on the calling thread).
+//
+// BM_DrawRoadFrameAccelerated/batches:0|1: the same frame with SDL's
+// accelerated renderer through the off-screen video driver, where the
+// machine has one, with the items sharing a texture in one call or not;
+// "fps" here is frames per second of real time, read back to wait for the
+// device. No goal of its own: on a machine without a graphics device it
+// runs on Mesa's llvmpipe, slower than the software renderer, which is why
+// the window takes the software renderer there.
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Engine.h"
@@ -87,6 +97,11 @@ void BM_DrawRoadFrameAccelerated(benchmark::State& state)
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_DrawRoadFrameAccelerated)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawRoadFrameAccelerated)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ArgName("batches")
+    ->Arg(0)
+    ->Arg(1);
 
 } // namespace
