@@ -10,6 +10,7 @@
 #include "platform/scene/Input.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/Sanitizers.h"
 
 #include <SDL.h>
 #include <filesystem>
@@ -295,11 +296,16 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
 
 // Asked for, the software renderer; else the one chosen for the machine
 // (software too over an OpenGL that runs on the processor): either draws the
-// frame.
+// frame. The choice tries the system's OpenGL driver, which the sanitised
+// builds leave out.
 TEST(DesktopBackendWindow, TheRendererIsSoftwareWhenAskedAndDrawsEitherWay)
 {
     for (const bool software : {true, false})
     {
+        if (!software && TestSupport::kSanitized)
+        {
+            continue;
+        }
         SCOPED_TRACE(software ? "software asked for" : "chosen");
         const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                            ("tt_desktop_renderer_" + std::to_string(getpid()) + ".png");

@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RoadScene.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/SoftwareCanvas.h"
 
 #include <algorithm>
@@ -550,6 +551,10 @@ TEST(SceneRendererFastWays, OpaquePiecesKeepThePicture)
 // picture the software renderer draws, but for pixels at the pieces' edges.
 TEST(SceneRendererAccelerated, BatchesDrawWhatSingleCallsDrawAndTheSoftwarePicture)
 {
+    if (TestSupport::kSanitized)
+    {
+        GTEST_SKIP() << "the system's OpenGL driver is not run under the sanitisers";
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("accelerated", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
