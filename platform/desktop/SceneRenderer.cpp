@@ -189,6 +189,32 @@ public:
     float screenHeight() const { return height; }
 
     Vector3 ToView(Vector3 world) const { return inverse * (world - position); }
+
+    // False when no part of a ball of the world can be seen: wholly nearer
+    // than the near plane, farther than the far one or beside the view. A
+    // cheap test before any other work on what it holds.
+    bool MaySee(Vector3 centre, float radius) const
+    {
+        const Vector3 view = ToView(centre);
+        if (view.z + radius < nearPlane() || view.z - radius > farPlane())
+        {
+            return false;
+        }
+        const float aspect = width / height;
+        if (camera.orthographic)
+        {
+            const float halfHeight = camera.orthographicSize;
+            return std::abs(view.x) - radius <= halfHeight * aspect &&
+                   std::abs(view.y) - radius <= halfHeight;
+        }
+        // Each side plane through the eye, at the view's half angle: the
+        // ball is beside the view when it lies wholly outside one.
+        const auto inside = [radius](float across, float depth, float slope)
+        {
+            return (std::abs(across) - slope * depth) / std::sqrt(1.0f + slope * slope) <= radius;
+        };
+        return inside(view.x, view.z, tanHalf * aspect) && inside(view.y, view.z, tanHalf);
+    }
     // The camera's right and up axes in the world, for squares that face it.
     Vector3 right() const { return rotation * Vector3{1.0f, 0.0f, 0.0f}; }
     Vector3 up() const { return rotation * Vector3{0.0f, 1.0f, 0.0f}; }
@@ -438,13 +464,21 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
     {
         return;
     }
+    const Bounds bounds = sprite.localBounds();
+    const Transform& place = sprite.transform();
+    const Vector3 scale = place.lossyScale();
+    const float reach = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    if (!projection.MaySee(place.TransformPoint(bounds.center), bounds.size.Magnitude() * 0.5f * reach))
+    {
+        ++stats.culled;
+        return;
+    }
     bool opaque = false;
     SDL_Texture* texture = textures.Get(picture.texture, stats.uploads, opaque);
     if (texture == nullptr)
     {
         return;
     }
-    const Bounds bounds = sprite.localBounds();
     const auto [u0, u1, vBottom, vTop] = SpanOf(picture);
 
     const float left = bounds.center.x - bounds.size.x * 0.5f;
@@ -457,7 +491,6 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
         tileWidth = std::max(picture.rect.width / SpriteRenderer::PixelsPerUnit, 1e-3f);
         tileHeight = std::max(picture.rect.height / SpriteRenderer::PixelsPerUnit, 1e-3f);
     }
-    const Transform& place = sprite.transform();
     const SDL_Color tint = ToSdlColor(color);
     DrawItem item{sprite.sortingOrder, 0.0f, sequence, texture, opaque && tint.a == 255, vertices.size(), 0};
     // A picture with transparent texels and an opaque middle, drawn at full

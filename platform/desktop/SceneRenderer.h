@@ -17,8 +17,9 @@
 //  3. The UI canvases on top (CanvasDrawer.h).
 // Nothing a camera cannot see is drawn: a piece nearer than the
 // near plane, farther than the far plane or wholly off the screen is left
-// out. Perspective quads whose depth varies along them are cut into smaller
-// ones, so their textures do not bend where the triangles meet.
+// out, a sprite whose bounds lie wholly outside the view before any other
+// work on it (its picture is not even uploaded). Perspective quads whose depth varies along them are cut into
+// smaller ones, so their textures do not bend where the triangles meet.
 //
 // Sprite modes: Simple at the sprite's size over PixelsPerUnit, Sliced
 // stretched to `size` (sprites carry no borders), Tiled repeated over `size`

@@ -365,9 +365,13 @@ TEST_F(SceneRendererCulling, WhatTheCameraCannotSeeIsNotDrawn)
     hidden.gameObject().SetActive(false);
     SpriteRenderer& disabled = AddSprite({0.0f, -1.0f, 0.0f}, kRed);
     disabled.SetEnabled(false);
+    // Its middle just past the right edge, its left half on the screen.
+    const float halfWidth = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f * kWidth / kHeight;
+    AddSprite({halfWidth + 0.02f, 0.0f, 0.0f}, kRed);
     Draw();
-    EXPECT_EQ(drawer.lastFrame().drawn, 1);
+    EXPECT_EQ(drawer.lastFrame().drawn, 2);
     EXPECT_EQ(drawer.lastFrame().culled, 4);
+    EXPECT_EQ(drawer.lastFrame().uploads, 2) << "what is not seen is left before its picture is uploaded";
 }
 
 TEST_F(SceneRendererCulling, NoCameraClearsToBlackAndDrawsNoSprite)
