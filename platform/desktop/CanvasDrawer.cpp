@@ -59,7 +59,7 @@ CanvasDrawer::CanvasDrawer()
 }
 
 int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& list, float screenHeight,
-                          int& uploads)
+                          int& uploads, int& skipped)
 {
     std::vector<Entry> entries;
     scene.VisitObjects(
@@ -91,15 +91,22 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
             continue;
         }
         const Transform& place = graphic.transform();
-        const auto toScreen = [&place, screenHeight](const UIVertex& vertex)
+        std::vector<SDL_Vertex> screen;
+        screen.reserve(mesh.size());
+        for (const UIVertex& vertex : mesh)
         {
             const Vector3 world = place.TransformPoint(vertex.position);
             // Texture rows run from the top; the framework's uv from the bottom.
-            return SDL_Vertex{
-                {world.x, screenHeight - world.y},
-                ToSdlColor(vertex.color),
-                {std::clamp(vertex.uv.x, 0.0f, 1.0f), std::clamp(1.0f - vertex.uv.y, 0.0f, 1.0f)}};
-        };
+            screen.push_back(
+                {{world.x, screenHeight - world.y},
+                 ToSdlColor(vertex.color),
+                 {std::clamp(vertex.uv.x, 0.0f, 1.0f), std::clamp(1.0f - vertex.uv.y, 0.0f, 1.0f)}});
+        }
+        if (!Placeable(screen.data(), screen.size()))
+        {
+            ++skipped;
+            continue;
+        }
         const bool quads = AllQuads(mesh);
         // Appends one item of the mesh's vertices [first, first + count).
         const auto add = [&](SDL_Texture* texture, bool opaque, std::size_t first, std::size_t count)
@@ -112,12 +119,12 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
                     // To the draw list's quad layout.
                     for (const std::size_t corner : {0, 4, 1, 4, 2, 1})
                     {
-                        list.vertices.push_back(toScreen(mesh[i + corner]));
+                        list.vertices.push_back(screen[i + corner]);
                     }
                 }
                 else
                 {
-                    list.vertices.push_back(toScreen(mesh[i]));
+                    list.vertices.push_back(screen[i]);
                 }
             }
             item.count = list.vertices.size() - item.first;

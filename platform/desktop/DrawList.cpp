@@ -8,13 +8,51 @@
 namespace Platform
 {
 
+namespace
+{
+
+constexpr int kFarthestPixelInt = static_cast<int>(kFarthestPixel);
+
+} // namespace
+
 SDL_Color ToSdlColor(Color color)
 {
     const auto channel = [](float value)
     {
-        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        return static_cast<Uint8>(ClampToInt(std::round(value * 255.0f), 0, 255));
     };
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+int ClampToInt(float value, int low, int high)
+{
+    if (!(value >= static_cast<float>(low)))
+    {
+        return low;
+    }
+    if (value >= static_cast<float>(high))
+    {
+        return high;
+    }
+    return static_cast<int>(value);
+}
+
+bool Placeable(const SDL_Vertex* vertices, std::size_t count)
+{
+    const auto near = [](float value)
+    {
+        return std::abs(value) <= kFarthestPixel;
+    };
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const SDL_Vertex& vertex = vertices[i];
+        if (!near(vertex.position.x) || !near(vertex.position.y) || !std::isfinite(vertex.tex_coord.x) ||
+            !std::isfinite(vertex.tex_coord.y))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void DrawList::Clear()
@@ -70,25 +108,33 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     {
         return false;
     }
-    int textureWidth = 0;
-    int textureHeight = 0;
-    SDL_QueryTexture(item.texture, nullptr, nullptr, &textureWidth, &textureHeight);
-    const float u0 = std::min(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
-    const float u1 = std::max(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
-    const float v0 = std::min(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
-    const float v1 = std::max(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
-    const SDL_Rect source{static_cast<int>(std::lround(u0 * textureWidth)),
-                          static_cast<int>(std::lround(v0 * textureHeight)),
-                          static_cast<int>(std::lround((u1 - u0) * textureWidth)),
-                          static_cast<int>(std::lround((v1 - v0) * textureHeight))};
-    if (source.w <= 0 || source.h <= 0)
-    {
-        return false;
-    }
     const SDL_FRect target{std::min(bottomLeft.position.x, bottomRight.position.x),
                            std::min(bottomLeft.position.y, topLeft.position.y),
                            std::abs(bottomRight.position.x - bottomLeft.position.x),
                            std::abs(topLeft.position.y - bottomLeft.position.y)};
+    // A quad of no area (a scale of 0) covers no pixel.
+    constexpr float kNoArea = 1e-3f;
+    if (target.w < kNoArea || target.h < kNoArea)
+    {
+        return true;
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(item.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    // Texel edges, on the texture.
+    const auto texel = [](float coordinate, int size)
+    {
+        return ClampToInt(std::round(std::clamp(coordinate, 0.0f, 1.0f) * static_cast<float>(size)), 0, size);
+    };
+    const int u0 = texel(std::min(bottomLeft.tex_coord.x, bottomRight.tex_coord.x), textureWidth);
+    const int u1 = texel(std::max(bottomLeft.tex_coord.x, bottomRight.tex_coord.x), textureWidth);
+    const int v0 = texel(std::min(bottomLeft.tex_coord.y, topLeft.tex_coord.y), textureHeight);
+    const int v1 = texel(std::max(bottomLeft.tex_coord.y, topLeft.tex_coord.y), textureHeight);
+    const SDL_Rect source{u0, v0, u1 - u0, v1 - v0};
+    if (source.w <= 0 || source.h <= 0)
+    {
+        return false;
+    }
     int flip = SDL_FLIP_NONE;
     if ((bottomRight.position.x > bottomLeft.position.x) !=
         (bottomRight.tex_coord.x > bottomLeft.tex_coord.x))
@@ -104,10 +150,11 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     {
         // At its size, rounded on its own so that a rectangle that moves keeps
         // one copy.
-        const int left = static_cast<int>(std::lround(target.x));
-        const int top = static_cast<int>(std::lround(target.y));
-        const SDL_Rect placed{left, top, static_cast<int>(std::lround(target.w)),
-                              static_cast<int>(std::lround(target.h))};
+        const auto pixel = [](float value)
+        {
+            return ClampToInt(std::round(value), -kFarthestPixelInt, kFarthestPixelInt);
+        };
+        const SDL_Rect placed{pixel(target.x), pixel(target.y), pixel(target.w), pixel(target.h)};
         // A copy far larger than the screen (a piece right before the
         // camera) costs more than it saves.
         const long long area = static_cast<long long>(placed.w) * placed.h;
@@ -136,14 +183,17 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
         const int height = screenHeight;
         const float scaleX = target.w / static_cast<float>(source.w);
         const float scaleY = target.h / static_cast<float>(source.h);
-        const float left = std::floor(std::max(0.0f, -target.x) / scaleX);
-        const float top = std::floor(std::max(0.0f, -target.y) / scaleY);
-        const float right = std::ceil(std::min(target.w, static_cast<float>(width) - target.x) / scaleX);
-        const float bottom = std::ceil(std::min(target.h, static_cast<float>(height) - target.y) / scaleY);
-        const SDL_Rect cut{source.x + static_cast<int>(left), source.y + static_cast<int>(top),
-                           std::min(static_cast<int>(right - left), source.w - static_cast<int>(left)),
-                           std::min(static_cast<int>(bottom - top), source.h - static_cast<int>(top))};
-        const SDL_FRect placed{target.x + left * scaleX, target.y + top * scaleY,
+        // Texel counts, clamped to the source's in floating point: a quad
+        // far off the screen gives no count past it.
+        const int left = ClampToInt(std::floor(std::max(0.0f, -target.x) / scaleX), 0, source.w);
+        const int top = ClampToInt(std::floor(std::max(0.0f, -target.y) / scaleY), 0, source.h);
+        const int right = ClampToInt(
+            std::ceil(std::min(target.w, static_cast<float>(width) - target.x) / scaleX), left, source.w);
+        const int bottom = ClampToInt(
+            std::ceil(std::min(target.h, static_cast<float>(height) - target.y) / scaleY), top, source.h);
+        const SDL_Rect cut{source.x + left, source.y + top, right - left, bottom - top};
+        const SDL_FRect placed{target.x + static_cast<float>(left) * scaleX,
+                               target.y + static_cast<float>(top) * scaleY,
                                static_cast<float>(cut.w) * scaleX, static_cast<float>(cut.h) * scaleY};
         if (cut.w > 0 && cut.h > 0)
         {
@@ -163,8 +213,14 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
 void DrawList::Submit()
 {
     SDL_GetRendererOutputSize(renderer, &screenWidth, &screenHeight);
+    skippedItems = 0;
     for (const DrawItem& item : items)
     {
+        if (item.first + item.count > vertices.size() || !Placeable(vertices.data() + item.first, item.count))
+        {
+            ++skippedItems;
+            continue;
+        }
         const std::size_t step = item.quads ? 6 : 3;
         for (std::size_t first = item.first; first + step <= item.first + item.count; first += step)
         {

@@ -17,6 +17,13 @@
 // times faster: from a copy kept at its size, mirroring and tint
 // (ScaledCopies.h) when its texture came from the given cache, else
 // directly, cut to the screen. EndFrame ends the frame for the kept copies.
+//
+// No float reaches an int here unchecked: every conversion clamps in
+// floating point first (ClampToInt). An item with a vertex that is not a
+// number, or farther from the screen than kFarthestPixel (a picture right
+// at a perspective camera's plane, a transform mid-tween), is placed
+// nowhere sane: Submit skips it whole and counts it (skipped()). A quad of
+// no area draws nothing.
 #include "platform/desktop/ScaledCopies.h"
 #include "platform/math/Math.h"
 
@@ -41,8 +48,21 @@ struct DrawItem
     bool quads = true;
 };
 
-// A colour as SDL's 8-bit channels.
+// A colour as SDL's 8-bit channels; a channel that is not a number is 0.
 SDL_Color ToSdlColor(Color color);
+
+// How far from the screen's corner, in pixels, a vertex may lie and still be
+// drawn: past 2^23 a float no longer holds a pixel's fractions, and SDL's
+// software renderer works in ints that its fixed-point steps overflow.
+inline constexpr float kFarthestPixel = 8388608.0f;
+
+// Whether every one of the vertices has a finite place within
+// kFarthestPixel of the screen's corner and finite texture coordinates.
+bool Placeable(const SDL_Vertex* vertices, std::size_t count);
+
+// value as an int, clamped to [low, high] in floating point first (NaN gives
+// low); round it first where it should be rounded.
+int ClampToInt(float value, int low, int high);
 
 class TextureCache;
 
@@ -79,6 +99,8 @@ public:
     // After the frame's last Submit: releases the kept copies it did not use.
     void EndFrame() { kept.EndFrame(); }
     std::size_t keptCopies() const { return kept.size(); }
+    // Items the last Submit skipped as placed nowhere sane.
+    int skipped() const { return skippedItems; }
 
 private:
     // The quad of six vertices from first, as a rectangle; false when it is
@@ -91,6 +113,7 @@ private:
     ScaledCopies kept;
     int screenWidth = 0;
     int screenHeight = 0;
+    int skippedItems = 0;
 };
 
 } // namespace Platform

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace Platform;
@@ -139,6 +140,33 @@ TEST_F(CanvasDrawerImages, FilledImageDrawsOnlyItsFilledPart)
     // Pixels 50..150 across: the left quarter, 50..75, is filled.
     ExpectColor(canvas.At(60, 150), kRed, 0, "inside the filled quarter");
     ExpectColor(canvas.At(90, 150), kBlack, 0, "past the filled quarter");
+}
+
+// Graphics placed nowhere sane (a size not a number, an absurd scale) are
+// skipped and counted; one scaled to nothing mid-tween draws nothing; the
+// rest of the canvas is drawn as ever.
+TEST_F(CanvasDrawerImages, GraphicsPlacedNowhereSaneAreSkippedAndCounted)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    Canvas& root = AddCanvas(0);
+    auto& sound = AddElement<Graphic>(root, {0.0f, 0.0f}, {40.0f, 40.0f});
+    sound.color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    auto& notANumber = AddElement<Image>(root, {0.0f, 0.0f}, {kNaN, 30.0f});
+    notANumber.sprite = FramePicture();
+    auto& absurd = AddElement<Graphic>(root, {50.0f, 0.0f}, {20.0f, 20.0f});
+    absurd.transform().SetLocalScale({1.0e30f, 1.0f, 1.0f});
+    auto& flat = AddElement<Image>(root, {0.0f, 60.0f}, {20.0f, 20.0f});
+    flat.sprite = FramePicture();
+    flat.transform().SetLocalScale({1.0f, 0.0f, 1.0f});
+    for (Graphic* red : {static_cast<Graphic*>(&notANumber), &absurd, static_cast<Graphic*>(&flat)})
+    {
+        red->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().skipped, 2);
+    EXPECT_EQ(drawer.lastFrame().graphics, 2);
+    ExpectColor(canvas.At(100, 150), kGreen, 0, "the sound graphic");
+    ExpectColor(canvas.At(100, 90), kBlack, 0, "the flat image drew nothing");
 }
 
 TEST_F(CanvasDrawerOrder, CanvasesDrawOverTheSceneByOrderWithTheirGroupsOpacity)

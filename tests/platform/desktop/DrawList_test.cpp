@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,4 +187,82 @@ TEST(DrawListRectangles, KeptCopiesAreMadeOnTheSecondFrameAndGoWhenNotDrawn)
     list.Submit();
     list.EndFrame();
     EXPECT_EQ(list.keptCopies(), 0U);
+}
+
+// Quads placed nowhere sane (a position or texture coordinate that is not a
+// number, or absurdly far off) are skipped and counted, and quads of no area
+// (a scale of 0 mid-tween) draw nothing, in every way of drawing: none of
+// them may reach an int conversion unchecked, and the quad after them is
+// drawn as ever.
+TEST(DrawListPlacement, QuadsPlacedNowhereSaneAreSkippedAndCounted)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        // The quad's corners, as DrawQuad places them (left, top, right,
+        // bottom), and a texture coordinate that replaces the top-left's u.
+        float left;
+        float top;
+        float right;
+        float bottom;
+        float topLeftU;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"no height, above the screen", 10.0f, -40.0f, 60.0f, -40.0f, 0.0f, false},
+        {"no width, left of the screen", -30.0f, 10.0f, -30.0f, 60.0f, 0.0f, false},
+        {"no height, on the screen", 10.0f, 20.0f, 60.0f, 20.0f, 0.0f, false},
+        {"a thin sliver far above", 10.0f, -3.0e6f, 60.0f, -3.0e6f + 0.5f, 0.0f, false},
+        {"a corner not a number", kNaN, 10.0f, 60.0f, 40.0f, 0.0f, true},
+        {"a corner at infinity", 10.0f, -kInfinity, 60.0f, 40.0f, 0.0f, true},
+        {"a corner absurdly far", 10.0f, 10.0f, 1.0e30f, 40.0f, 0.0f, true},
+        {"a texture coordinate not a number", 10.0f, 10.0f, 60.0f, 40.0f, kNaN, true},
+    };
+    const std::shared_ptr<const Texture> picture = Checker();
+    for (const RectangleCopies copies :
+         {RectangleCopies::Kept, RectangleCopies::Direct, RectangleCopies::None})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(static_cast<int>(copies)));
+            TestSupport::SoftwareCanvas canvas(kWidth, kHeight);
+            TextureCache textures(canvas.sdl());
+            int uploads = 0;
+            bool opaque = false;
+            SDL_Texture* texture = textures.Get(picture, uploads, opaque);
+            ASSERT_NE(texture, nullptr);
+            DrawList list(canvas.sdl(), &textures, copies);
+            SDL_SetRenderDrawColor(canvas.sdl(), 90, 90, 90, 255);
+            SDL_RenderClear(canvas.sdl());
+            const SDL_Color white{255, 255, 255, 255};
+            const auto quad = [&](float left, float top, float right, float bottom, float topLeftU)
+            {
+                const std::size_t first = list.vertices.size();
+                const SDL_Vertex bottomLeft{{left, bottom}, white, {0.0f, 1.0f}};
+                const SDL_Vertex bottomRight{{right, bottom}, white, {1.0f, 1.0f}};
+                const SDL_Vertex topRight{{right, top}, white, {1.0f, 0.0f}};
+                const SDL_Vertex topLeft{{left, top}, white, {topLeftU, 0.0f}};
+                list.vertices.insert(list.vertices.end(),
+                                     {bottomLeft, bottomRight, topLeft, bottomRight, topRight, topLeft});
+                list.items.push_back({0, 0.0f, list.items.size(), texture, false, first, 6});
+            };
+            // Twice, so that a kept copy would be asked for.
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                list.Clear();
+                quad(c.left, c.top, c.right, c.bottom, c.topLeftU);
+                quad(80.0f, 50.0f, 110.0f, 80.0f, 0.0f);
+                list.Submit();
+                list.EndFrame();
+            }
+            SDL_RenderFlush(canvas.sdl());
+            EXPECT_EQ(list.skipped(), c.skipped ? 1 : 0);
+            const Rgba grey = canvas.At(30, 30);
+            EXPECT_TRUE(grey.r == 90 && grey.g == 90 && grey.b == 90) << "the broken quad drew nothing";
+            const Rgba drawn = canvas.At(95, 65);
+            EXPECT_FALSE(drawn.r == 90 && drawn.g == 90 && drawn.b == 90) << "the quad after it was drawn";
+        }
+    }
 }

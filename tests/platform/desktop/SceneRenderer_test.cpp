@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace Platform;
@@ -366,6 +367,61 @@ TEST_F(SceneRendererCulling, WhatTheCameraCannotSeeIsNotDrawn)
     Draw();
     EXPECT_EQ(drawer.lastFrame().drawn, 1);
     EXPECT_EQ(drawer.lastFrame().culled, 4);
+}
+
+// Pictures placed nowhere sane (mid-tween, at a perspective camera's own
+// plane) are skipped and counted, pictures scaled to nothing draw nothing,
+// and neither keeps the rest of the frame from being drawn.
+TEST_F(SceneRendererCulling, ItemsPlacedNowhereSaneAreSkippedAndCounted)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        // What breaks a red sprite drawn over a green one at the centre.
+        Vector3 position;
+        Vector3 scale;
+        float nearPlane;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"a position not a number", true, {kNaN, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 0.3f, true},
+        {"a scale not a number", false, {0.0f, 0.0f, 0.0f}, {1.0f, kNaN, 1.0f}, 0.3f, true},
+        {"an absurd scale", true, {0.0f, 0.0f, 0.0f}, {1.0e30f, 1.0e30f, 1.0f}, 0.3f, true},
+        {"at a perspective camera's plane", false, {0.2f, 0.0f, -9.999999f}, {1.0f, 1.0f, 1.0f}, 0.0f, true},
+        {"a scale of 0 across", true, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, 0.3f, false},
+        {"a scale of 0 under perspective", false, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, 0.3f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        Camera& camera = AddCamera(c.orthographic, {0.0f, 0.0f, -10.0f});
+        camera.nearClipPlane = c.nearPlane;
+        AddSprite({0.0f, 0.0f, 1.0f}, kGreen, 50);
+        SpriteRenderer& broken = AddSprite(c.position, kRed, 50);
+        broken.transform().SetLocalScale(c.scale);
+        Draw();
+        EXPECT_EQ(drawer.lastFrame().skipped, c.skipped ? 1 : 0);
+        ExpectColor(canvas.At(kWidth / 2, kHeight / 2), kGreen, 0, "the sound sprite below it");
+    }
+
+    // A particle flung nowhere and a text of a size not a number.
+    ClearScene();
+    AddCamera(true, {0.0f, 0.0f, -10.0f});
+    auto& sparks = scene().CreateObject("Sparks");
+    auto* effect = sparks.AddComponent<ParticleEffect>();
+    effect->burst = 1;
+    effect->gravity = {0.0f, kNaN, 0.0f};
+    effect->Play();
+    Frames(2);
+    auto* text = scene().CreateObject("Score").AddComponent<TextMesh>();
+    text->text = "12";
+    text->characterSize = kNaN;
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().skipped, 2);
+    EXPECT_EQ(drawer.lastFrame().drawn, 0);
 }
 
 TEST_F(SceneRendererCulling, NoCameraClearsToBlackAndDrawsNoSprite)
