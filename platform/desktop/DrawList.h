@@ -16,7 +16,14 @@
 // most) is copied as a rectangle instead, which that renderer does many
 // times faster: from a copy kept at its size, mirroring and tint
 // (ScaledCopies.h) when its texture came from the given cache, else
-// directly, cut to the screen. EndFrame ends the frame for the kept copies.
+// directly. EndFrame ends the frame for the kept copies.
+//
+// Nothing reaches SDL larger than the screen where that would cost it
+// (ScreenCut.h): a rectangle copy is cut to the screen, texel for texel; a
+// kept copy is at most four screens large and only its part on the screen
+// is drawn; triangles are cut to the screen when they reach so far past it
+// that SDL's ints would overflow, and a quad SDL takes for a rectangle
+// (upright, one colour: the None way) whenever it reaches past it.
 //
 // No float reaches an int here unchecked: every conversion clamps in
 // floating point first (ClampToInt). An item with a vertex that is not a
@@ -106,6 +113,9 @@ private:
     // The quad of six vertices from first, as a rectangle; false when it is
     // not an upright one.
     bool CopyAsRectangle(const DrawItem& item, std::size_t first);
+    // The count vertices from first as SDL's triangles, cut to the screen
+    // where they reach far past it.
+    void DrawTriangles(const DrawItem& item, std::size_t first, std::size_t count);
 
     SDL_Renderer* renderer;
     const TextureCache* textures;
@@ -114,6 +124,8 @@ private:
     int screenWidth = 0;
     int screenHeight = 0;
     int skippedItems = 0;
+    // The triangles of a cut shape, kept to spare allocations.
+    std::vector<SDL_Vertex> cut;
 };
 
 } // namespace Platform

@@ -6,9 +6,11 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SdlAllocations.h"
 #include "tests/support/SoftwareCanvas.h"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -47,6 +49,16 @@ protected:
     }
 
     void Draw() { drawer.Draw(scene()); }
+
+    // Takes apart every object, for the next case of a table.
+    void ClearScene()
+    {
+        for (std::size_t i = 0; i < scene().rootCount(); ++i)
+        {
+            scene().Destroy(scene().GetRoot(i));
+        }
+        Frames(1);
+    }
 
     TestSupport::SoftwareCanvas canvas;
     SceneRenderer drawer;
@@ -167,6 +179,93 @@ TEST_F(CanvasDrawerImages, GraphicsPlacedNowhereSaneAreSkippedAndCounted)
     EXPECT_EQ(drawer.lastFrame().graphics, 2);
     ExpectColor(canvas.At(100, 150), kGreen, 0, "the sound graphic");
     ExpectColor(canvas.At(100, 90), kBlack, 0, "the flat image drew nothing");
+}
+
+// Paints a mesh from green at its bottom to red at its top, as a gradient
+// effect would.
+class UpwardsGreenToRed : public VertexEffect
+{
+public:
+    void ModifyMesh(std::vector<UIVertex>& triangles) override
+    {
+        float bottom = 0.0f;
+        float top = 0.0f;
+        for (std::size_t i = 0; i < triangles.size(); ++i)
+        {
+            bottom = i == 0 ? triangles[i].position.y : std::min(bottom, triangles[i].position.y);
+            top = i == 0 ? triangles[i].position.y : std::max(top, triangles[i].position.y);
+        }
+        for (UIVertex& vertex : triangles)
+        {
+            const float up = (vertex.position.y - bottom) / (top - bottom);
+            vertex.color = Color(up, 1.0f - up, 0.0f, 1.0f);
+        }
+    }
+};
+
+// Graphics far larger than the screen are cut to it before the renderer
+// sees them: it allocates no more than a few screens' worth whatever their
+// size, and the part on the screen keeps its texels and vertex colours.
+TEST_F(CanvasDrawerImages, GraphicsFarLargerThanTheScreenAreCutToIt)
+{
+    // Kept copies may be four screens large.
+    const std::size_t fewScreens = 4u * kWidth * kHeight * 4u;
+    struct Case
+    {
+        const char* name;
+        float size;
+        float turn;
+        bool gradient;
+    };
+    const Case cases[] = {
+        {"20000 units a side", 20000.0f, 0.0f, false},
+        {"100000 units a side", 100000.0f, 0.0f, false},
+        {"a million units a side", 1.0e6f, 0.0f, false},
+        {"turned, 20000 units a side", 20000.0f, 30.0f, false},
+        {"a gradient, 20000 units a side", 20000.0f, 0.0f, true},
+        {"a gradient, turned, a million units a side", 1.0e6f, 30.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        Canvas& root = AddCanvas(0);
+        auto& huge = AddElement<Graphic>(root, {0.0f, 0.0f}, {c.size, c.size});
+        huge.transform().SetLocalEulerAngles({0.0f, 0.0f, c.turn});
+        if (c.gradient)
+        {
+            huge.gameObject().AddComponent<UpwardsGreenToRed>();
+        }
+        TestSupport::SdlAllocations allocations;
+        Draw();
+        EXPECT_LE(allocations.largest(), fewScreens);
+        EXPECT_EQ(drawer.lastFrame().graphics, 1);
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, {kWidth - 1, 0}, {kWidth / 2, kHeight / 2}, {0, kHeight - 1}})
+        {
+            // Half way up the graphic, green and red mix evenly; a pixel
+            // 150 rows above the middle is 150 / size further up.
+            const float up = 0.5f + (static_cast<float>(kHeight / 2 - y) / c.size);
+            const Rgba expected = c.gradient
+                                      ? Rgba{static_cast<int>(std::lround(up * 255.0f)),
+                                             static_cast<int>(std::lround((1.0f - up) * 255.0f)), 0, 255}
+                                      : Rgba{255, 255, 255, 255};
+            ExpectColor(canvas.At(x, y), expected, c.turn != 0.0f && c.gradient ? 6 : 2,
+                        "at " + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+
+    // A picture magnified to 1000 units a texel, its edge between a green
+    // texel and the blue middle at the 100th column: it stays there.
+    ClearScene();
+    Canvas& root = AddCanvas(0);
+    auto& image = AddElement<Image>(root, {1500.0f, 0.0f}, {9000.0f, 9000.0f});
+    image.sprite = FramePicture();
+    TestSupport::SdlAllocations allocations;
+    Draw();
+    EXPECT_LE(allocations.largest(), fewScreens);
+    ExpectColor(canvas.At(98, 150), kGreen, 0, "left of the texels' edge");
+    ExpectColor(canvas.At(101, 150), kBlue, 0, "right of it");
 }
 
 TEST_F(CanvasDrawerOrder, CanvasesDrawOverTheSceneByOrderWithTheirGroupsOpacity)
