@@ -4,7 +4,8 @@
 //   Graphic       the base: a colour (alpha is its opacity), a tint that
 //                 controls lay over it, and whether the pointer hits it
 //   Image         a sprite, drawn whole (Simple), nine-sliced (Sliced),
-//                 repeated (Tiled) or partly (Filled, by fillAmount)
+//                 repeated at its own size in units (Tiled) or partly
+//                 (Filled, by fillAmount)
 //   Text          a UTF-8 string in a font, size, colour and alignment
 //   CanvasGroup   an opacity, an interactable switch and a pointer blocker
 //                 for its object and everything under it
@@ -122,11 +123,15 @@ public:
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
-    // 0 .. 1; values outside are clamped when the mesh is built.
+    // 0 .. 1; values outside are clamped when the mesh is built, and one
+    // that is not a number fills nothing.
     float fillAmount = 1.0f;
     bool fillClockwise = true;
     // Sliced: the sprite's edges in pixels (left, bottom, right, top) that
-    // keep their size while the middle stretches.
+    // keep their size while the middle stretches. Tiled: the same edges keep
+    // their size while the edges between them repeat along their length and
+    // the middle both ways, from the bottom-left corner, the last row and
+    // column cut. A border that is not a number or negative is none.
     Vector4 border = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
 
     // The sprite's size in pixels, (0, 0) without a sprite.
@@ -138,7 +143,13 @@ protected:
 
 private:
     void AddSliced(std::vector<UIVertex>& triangles, Rect area, Color color) const;
+    void AddTiled(std::vector<UIVertex>& triangles, Rect area, Color color) const;
     void AddFilled(std::vector<UIVertex>& triangles, Rect area, Color color) const;
+    // Covers area with tiles of tileWidth x tileHeight showing uv, from its
+    // bottom-left corner, the last column and row cut; a tile size of 0 or
+    // less stretches one tile over that axis.
+    static void AddTiles(std::vector<UIVertex>& triangles, Rect area, Rect uv, float tileWidth,
+                         float tileHeight, Color color);
 };
 
 enum class TextAnchor

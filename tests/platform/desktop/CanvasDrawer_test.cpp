@@ -139,6 +139,32 @@ TEST_F(CanvasDrawerImages, SlicedImageKeepsItsCornersWhileTheMiddleStretches)
     ExpectColor(canvas.At(56, 125), kRed, 0, "simple, top-left corner stretched down");
 }
 
+TEST_F(CanvasDrawerImages, TiledImageRepeatsThePictureAtItsOwnSize)
+{
+    Canvas& root = AddCanvas(0);
+    // 5 x 3 tiles of the 9 x 9 picture from pixel 79 across and row 163 up,
+    // the last column cut to 5 units: its red corner only on the left.
+    auto& image = AddElement<Image>(root, {0.0f, 0.0f}, {41.0f, 27.0f});
+    image.sprite = FramePicture();
+    image.type = Image::Type::Tiled;
+    Draw();
+    const int left = 79;
+    const int bottom = 163;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const std::string where = "tile " + std::to_string(column) + "," + std::to_string(row);
+            ExpectColor(canvas.At(left + 9 * column + 4, bottom - 9 * row - 4), kBlue, 0, where + " middle");
+            ExpectColor(canvas.At(left + 9 * column + 1, bottom - 9 * row - 1), kRed, 0, where + " corner");
+            ExpectColor(canvas.At(left + 9 * column + 4, bottom - 9 * row - 1), kGreen, 0, where + " edge");
+        }
+        ExpectColor(canvas.At(left + 36 + 1, bottom - 9 * row - 1), kRed, 0, "cut column's corner");
+        ExpectColor(canvas.At(left + 36 + 4, bottom - 9 * row - 4), kBlue, 0, "cut column's middle");
+    }
+    ExpectColor(canvas.At(left + 36 + 6, 150), kBlack, 0, "past the cut column");
+}
+
 TEST_F(CanvasDrawerImages, FilledImageDrawsOnlyItsFilledPart)
 {
     Canvas& root = AddCanvas(0);
