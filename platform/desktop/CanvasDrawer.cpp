@@ -139,20 +139,21 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
                 continue;
             }
             // The mesh holds one quad for each glyph with a box, in layout
-            // order, up to where the rectangle cut the text.
+            // order, up to where the rectangle cut the text; each glyph at
+            // its own size (rich text).
             std::size_t quad = 0;
             const TextLayout layout = text->Layout();
             for (const TextLine& line : layout.lines)
             {
                 for (const PlacedGlyph& placed : line.glyphs)
                 {
-                    const GlyphMetrics box = font->Metrics(placed.glyph, text->fontSize);
+                    const GlyphMetrics box = font->Metrics(placed.glyph, placed.pixelSize);
                     if (box.width <= 0 || box.height <= 0 || quad * 6 >= mesh.size())
                     {
                         continue;
                     }
                     const TextureCache::Glyph glyph =
-                        textures.GetGlyph(*font, placed.glyph, text->fontSize, uploads);
+                        textures.GetGlyph(*font, placed.glyph, placed.pixelSize, uploads);
                     if (glyph.texture != nullptr)
                     {
                         add(glyph.texture, false, quad * 6, 6);

@@ -181,6 +181,16 @@ enum class VerticalWrapMode
 // (platform/text), so layout is identical with and without a window. A null
 // font means the game's default font; a missing font file is logged once
 // and the text then measures as empty.
+//
+// With supportRichText (the default) the text's colour and size tags
+// (platform/text/RichText.h) are markup: a coloured span takes the tag's
+// colour (its alpha times the text colour's alpha, then the tint and the
+// groups' alpha as the rest), a sized span its size; sizes, widths and
+// wrapping are those of what is drawn. Off, every character is drawn.
+//
+// Truncate keeps, from the first, the lines whose whole height fits in the
+// rectangle and aligns them as a block, so no line is drawn outside it
+// whatever the alignment; Overflow draws every line, aligned as a block.
 class Text : public Graphic
 {
 public:
@@ -190,14 +200,19 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool supportRichText = true;
 
     // The size the whole text needs on one line per "\n".
     float preferredWidth() const;
     // The height it needs wrapped to the rectangle's width (or unwrapped
     // under Overflow).
     float preferredHeight() const;
-    // The glyphs placed as the rectangle's wrapping asks.
+    // The glyphs placed as the rectangle's wrapping asks (each with its
+    // size and run of Runs()).
     TextLayout Layout() const;
+    // The text as runs of one size and colour, the markup taken out when
+    // rich text is on.
+    std::vector<TextRun> Runs() const;
 
 protected:
     void PopulateMesh(std::vector<UIVertex>& triangles) override;
@@ -208,7 +223,9 @@ private:
 };
 
 // The one place that measures a text: the size of `utf8` at `fontSize`,
-// wrapped at maxWidth when it is above 0.
-TextSize MeasureText(Font* font, const std::string& utf8, int fontSize, float maxWidth);
+// wrapped at maxWidth when it is above 0, its markup taken out when
+// richText.
+TextSize MeasureText(Font* font, const std::string& utf8, int fontSize, float maxWidth,
+                     bool richText = false);
 
 } // namespace Platform

@@ -354,3 +354,45 @@ TEST_F(CanvasDrawerText, GlyphsLandInsideTheTextsMeasuredRectangle)
     EXPECT_GT(lit.count, 100) << "the text was drawn";
     EXPECT_EQ(lit.outside, 0);
 }
+
+// Rich text is drawn as laid out: each span in its colour and size, the
+// tags nowhere, every glyph inside the box the text measures; a truncated
+// text draws inside its rectangle whatever its alignment.
+TEST_F(CanvasDrawerText, RichTextDrawsItsSpansInTheirColoursAndSizes)
+{
+    Canvas& root = AddCanvas(0);
+    auto& text = AddElement<Text>(root, {0.0f, 0.0f}, {190.0f, 120.0f});
+    text.text = "<color=#FF0000>Red</color> <size=40>Big</size>";
+    text.fontSize = 20;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = Color::White();
+    Draw();
+    ASSERT_EQ(drawer.lastFrame().graphics, 1);
+    const float width = text.preferredWidth();
+    const float height = text.preferredHeight();
+    const auto lit = canvas.LitPixels(100.0f - width * 0.5f, 150.0f - height * 0.5f, 100.0f + width * 0.5f,
+                                      150.0f + height * 0.5f);
+    EXPECT_GT(lit.count, 200);
+    EXPECT_EQ(lit.outside, 0) << "no tag was drawn";
+    int red = 0;
+    int white = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Rgba pixel = canvas.At(x, y);
+            red += pixel.r > 200 && pixel.g < 40 && pixel.b < 40 ? 1 : 0;
+            white += pixel.r > 200 && pixel.g > 200 && pixel.b > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 30) << "the red span";
+    EXPECT_GT(white, 60) << "the big span in the text's own colour";
+
+    // Five lines in a rectangle of two and a half, aligned to the bottom.
+    text.text = "one\ntwo\nthree\nfour\nfive";
+    text.alignment = TextAnchor::LowerCenter;
+    text.rectTransform().SetSizeDelta({190.0f, 2.5f * Font::Default()->Line(20).lineHeight});
+    Draw();
+    const float half = text.rectTransform().rect().height * 0.5f;
+    EXPECT_EQ(canvas.LitPixels(0.0f, 150.0f - half, kWidth, 150.0f + half).outside, 0);
+}

@@ -62,6 +62,21 @@ protected:
     }
 };
 
+// The glyphs with a box (those a text draws as quads) of a plain text.
+std::size_t GlyphQuads(const Platform::Font& font, const std::string& text, int size)
+{
+    std::size_t quads = 0;
+    for (const Platform::TextLine& line : font.Layout(text, size).lines)
+    {
+        for (const Platform::PlacedGlyph& placed : line.glyphs)
+        {
+            const Platform::GlyphMetrics box = font.Metrics(placed.glyph, size);
+            quads += box.width > 0 && box.height > 0 ? 1 : 0;
+        }
+    }
+    return quads;
+}
+
 // Paints the upper half of a mesh red, as a gradient would.
 class UpperHalfRed : public Platform::VertexEffect
 {
@@ -278,4 +293,76 @@ TEST_F(GraphicMesh, TextIsMeasuredWithTheRealFonts)
     EXPECT_GT(text->preferredHeight(), 2.0f * oneLine);
     text->horizontalOverflow = Platform::HorizontalWrapMode::Overflow;
     EXPECT_FLOAT_EQ(text->preferredHeight(), oneLine);
+}
+
+// Truncated text keeps every line it draws inside its rectangle, whatever
+// the alignment: the lines that fit whole, from the first, aligned as a
+// block; Overflow draws them all.
+TEST_F(GraphicMesh, TruncatedTextKeepsEveryLineInsideItsRectangle)
+{
+    const std::shared_ptr<Platform::Font> font = Platform::Font::Default();
+    const float lineHeight = font->Line(20).lineHeight;
+    // Room for two and a half lines of five.
+    RectTransform& rect = Element("Label", {400.0f, lineHeight * 2.5f});
+    auto* text = rect.gameObject().AddComponent<Platform::Text>();
+    text->fontSize = 20;
+    text->text = "one\ntwo\nthree\nfour\nfive";
+    const std::size_t firstTwo = GlyphQuads(*font, "one\ntwo", 20);
+    for (int anchor = 0; anchor < 9; ++anchor)
+    {
+        SCOPED_TRACE(anchor);
+        text->alignment = static_cast<Platform::TextAnchor>(anchor);
+        text->verticalOverflow = Platform::VerticalWrapMode::Truncate;
+        const std::vector<UIVertex> mesh = text->GenerateMesh();
+        EXPECT_EQ(mesh.size(), firstTwo * 6u);
+        for (const UIVertex& vertex : mesh)
+        {
+            EXPECT_GE(vertex.position.y, -lineHeight * 1.25f);
+            EXPECT_LE(vertex.position.y, lineHeight * 1.25f);
+        }
+        text->verticalOverflow = Platform::VerticalWrapMode::Overflow;
+        EXPECT_EQ(text->GenerateMesh().size(), GlyphQuads(*font, text->text, 20) * 6u);
+    }
+    // Too low for one line: nothing is drawn.
+    text->verticalOverflow = Platform::VerticalWrapMode::Truncate;
+    rect.SetSizeDelta({400.0f, lineHeight * 0.9f});
+    EXPECT_TRUE(text->GenerateMesh().empty());
+}
+
+// Rich text: the tags are markup, not characters; a coloured span takes its
+// colour with the text colour's alpha, a sized span its size, and the text
+// measures what is drawn. Switched off, the tags are text.
+TEST_F(GraphicMesh, RichTextColoursAndSizesItsSpansAndMeasuresWhatIsDrawn)
+{
+    const std::shared_ptr<Platform::Font> font = Platform::Font::Default();
+    RectTransform& rect = Element("Label", {1000.0f, 200.0f});
+    auto* text = rect.gameObject().AddComponent<Platform::Text>();
+    text->fontSize = 20;
+    text->color = Color(1.0f, 1.0f, 1.0f, 0.5f);
+    text->text = "<color=#FF0000>Tempo</color> Trail";
+    EXPECT_FLOAT_EQ(text->preferredWidth(), font->Measure("Tempo Trail", 20).width);
+    std::vector<UIVertex> mesh = text->GenerateMesh();
+    ASSERT_EQ(mesh.size(), 10u * 6u);
+    for (std::size_t i = 0; i < mesh.size(); ++i)
+    {
+        const Color expected = i < 5 * 6 ? Color(1.0f, 0.0f, 0.0f, 0.5f) : Color(1.0f, 1.0f, 1.0f, 0.5f);
+        EXPECT_FLOAT_EQ(mesh[i].color.r, expected.r) << i;
+        EXPECT_FLOAT_EQ(mesh[i].color.g, expected.g) << i;
+        EXPECT_FLOAT_EQ(mesh[i].color.a, expected.a) << i;
+    }
+
+    // A colour's own alpha; a size of its own, the line as tall as it.
+    text->text = "<color=#00FF0080><size=40>A</size></color>a";
+    mesh = text->GenerateMesh();
+    ASSERT_EQ(mesh.size(), 2u * 6u);
+    EXPECT_NEAR(mesh[0].color.a, 0.5f * 128.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(mesh[6].color.g, 1.0f);
+    const float tall = mesh[2].position.y - mesh[0].position.y;
+    const float small = mesh[8].position.y - mesh[6].position.y;
+    EXPECT_GT(tall, small * 1.5f);
+    EXPECT_FLOAT_EQ(text->preferredHeight(), font->Line(40).lineHeight);
+
+    text->supportRichText = false;
+    EXPECT_FLOAT_EQ(text->preferredWidth(), font->Measure(text->text, 20).width);
+    EXPECT_EQ(text->GenerateMesh().size(), GlyphQuads(*font, text->text, 20) * 6u);
 }
