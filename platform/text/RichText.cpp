@@ -1,6 +1,7 @@
 #include "platform/text/RichText.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace Platform
 {
@@ -27,23 +28,6 @@ struct Tag
     bool markup = false;
 };
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Reads the body of a tag (between '<' and '>') into tag; false when it is
 // none of the known ones.
 bool ReadBody(std::string_view body, Tag& tag)
@@ -64,13 +48,14 @@ bool ReadBody(std::string_view body, Tag& tag)
         }
         for (std::size_t i = 0; i < hex.size(); i += 2)
         {
-            const int high = HexDigit(hex[i]);
-            const int low = HexDigit(hex[i + 1]);
-            if (high < 0 || low < 0)
+            unsigned int channel = 0;
+            const char* first = hex.data() + i;
+            const auto [end, error] = std::from_chars(first, first + 2, channel, 16);
+            if (error != std::errc() || end != first + 2)
             {
                 return false;
             }
-            tag.color[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
+            tag.color[i / 2] = static_cast<std::uint8_t>(channel);
         }
         tag.kind = TagKind::Color;
         return true;

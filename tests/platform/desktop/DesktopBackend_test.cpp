@@ -68,6 +68,15 @@ std::vector<Seen> RunAndRecord(Engine& engine, int frames,
     return seen;
 }
 
+// A saved window frame, decoded.
+ImageDecodeResult ReadFrame(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return ImageDecoder::Decode(bytes, "screenshot");
+}
+
 void PushMouse(Uint32 type, int x, int y)
 {
     SDL_Event event{};
@@ -282,10 +291,7 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
     EXPECT_EQ(Screen::width(), kWidth) << "the screen is the window's";
     EXPECT_EQ(Screen::height(), kHeight);
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const ImageDecodeResult decoded = ImageDecoder::Decode(bytes, "screenshot");
+    const ImageDecodeResult decoded = ReadFrame(file);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     EXPECT_EQ(decoded.texture->width, kWidth);
     EXPECT_EQ(decoded.texture->height, kHeight);
@@ -356,10 +362,7 @@ TEST(DesktopBackendWindow, RichTextAndATiledImageShowInTheWindowsFrame)
     engine.RunFrames(10);
     ASSERT_TRUE(engine.quitRequested());
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const ImageDecodeResult decoded = ImageDecoder::Decode(bytes, "screenshot");
+    const ImageDecodeResult decoded = ReadFrame(file);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     const Texture& frame = *decoded.texture;
     const auto at = [&frame](int x, int y)
