@@ -16,8 +16,11 @@ if(TT_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 if(TT_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # A float converted to an int it does not fit is undefined too, but not in
+  # GCC's undefined group: named on its own, it stops the test at once.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Adds each listed subfolder that has a CMakeLists.txt, so folders can grow

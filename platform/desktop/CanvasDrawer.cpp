@@ -59,7 +59,7 @@ CanvasDrawer::CanvasDrawer()
 }
 
 int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& list, float screenHeight,
-                          int& uploads)
+                          int& uploads, int& skipped)
 {
     std::vector<Entry> entries;
     scene.VisitObjects(
@@ -90,15 +90,22 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
             continue;
         }
         const Transform& place = graphic.transform();
-        const auto toScreen = [&place, screenHeight](const UIVertex& vertex)
+        std::vector<SDL_Vertex> screen;
+        screen.reserve(mesh.size());
+        for (const UIVertex& vertex : mesh)
         {
             const Vector3 world = place.TransformPoint(vertex.position);
             // Texture rows run from the top; the framework's uv from the bottom.
-            return SDL_Vertex{
-                {world.x, screenHeight - world.y},
-                ToSdlColor(vertex.color),
-                {std::clamp(vertex.uv.x, 0.0f, 1.0f), std::clamp(1.0f - vertex.uv.y, 0.0f, 1.0f)}};
-        };
+            screen.push_back(
+                {{world.x, screenHeight - world.y},
+                 ToSdlColor(vertex.color),
+                 {std::clamp(vertex.uv.x, 0.0f, 1.0f), std::clamp(1.0f - vertex.uv.y, 0.0f, 1.0f)}});
+        }
+        if (!Placeable(screen.data(), screen.size()))
+        {
+            ++skipped;
+            continue;
+        }
         const bool quads = AllQuads(mesh);
         // Appends one item of the mesh's vertices [first, first + count).
         const auto add = [&](SDL_Texture* texture, bool opaque, std::size_t first, std::size_t count)
@@ -111,12 +118,12 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
                     // To the draw list's quad layout.
                     for (const std::size_t corner : {0, 4, 1, 4, 2, 1})
                     {
-                        list.vertices.push_back(toScreen(mesh[i + corner]));
+                        list.vertices.push_back(screen[i + corner]);
                     }
                 }
                 else
                 {
-                    list.vertices.push_back(toScreen(mesh[i]));
+                    list.vertices.push_back(screen[i]);
                 }
             }
             item.count = list.vertices.size() - item.first;
@@ -131,20 +138,21 @@ int CanvasDrawer::Collect(const Scene& scene, TextureCache& textures, DrawList& 
                 continue;
             }
             // The mesh holds one quad for each glyph with a box, in layout
-            // order, up to where the rectangle cut the text.
+            // order, up to where the rectangle cut the text; each glyph at
+            // its own size (rich text).
             std::size_t quad = 0;
             const TextLayout layout = text->Layout();
             for (const TextLine& line : layout.lines)
             {
                 for (const PlacedGlyph& placed : line.glyphs)
                 {
-                    const GlyphMetrics box = font->Metrics(placed.glyph, text->fontSize);
+                    const GlyphMetrics box = font->Metrics(placed.glyph, placed.pixelSize);
                     if (box.width <= 0 || box.height <= 0 || quad * 6 >= mesh.size())
                     {
                         continue;
                     }
                     const TextureCache::Glyph glyph =
-                        textures.GetGlyph(*font, placed.glyph, text->fontSize, uploads);
+                        textures.GetGlyph(*font, placed.glyph, placed.pixelSize, uploads);
                     if (glyph.texture != nullptr)
                     {
                         add(glyph.texture, false, quad * 6, 6);

@@ -31,8 +31,10 @@ public:
     CanvasDrawer();
 
     // Appends the canvases' graphics to list in drawing order and returns
-    // how many graphics were drawn; textures uploaded are added to uploads.
-    int Collect(const Scene& scene, TextureCache& textures, DrawList& list, float screenHeight, int& uploads);
+    // how many graphics were drawn; textures uploaded are added to uploads,
+    // graphics placed nowhere sane (DrawList.h's Placeable) to skipped.
+    int Collect(const Scene& scene, TextureCache& textures, DrawList& list, float screenHeight, int& uploads,
+                int& skipped);
 
 private:
     // Plain rectangles are drawn with this one white pixel.

@@ -1,20 +1,60 @@
 #include "platform/desktop/DrawList.h"
 
+#include "platform/desktop/ScreenCut.h"
 #include "platform/desktop/TextureCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Platform
 {
 
+namespace
+{
+
+constexpr int kFarthestPixelInt = static_cast<int>(kFarthestPixel);
+
+} // namespace
+
 SDL_Color ToSdlColor(Color color)
 {
     const auto channel = [](float value)
     {
-        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        return static_cast<Uint8>(ClampToInt(std::round(value * 255.0f), 0, 255));
     };
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+int ClampToInt(float value, int low, int high)
+{
+    if (!(value >= static_cast<float>(low)))
+    {
+        return low;
+    }
+    if (value >= static_cast<float>(high))
+    {
+        return high;
+    }
+    return static_cast<int>(value);
+}
+
+bool Placeable(const SDL_Vertex* vertices, std::size_t count)
+{
+    const auto near = [](float value)
+    {
+        return std::abs(value) <= kFarthestPixel;
+    };
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const SDL_Vertex& vertex = vertices[i];
+        if (!near(vertex.position.x) || !near(vertex.position.y) || !std::isfinite(vertex.tex_coord.x) ||
+            !std::isfinite(vertex.tex_coord.y))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 DrawList::DrawList(SDL_Renderer* renderer, const TextureCache* textures, RectangleCopies copies,
@@ -67,6 +107,58 @@ void DrawList::Sort()
                      });
 }
 
+namespace
+{
+
+// Corners this close count as in line.
+constexpr float kPixel = 0.01f;
+
+bool Same(float a, float b)
+{
+    return std::abs(a - b) <= kPixel;
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The quad of six vertices (the layout above) lies upright on the screen in
+// one colour: SDL's software renderer takes its two triangles for a
+// rectangle copy.
+bool UprightInOneColor(const SDL_Vertex* quad)
+{
+    const SDL_Vertex& bottomLeft = quad[0];
+    const SDL_Vertex& bottomRight = quad[1];
+    const SDL_Vertex& topLeft = quad[2];
+    const SDL_Vertex& topRight = quad[4];
+    return Same(bottomLeft.position.y, bottomRight.position.y) &&
+           Same(topLeft.position.y, topRight.position.y) && Same(bottomLeft.position.x, topLeft.position.x) &&
+           Same(bottomRight.position.x, topRight.position.x) &&
+           SameColor(bottomLeft.color, bottomRight.color) && SameColor(bottomLeft.color, topLeft.color) &&
+           SameColor(bottomLeft.color, topRight.color);
+}
+
+// Every vertex lies within `margin` pixels of the screen.
+bool Within(const SDL_Vertex* vertices, std::size_t count, float width, float height, float margin)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const SDL_FPoint& at = vertices[i].position;
+        if (at.x < -margin || at.x > width + margin || at.y < -margin || at.y > height + margin)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// SDL's software renderer multiplies two coordinate differences of a
+// triangle, in half pixels, in an int: spans up to this many pixels fit.
+constexpr float kSafeTriangleSpan = 16000.0f;
+
+} // namespace
+
 bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
 {
     // The corners, as the quad layout above has them.
@@ -74,41 +166,10 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     const SDL_Vertex& bottomRight = vertices[first + 1];
     const SDL_Vertex& topLeft = vertices[first + 2];
     const SDL_Vertex& topRight = vertices[first + 4];
-    constexpr float kPixel = 0.01f;
-    const auto same = [](float a, float b)
-    {
-        return std::abs(a - b) <= kPixel;
-    };
-    const bool upright = same(bottomLeft.position.y, bottomRight.position.y) &&
-                         same(topLeft.position.y, topRight.position.y) &&
-                         same(bottomLeft.position.x, topLeft.position.x) &&
-                         same(bottomRight.position.x, topRight.position.x);
     const bool alignedTexture =
         bottomLeft.tex_coord.x == topLeft.tex_coord.x && bottomRight.tex_coord.x == topRight.tex_coord.x &&
         bottomLeft.tex_coord.y == bottomRight.tex_coord.y && topLeft.tex_coord.y == topRight.tex_coord.y;
-    // One tint over the whole quad.
-    const auto sameColor = [&bottomLeft](const SDL_Vertex& other)
-    {
-        return other.color.r == bottomLeft.color.r && other.color.g == bottomLeft.color.g &&
-               other.color.b == bottomLeft.color.b && other.color.a == bottomLeft.color.a;
-    };
-    const bool oneTint = sameColor(bottomRight) && sameColor(topLeft) && sameColor(topRight);
-    if (!upright || !alignedTexture || !oneTint)
-    {
-        return false;
-    }
-    int textureWidth = 0;
-    int textureHeight = 0;
-    SDL_QueryTexture(item.texture, nullptr, nullptr, &textureWidth, &textureHeight);
-    const float u0 = std::min(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
-    const float u1 = std::max(bottomLeft.tex_coord.x, bottomRight.tex_coord.x);
-    const float v0 = std::min(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
-    const float v1 = std::max(bottomLeft.tex_coord.y, topLeft.tex_coord.y);
-    const SDL_Rect source{static_cast<int>(std::lround(u0 * textureWidth)),
-                          static_cast<int>(std::lround(v0 * textureHeight)),
-                          static_cast<int>(std::lround((u1 - u0) * textureWidth)),
-                          static_cast<int>(std::lround((v1 - v0) * textureHeight))};
-    if (source.w <= 0 || source.h <= 0)
+    if (!UprightInOneColor(vertices.data() + first) || !alignedTexture)
     {
         return false;
     }
@@ -116,6 +177,32 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
                            std::min(bottomLeft.position.y, topLeft.position.y),
                            std::abs(bottomRight.position.x - bottomLeft.position.x),
                            std::abs(topLeft.position.y - bottomLeft.position.y)};
+    // A quad of no area (a scale of 0) covers no pixel, nor does one wholly
+    // off the screen.
+    constexpr float kNoArea = 1e-3f;
+    if (target.w < kNoArea || target.h < kNoArea || target.x >= static_cast<float>(screenWidth) ||
+        target.y >= static_cast<float>(screenHeight) || target.x + target.w <= 0.0f ||
+        target.y + target.h <= 0.0f)
+    {
+        return true;
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(item.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    // Texel edges, on the texture.
+    const auto texel = [](float coordinate, int size)
+    {
+        return ClampToInt(std::round(std::clamp(coordinate, 0.0f, 1.0f) * static_cast<float>(size)), 0, size);
+    };
+    const int u0 = texel(std::min(bottomLeft.tex_coord.x, bottomRight.tex_coord.x), textureWidth);
+    const int u1 = texel(std::max(bottomLeft.tex_coord.x, bottomRight.tex_coord.x), textureWidth);
+    const int v0 = texel(std::min(bottomLeft.tex_coord.y, topLeft.tex_coord.y), textureHeight);
+    const int v1 = texel(std::max(bottomLeft.tex_coord.y, topLeft.tex_coord.y), textureHeight);
+    const SDL_Rect source{u0, v0, u1 - u0, v1 - v0};
+    if (source.w <= 0 || source.h <= 0)
+    {
+        return false;
+    }
     int flip = SDL_FLIP_NONE;
     if ((bottomRight.position.x > bottomLeft.position.x) !=
         (bottomRight.tex_coord.x > bottomLeft.tex_coord.x))
@@ -131,10 +218,11 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     {
         // At its size, rounded on its own so that a rectangle that moves keeps
         // one copy.
-        const int left = static_cast<int>(std::lround(target.x));
-        const int top = static_cast<int>(std::lround(target.y));
-        const SDL_Rect placed{left, top, static_cast<int>(std::lround(target.w)),
-                              static_cast<int>(std::lround(target.h))};
+        const auto pixel = [](float value)
+        {
+            return ClampToInt(std::round(value), -kFarthestPixelInt, kFarthestPixelInt);
+        };
+        const SDL_Rect placed{pixel(target.x), pixel(target.y), pixel(target.w), pixel(target.h)};
         // A copy far larger than the screen (a piece right before the
         // camera) costs more than it saves.
         const long long area = static_cast<long long>(placed.w) * placed.h;
@@ -146,7 +234,15 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
                                          pictures->pixels, opaque);
             if (copy != nullptr)
             {
-                SDL_RenderCopy(renderer, copy, nullptr, &placed);
+                // The copy is at its drawn size: its part on the screen is a
+                // rectangle of whole pixels.
+                const SDL_Rect screen{0, 0, screenWidth, screenHeight};
+                SDL_Rect shown{};
+                if (SDL_IntersectRect(&placed, &screen, &shown) == SDL_TRUE)
+                {
+                    const SDL_Rect from{shown.x - placed.x, shown.y - placed.y, shown.w, shown.h};
+                    SDL_RenderCopy(renderer, copy, &from, &shown);
+                }
                 return true;
             }
         }
@@ -154,33 +250,34 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
     SDL_SetTextureBlendMode(item.texture, Blending(item));
     SDL_SetTextureColorMod(item.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(item.texture, tint.a);
-    if (flip == SDL_FLIP_NONE)
+    // Cut to the screen (ScreenCut.h): the software renderer scales a copy
+    // that reaches past the screen's edge into a temporary picture of its
+    // whole size.
+    std::array<CopySpan, 3> across{};
+    std::array<CopySpan, 3> down{};
+    const int columns = CutCopySpan(target.x, target.w, source.x, source.w, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                                    screenWidth, across);
+    const int rows = CutCopySpan(target.y, target.h, source.y, source.h, (flip & SDL_FLIP_VERTICAL) != 0,
+                                 screenHeight, down);
+    for (int row = 0; row < rows; ++row)
     {
-        // The plain copy (the turning one goes through a temporary picture),
-        // cut to the screen in whole texels: the software renderer scales
-        // the whole target however much of it lies off the screen.
-        const int width = screenWidth;
-        const int height = screenHeight;
-        const float scaleX = target.w / static_cast<float>(source.w);
-        const float scaleY = target.h / static_cast<float>(source.h);
-        const float left = std::floor(std::max(0.0f, -target.x) / scaleX);
-        const float top = std::floor(std::max(0.0f, -target.y) / scaleY);
-        const float right = std::ceil(std::min(target.w, static_cast<float>(width) - target.x) / scaleX);
-        const float bottom = std::ceil(std::min(target.h, static_cast<float>(height) - target.y) / scaleY);
-        const SDL_Rect cut{source.x + static_cast<int>(left), source.y + static_cast<int>(top),
-                           std::min(static_cast<int>(right - left), source.w - static_cast<int>(left)),
-                           std::min(static_cast<int>(bottom - top), source.h - static_cast<int>(top))};
-        const SDL_FRect placed{target.x + left * scaleX, target.y + top * scaleY,
-                               static_cast<float>(cut.w) * scaleX, static_cast<float>(cut.h) * scaleY};
-        if (cut.w > 0 && cut.h > 0)
+        for (int column = 0; column < columns; ++column)
         {
-            SDL_RenderCopyF(renderer, item.texture, &cut, &placed);
+            const CopySpan& x = across[column];
+            const CopySpan& y = down[row];
+            const SDL_Rect from{x.sourceStart, y.sourceStart, x.sourceCount, y.sourceCount};
+            const SDL_Rect to{x.screenStart, y.screenStart, x.screenEnd - x.screenStart,
+                              y.screenEnd - y.screenStart};
+            if (flip == SDL_FLIP_NONE)
+            {
+                SDL_RenderCopy(renderer, item.texture, &from, &to);
+            }
+            else
+            {
+                SDL_RenderCopyEx(renderer, item.texture, &from, &to, 0.0, nullptr,
+                                 static_cast<SDL_RendererFlip>(flip));
+            }
         }
-    }
-    else
-    {
-        SDL_RenderCopyExF(renderer, item.texture, &source, &target, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
     }
     SDL_SetTextureColorMod(item.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(item.texture, 255);
@@ -189,7 +286,9 @@ bool DrawList::CopyAsRectangle(const DrawItem& item, std::size_t first)
 
 bool DrawList::FirstCoversScreen() const
 {
-    if (items.empty() || !items.front().opaque || !items.front().quads)
+    if (items.empty() || !items.front().opaque || !items.front().quads ||
+        items.front().first + items.front().count > vertices.size() ||
+        !Placeable(vertices.data() + items.front().first, items.front().count))
     {
         return false;
     }
@@ -241,6 +340,13 @@ void DrawList::SubmitBatches()
                 (ways.batches && TriangleTexture(items[end]) == texture && Blending(items[end]) == blending));
              ++end)
         {
+            const DrawItem& item = items[end];
+            if (item.first + item.count > vertices.size() ||
+                !Placeable(vertices.data() + item.first, item.count))
+            {
+                ++skippedItems;
+                continue;
+            }
             for (std::size_t i = 0; i < items[end].count; ++i)
             {
                 indices.push_back(static_cast<int>(items[end].first + i));
@@ -256,9 +362,40 @@ void DrawList::SubmitBatches()
     }
 }
 
+void DrawList::DrawTriangles(const DrawItem& item, std::size_t first, std::size_t count)
+{
+    SDL_Texture* texture = TriangleTexture(item);
+    SDL_SetTextureBlendMode(texture, Blending(item));
+    const SDL_Vertex* shape = vertices.data() + first;
+    const float width = static_cast<float>(screenWidth);
+    const float height = static_cast<float>(screenHeight);
+    // SDL cuts triangles to the screen pixel by pixel, exactly and without
+    // a temporary picture, while their sizes fit its ints; a quad it takes
+    // for a rectangle it copies as one, so that must lie on the screen.
+    const float margin = count == 6 && UprightInOneColor(shape)
+                             ? 0.0f
+                             : std::max(0.0f, (kSafeTriangleSpan - std::max(width, height)) * 0.5f);
+    if (Within(shape, count, width, height, margin))
+    {
+        SDL_RenderGeometry(renderer, texture, shape, static_cast<int>(count), nullptr, 0);
+        return;
+    }
+    cut.clear();
+    for (std::size_t i = 0; i + 3 <= count; i += 3)
+    {
+        CutTriangle(shape[i], shape[i + 1], shape[i + 2], width, height, cut);
+    }
+    // One call each, so that SDL pairs none of them up into a rectangle.
+    for (std::size_t i = 0; i + 3 <= cut.size(); i += 3)
+    {
+        SDL_RenderGeometry(renderer, texture, cut.data() + i, 3, nullptr, 0);
+    }
+}
+
 void DrawList::Submit()
 {
     SDL_GetRendererOutputSize(renderer, &screenWidth, &screenHeight);
+    skippedItems = 0;
     if (!software)
     {
         SubmitBatches();
@@ -266,7 +403,11 @@ void DrawList::Submit()
     }
     for (const DrawItem& item : items)
     {
-        SDL_Texture* texture = TriangleTexture(item);
+        if (item.first + item.count > vertices.size() || !Placeable(vertices.data() + item.first, item.count))
+        {
+            ++skippedItems;
+            continue;
+        }
         const std::size_t step = item.quads ? 6 : 3;
         for (std::size_t first = item.first; first + step <= item.first + item.count; first += step)
         {
@@ -274,9 +415,7 @@ void DrawList::Submit()
             {
                 continue;
             }
-            SDL_SetTextureBlendMode(texture, Blending(item));
-            SDL_RenderGeometry(renderer, texture, vertices.data() + first, static_cast<int>(step), nullptr,
-                               0);
+            DrawTriangles(item, first, step);
         }
     }
 }

@@ -16,12 +16,26 @@
 // with its texture unturned (mirrored at most) is copied as a rectangle
 // instead, which that renderer does many times faster: from a copy kept at
 // its size, mirroring and tint (ScaledCopies.h) when its texture came from
-// the given cache, else directly, cut to the screen. The triangles of an
-// opaque item are drawn without blending, from the cache's copy of the
-// texture in the output's own format where it has one (TextureCache.h),
-// which that renderer draws fastest. On an accelerated renderer items in a
-// row that share a texture and a blend mode go to SDL in one call, all as
-// triangles. EndFrame ends the frame for the kept copies.
+// the given cache, else directly. The triangles of an opaque item are drawn
+// without blending, from the cache's copy of the texture in the output's own
+// format where it has one (TextureCache.h), which that renderer draws
+// fastest. On an accelerated renderer items in a row that share a texture
+// and a blend mode go to SDL in one call, all as triangles. EndFrame ends
+// the frame for the kept copies.
+//
+// Nothing reaches SDL larger than the screen where that would cost it
+// (ScreenCut.h): a rectangle copy is cut to the screen, texel for texel; a
+// kept copy is at most four screens large and only its part on the screen
+// is drawn; triangles are cut to the screen when they reach so far past it
+// that SDL's ints would overflow, and a quad SDL takes for a rectangle
+// (upright, one colour: the None way) whenever it reaches past it.
+//
+// No float reaches an int here unchecked: every conversion clamps in
+// floating point first (ClampToInt). An item with a vertex that is not a
+// number, or farther from the screen than kFarthestPixel (a picture right
+// at a perspective camera's plane, a transform mid-tween), is placed
+// nowhere sane: Submit skips it whole and counts it (skipped()). A quad of
+// no area draws nothing.
 #include "platform/desktop/ScaledCopies.h"
 #include "platform/math/Math.h"
 
@@ -47,8 +61,21 @@ struct DrawItem
     bool quads = true;
 };
 
-// A colour as SDL's 8-bit channels.
+// A colour as SDL's 8-bit channels; a channel that is not a number is 0.
 SDL_Color ToSdlColor(Color color);
+
+// How far from the screen's corner, in pixels, a vertex may lie and still be
+// drawn: past 2^23 a float no longer holds a pixel's fractions, and SDL's
+// software renderer works in ints that its fixed-point steps overflow.
+inline constexpr float kFarthestPixel = 8388608.0f;
+
+// Whether every one of the vertices has a finite place within
+// kFarthestPixel of the screen's corner and finite texture coordinates.
+bool Placeable(const SDL_Vertex* vertices, std::size_t count);
+
+// value as an int, clamped to [low, high] in floating point first (NaN gives
+// low); round it first where it should be rounded.
+int ClampToInt(float value, int low, int high);
 
 class TextureCache;
 
@@ -101,6 +128,8 @@ public:
     // After the frame's last Submit: releases the kept copies it did not use.
     void EndFrame() { kept.EndFrame(); }
     std::size_t keptCopies() const { return kept.size(); }
+    // Items the last Submit skipped as placed nowhere sane.
+    int skipped() const { return skippedItems; }
 
 private:
     // The quad of six vertices from first, as a rectangle; false when it is
@@ -111,6 +140,9 @@ private:
     // The texture and blending an item's triangles are drawn with.
     SDL_Texture* TriangleTexture(const DrawItem& item) const;
     SDL_BlendMode Blending(const DrawItem& item) const;
+    // The count vertices from first as SDL's triangles, cut to the screen
+    // where they reach far past it.
+    void DrawTriangles(const DrawItem& item, std::size_t first, std::size_t count);
 
     SDL_Renderer* renderer;
     const TextureCache* textures;
@@ -121,6 +153,9 @@ private:
     std::vector<int> indices;
     int screenWidth = 0;
     int screenHeight = 0;
+    int skippedItems = 0;
+    // The triangles of a cut shape, kept to spare allocations.
+    std::vector<SDL_Vertex> cut;
 };
 
 } // namespace Platform

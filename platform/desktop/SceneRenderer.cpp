@@ -196,6 +196,12 @@ public:
     bool MaySee(Vector3 centre, float radius) const
     {
         const Vector3 view = ToView(centre);
+        // What is placed nowhere sane is left to the checks that count it.
+        if (!std::isfinite(view.x) || !std::isfinite(view.y) || !std::isfinite(view.z) ||
+            !std::isfinite(radius))
+        {
+            return true;
+        }
         if (view.z + radius < nearPlane() || view.z - radius > farPlane())
         {
             return false;
@@ -344,7 +350,7 @@ bool SceneRenderer::Impl::EmitQuad(const Projection& projection, const std::arra
         const auto cutsFor = [closest](float a, float b)
         {
             const float ratio = std::max(a, b) / std::max(std::min(a, b), closest);
-            return std::clamp(static_cast<int>(std::ceil((ratio - 1.0f) * 32.0f)), 1, kMaxCuts);
+            return ClampToInt(std::ceil((ratio - 1.0f) * 32.0f), 1, kMaxCuts);
         };
         columns = std::max(cutsFor(view[0].z, view[1].z), cutsFor(view[3].z, view[2].z));
         rows = std::max(cutsFor(view[0].z, view[3].z), cutsFor(view[1].z, view[2].z));
@@ -531,7 +537,13 @@ void SceneRenderer::Impl::AddSprite(const Projection& projection, const SpriteRe
         }
     }
     item.count = vertices.size() - item.first;
-    if (any)
+    if (any && (!Placeable(vertices.data() + item.first, item.count) ||
+                !Placeable(opaqueVertices.data(), opaqueVertices.size())))
+    {
+        vertices.resize(item.first);
+        ++stats.skipped;
+    }
+    else if (any)
     {
         // The rim, then the opaque pieces as an item of their own: they
         // share no pixel, so their order does not matter.
@@ -577,6 +589,8 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
     const SDL_Color tint = ToSdlColor(color);
     bool any = false;
     float farthest = 0.0f;
+    const std::size_t firstVertex = vertices.size();
+    const std::size_t firstItem = items.size();
     for (const TextLine& line : layout.lines)
     {
         const float lineLeft = (layout.size.width - line.width) * 0.5f;
@@ -615,6 +629,13 @@ void SceneRenderer::Impl::AddText(const Projection& projection, const TextMesh& 
         ++stats.culled;
         return;
     }
+    if (!Placeable(vertices.data() + firstVertex, vertices.size() - firstVertex))
+    {
+        vertices.resize(firstVertex);
+        items.resize(firstItem);
+        ++stats.skipped;
+        return;
+    }
     // Every glyph of one text sorts as the text.
     for (auto it = items.rbegin(); it != items.rend() && it->sequence == sequence; ++it)
     {
@@ -643,6 +664,7 @@ void SceneRenderer::Impl::AddParticles(const Projection& projection, const Parti
     const Vector3 right = projection.right();
     const Vector3 up = projection.up();
     bool any = false;
+    bool broken = false;
     // Each particle sorts on its own depth, as a sprite would.
     for (const ParticleEffect::Particle& particle : effect.particles())
     {
@@ -667,15 +689,25 @@ void SceneRenderer::Impl::AddParticles(const Projection& projection, const Parti
         if (EmitQuad(projection, quad, sdlColor, item.depth))
         {
             item.count = vertices.size() - item.first;
+            if (!Placeable(vertices.data() + item.first, item.count))
+            {
+                vertices.resize(item.first);
+                broken = true;
+                continue;
+            }
             items.push_back(item);
             any = true;
         }
+    }
+    if (broken)
+    {
+        ++stats.skipped;
     }
     if (any)
     {
         ++stats.drawn;
     }
-    else
+    else if (!broken)
     {
         ++stats.culled;
     }
@@ -788,8 +820,8 @@ void SceneRenderer::Draw(const Scene& scene, const Camera* chosen, std::optional
 
     // The canvases over everything, in their own order.
     impl->list.Clear();
-    stats.graphics =
-        impl->canvases.Collect(scene, impl->textures, impl->list, static_cast<float>(height), stats.uploads);
+    stats.graphics = impl->canvases.Collect(scene, impl->textures, impl->list, static_cast<float>(height),
+                                            stats.uploads, stats.skipped);
     impl->list.Submit();
     impl->list.EndFrame();
 }

@@ -18,8 +18,13 @@
 // Nothing a camera cannot see is drawn: a piece nearer than the
 // near plane, farther than the far plane or wholly off the screen is left
 // out, a sprite whose bounds lie wholly outside the view before any other
-// work on it (its picture is not even uploaded). Perspective quads whose depth varies along them are cut into
-// smaller ones, so their textures do not bend where the triangles meet.
+// work on it (its picture is not even uploaded). Nor is one placed nowhere
+// sane (DrawList.h's Placeable: a position that is not a number, or absurdly
+// far off, as a transform mid-tween or a picture right at a perspective
+// camera's plane gives): such a sprite, text, particle or UI graphic is
+// skipped whole and counted. Perspective quads whose depth varies along them
+// are cut into smaller ones, so their textures do not bend where the
+// triangles meet.
 //
 // Sprite modes: Simple at the sprite's size over PixelsPerUnit, Sliced
 // stretched to `size` (sprites carry no borders), Tiled repeated over `size`
@@ -66,6 +71,9 @@ public:
         // unseen.
         int drawn = 0;
         int culled = 0;
+        // Sprites, texts, particles and UI graphics skipped as placed
+        // nowhere sane.
+        int skipped = 0;
         // UI graphics drawn on the canvases.
         int graphics = 0;
         // Textures uploaded during the frame.

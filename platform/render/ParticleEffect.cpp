@@ -72,7 +72,10 @@ void ParticleEffect::Simulate(float deltaTime)
     const double due =
         std::floor(static_cast<double>(std::max(rate, 0.0f)) * (over ? duration : emittingFor) +
                    static_cast<double>(kTimeSlack));
-    Emit(static_cast<int>(due - emitted));
+    // Counted in floating point up to the cap: a rate too high to count (or
+    // not a number) cannot overflow the int.
+    const double fresh = std::clamp(due - emitted, 0.0, static_cast<double>(std::max(maxParticles, 0)));
+    Emit(fresh >= 0.0 ? static_cast<int>(fresh) : 0);
     emitted = due;
     emitting = !over;
 }

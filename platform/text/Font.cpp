@@ -225,10 +225,7 @@ void Font::SetSize(const Face& face, int pixelSize) const
 LineMetrics Font::Line(int pixelSize) const
 {
     std::lock_guard lock(mutex);
-    const Face& face = *faces.front();
-    SetSize(face, ClampSize(pixelSize));
-    const FT_Size_Metrics& metrics = face.handle->size->metrics;
-    return {FromFixed(metrics.ascender), FromFixed(metrics.descender), FromFixed(metrics.height)};
+    return LineLocked(pixelSize);
 }
 
 GlyphMetrics Font::Metrics(GlyphId glyph, int pixelSize) const
@@ -336,61 +333,91 @@ GlyphBitmap Font::Render(GlyphId glyph, int pixelSize) const
     return result;
 }
 
+// A character of a layout, with the size and run it stands in.
+struct Font::Styled
+{
+    char32_t character = 0;
+    int size = 0;
+    std::size_t run = 0;
+};
+
 // Builds the lines of one layout: places glyphs with kerning and ends lines,
-// dropping the spaces at their ends.
+// dropping the spaces at their ends; each line takes the height and
+// ascender of the tallest size on it.
 class Font::LineBuilder
 {
 public:
-    LineBuilder(const Font& font, int pixelSize) : font(font), size(pixelSize) {}
+    explicit LineBuilder(const Font& font) : font(font) {}
 
     bool HasInk() const { return inkGlyphs > 0; }
 
     // The pen position after the characters, were they placed now.
-    float EndAfter(const std::vector<char32_t>& characters, std::size_t begin, std::size_t end) const
+    float EndAfter(const std::vector<Styled>& characters, std::size_t begin, std::size_t end) const
     {
         float x = pen;
         bool hasLast = hasPrevious;
         GlyphId last = previous;
+        int lastSize = previousSize;
         for (std::size_t i = begin; i < end; ++i)
         {
-            const GlyphId glyph = font.FindLocked(Visible(characters[i]));
-            if (hasLast)
+            const GlyphId glyph = font.FindLocked(Visible(characters[i].character));
+            if (hasLast && lastSize == characters[i].size)
             {
-                x += font.KerningLocked(last, glyph, size);
+                x += font.KerningLocked(last, glyph, characters[i].size);
             }
-            x += font.MetricsLocked(glyph, size).advance;
+            x += font.MetricsLocked(glyph, characters[i].size).advance;
             last = glyph;
+            lastSize = characters[i].size;
             hasLast = true;
         }
         return x;
     }
 
-    void Place(char32_t character)
+    void Place(const Styled& styled)
     {
-        const char32_t shown = Visible(character);
+        const char32_t shown = Visible(styled.character);
         const GlyphId glyph = font.FindLocked(shown);
-        if (hasPrevious)
+        if (hasPrevious && previousSize == styled.size)
         {
-            pen += font.KerningLocked(previous, glyph, size);
+            pen += font.KerningLocked(previous, glyph, styled.size);
         }
-        line.glyphs.push_back({glyph, shown, pen});
-        pen += font.MetricsLocked(glyph, size).advance;
-        if (!IsSpace(character))
+        line.glyphs.push_back({glyph, shown, pen, styled.size, styled.run});
+        pen += font.MetricsLocked(glyph, styled.size).advance;
+        if (!IsSpace(styled.character))
         {
             inkEnd = pen;
             ++inkGlyphs;
         }
         previous = glyph;
+        previousSize = styled.size;
         hasPrevious = true;
     }
 
-    void EndLine()
+    // Ends the line; one without glyphs takes emptySize.
+    void EndLine(int emptySize)
     {
         while (!line.glyphs.empty() && line.glyphs.back().character == U' ')
         {
             line.glyphs.pop_back();
         }
         line.width = inkEnd;
+        float ascender = 0.0f;
+        float height = 0.0f;
+        const auto widen = [&](int size)
+        {
+            const LineMetrics metrics = font.LineLocked(size);
+            ascender = std::max(ascender, metrics.ascender);
+            height = std::max(height, metrics.lineHeight);
+        };
+        widen(line.glyphs.empty() ? emptySize : line.glyphs.front().pixelSize);
+        for (const PlacedGlyph& placed : line.glyphs)
+        {
+            widen(placed.pixelSize);
+        }
+        line.top = top;
+        line.baseline = top + ascender;
+        line.height = height;
+        top += height;
         lines.push_back(std::move(line));
         line = {};
         pen = 0.0f;
@@ -400,42 +427,63 @@ public:
     }
 
     std::vector<TextLine> lines;
+    // The top of the next line, from the top of the whole text.
+    float top = 0.0f;
 
 private:
     // A tab draws as one space.
     static char32_t Visible(char32_t c) { return c == U'\t' ? U' ' : c; }
 
     const Font& font;
-    int size = 0;
     TextLine line;
     float pen = 0.0f;
     float inkEnd = 0.0f;
     int inkGlyphs = 0;
     GlyphId previous;
+    int previousSize = 0;
     bool hasPrevious = false;
 };
 
+LineMetrics Font::LineLocked(int pixelSize) const
+{
+    const Face& face = *faces.front();
+    SetSize(face, ClampSize(pixelSize));
+    const FT_Size_Metrics& metrics = face.handle->size->metrics;
+    return {FromFixed(metrics.ascender), FromFixed(metrics.descender), FromFixed(metrics.height)};
+}
+
 TextLayout Font::Layout(std::string_view utf8, int pixelSize, float maxWidth) const
 {
+    return Layout(PlainText(utf8, pixelSize), maxWidth);
+}
+
+TextLayout Font::Layout(const std::vector<TextRun>& runs, float maxWidth) const
+{
     std::lock_guard lock(mutex);
-    const int size = ClampSize(pixelSize);
-    const Face& first = *faces.front();
-    SetSize(first, size);
-    const float ascender = FromFixed(first.handle->size->metrics.ascender);
-    const float lineHeight = FromFixed(first.handle->size->metrics.height);
+    std::vector<Styled> characters;
+    for (std::size_t run = 0; run < runs.size(); ++run)
+    {
+        const int size = ClampSize(runs[run].pixelSize);
+        for (const char32_t c : Utf8::Decode(runs[run].text))
+        {
+            characters.push_back({c, size, run});
+        }
+    }
+    // An empty line takes the size it stands in: the break's, or at the very
+    // end the last run's.
+    const int lastSize = ClampSize(runs.empty() ? 0 : runs.back().pixelSize);
 
     // A small tolerance keeps a text measured at its own width on one line.
     const bool wrap = maxWidth > 0.0f;
     const float limit = maxWidth + 0.001f;
-    const std::vector<char32_t> characters = Utf8::Decode(utf8);
-    LineBuilder builder(*this, size);
+    LineBuilder builder(*this);
     std::size_t i = 0;
     while (i < characters.size())
     {
-        const char32_t c = characters[i];
+        const char32_t c = characters[i].character;
         if (c == U'\n')
         {
-            builder.EndLine();
+            builder.EndLine(characters[i].size);
             ++i;
             continue;
         }
@@ -446,43 +494,42 @@ TextLayout Font::Layout(std::string_view utf8, int pixelSize, float maxWidth) co
         }
         if (IsSpace(c))
         {
-            builder.Place(c);
+            builder.Place(characters[i]);
             ++i;
             continue;
         }
         std::size_t end = i + 1;
         if (!IsCjk(c))
         {
-            while (end < characters.size() && !EndsWord(characters[end]))
+            while (end < characters.size() && !EndsWord(characters[end].character))
             {
                 ++end;
             }
         }
         if (wrap && builder.HasInk() && builder.EndAfter(characters, i, end) > limit)
         {
-            builder.EndLine();
+            builder.EndLine(characters[i].size);
         }
         for (std::size_t k = i; k < end; ++k)
         {
             // A word too wide for a line of its own breaks between characters.
             if (wrap && builder.HasInk() && builder.EndAfter(characters, k, k + 1) > limit)
             {
-                builder.EndLine();
+                builder.EndLine(characters[k].size);
             }
             builder.Place(characters[k]);
         }
         i = end;
     }
-    builder.EndLine();
+    builder.EndLine(lastSize);
 
     TextLayout layout;
     layout.lines = std::move(builder.lines);
-    for (std::size_t n = 0; n < layout.lines.size(); ++n)
+    for (const TextLine& line : layout.lines)
     {
-        layout.lines[n].baseline = static_cast<float>(n) * lineHeight + ascender;
-        layout.size.width = std::max(layout.size.width, layout.lines[n].width);
+        layout.size.width = std::max(layout.size.width, line.width);
     }
-    layout.size.height = static_cast<float>(layout.lines.size()) * lineHeight;
+    layout.size.height = builder.top;
     return layout;
 }
 

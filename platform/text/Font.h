@@ -23,10 +23,15 @@
 // also breaks at a space (spaces at the end of a line take no width, those at
 // the break are dropped) and before or after a Chinese, Japanese or Korean
 // character; a word wider than the whole line is broken between characters.
-// Kerning applies between neighbouring glyphs of one file. An empty text is
-// one empty line.
+// Kerning applies between neighbouring glyphs of one file and size. An empty
+// text is one empty line. A text of runs (RichText.h) mixes sizes: each line
+// is as tall as its tallest size needs (the line height and ascender of that
+// size), its baseline that far below its top, and an empty line takes the
+// size it stands in.
 //
 // A Font is safe to share between threads: its calls take its own lock.
+#include "platform/text/RichText.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -106,14 +111,20 @@ struct PlacedGlyph
     char32_t character = 0;
     // The pen position on the line, from the line's left edge.
     float x = 0.0f;
+    // The size it is drawn at and the run it comes from (0 for a plain text).
+    int pixelSize = 0;
+    std::size_t run = 0;
 };
 
 struct TextLine
 {
     std::vector<PlacedGlyph> glyphs;
     float width = 0.0f;
-    // From the top of the whole text down to this line's baseline.
+    // From the top of the whole text down to this line's baseline, and to
+    // its top; its height, the next line's top lying that far below.
     float baseline = 0.0f;
+    float top = 0.0f;
+    float height = 0.0f;
 };
 
 struct TextSize
@@ -125,7 +136,8 @@ struct TextSize
 struct TextLayout
 {
     std::vector<TextLine> lines;
-    // The widest line, and the number of lines times the line height.
+    // The widest line, and the lines' heights summed (the number of lines
+    // times the line height, in one size).
     TextSize size;
 };
 
@@ -159,16 +171,20 @@ public:
 
     // maxWidth <= 0: no wrapping, lines break only at "\n".
     TextLayout Layout(std::string_view utf8, int pixelSize, float maxWidth = 0.0f) const;
+    // The same over runs of their own sizes (RichText.h).
+    TextLayout Layout(const std::vector<TextRun>& runs, float maxWidth = 0.0f) const;
     TextSize Measure(std::string_view utf8, int pixelSize) const;
     TextSize MeasureWrapped(std::string_view utf8, int pixelSize, float maxWidth) const;
 
 private:
     struct Library;
     struct Face;
+    struct Styled;
     class LineBuilder;
 
     GlyphId FindLocked(char32_t character) const;
     GlyphMetrics MetricsLocked(GlyphId glyph, int pixelSize) const;
+    LineMetrics LineLocked(int pixelSize) const;
     float KerningLocked(GlyphId left, GlyphId right, int pixelSize) const;
     void SetSize(const Face& face, int pixelSize) const;
 

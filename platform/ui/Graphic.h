@@ -4,7 +4,8 @@
 //   Graphic       the base: a colour (alpha is its opacity), a tint that
 //                 controls lay over it, and whether the pointer hits it
 //   Image         a sprite, drawn whole (Simple), nine-sliced (Sliced),
-//                 repeated (Tiled) or partly (Filled, by fillAmount)
+//                 repeated at its own size in units (Tiled) or partly
+//                 (Filled, by fillAmount)
 //   Text          a UTF-8 string in a font, size, colour and alignment
 //   CanvasGroup   an opacity, an interactable switch and a pointer blocker
 //                 for its object and everything under it
@@ -127,11 +128,15 @@ public:
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
-    // 0 .. 1; values outside are clamped when the mesh is built.
+    // 0 .. 1; values outside are clamped when the mesh is built, and one
+    // that is not a number fills nothing.
     float fillAmount = 1.0f;
     bool fillClockwise = true;
     // Sliced: the sprite's edges in pixels (left, bottom, right, top) that
-    // keep their size while the middle stretches.
+    // keep their size while the middle stretches. Tiled: the same edges keep
+    // their size while the edges between them repeat along their length and
+    // the middle both ways, from the bottom-left corner, the last row and
+    // column cut. A border that is not a number or negative is none.
     Vector4 border = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
 
     // The sprite's size in pixels, (0, 0) without a sprite.
@@ -143,7 +148,13 @@ protected:
 
 private:
     void AddSliced(std::vector<UIVertex>& triangles, Rect area, Color color) const;
+    void AddTiled(std::vector<UIVertex>& triangles, Rect area, Color color) const;
     void AddFilled(std::vector<UIVertex>& triangles, Rect area, Color color) const;
+    // Covers area with tiles of tileWidth x tileHeight showing uv, from its
+    // bottom-left corner, the last column and row cut; a tile size of 0 or
+    // less stretches one tile over that axis.
+    static void AddTiles(std::vector<UIVertex>& triangles, Rect area, Rect uv, float tileWidth,
+                         float tileHeight, Color color);
 };
 
 enum class TextAnchor
@@ -175,6 +186,16 @@ enum class VerticalWrapMode
 // (platform/text), so layout is identical with and without a window. A null
 // font means the game's default font; a missing font file is logged once
 // and the text then measures as empty.
+//
+// With supportRichText (the default) the text's colour and size tags
+// (platform/text/RichText.h) are markup: a coloured span takes the tag's
+// colour (its alpha times the text colour's alpha, then the tint and the
+// groups' alpha as the rest), a sized span its size; sizes, widths and
+// wrapping are those of what is drawn. Off, every character is drawn.
+//
+// Truncate keeps, from the first, the lines whose whole height fits in the
+// rectangle and aligns them as a block, so no line is drawn outside it
+// whatever the alignment; Overflow draws every line, aligned as a block.
 class Text : public Graphic
 {
 public:
@@ -184,14 +205,19 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool supportRichText = true;
 
     // The size the whole text needs on one line per "\n".
     float preferredWidth() const;
     // The height it needs wrapped to the rectangle's width (or unwrapped
     // under Overflow).
     float preferredHeight() const;
-    // The glyphs placed as the rectangle's wrapping asks.
+    // The glyphs placed as the rectangle's wrapping asks (each with its
+    // size and run of Runs()).
     TextLayout Layout() const;
+    // The text as runs of one size and colour, the markup taken out when
+    // rich text is on.
+    std::vector<TextRun> Runs() const;
 
 protected:
     void PopulateMesh(std::vector<UIVertex>& triangles) override;
@@ -202,7 +228,9 @@ private:
 };
 
 // The one place that measures a text: the size of `utf8` at `fontSize`,
-// wrapped at maxWidth when it is above 0.
-TextSize MeasureText(Font* font, const std::string& utf8, int fontSize, float maxWidth);
+// wrapped at maxWidth when it is above 0, its markup taken out when
+// richText.
+TextSize MeasureText(Font* font, const std::string& utf8, int fontSize, float maxWidth,
+                     bool richText = false);
 
 } // namespace Platform

@@ -61,6 +61,16 @@ std::array<float, 2> RayExit(float cx, float cy, float angle, float x0, float y0
     return {std::clamp(cx + dx * t, x0, x1), std::clamp(cy + dy * t, y0, y1)};
 }
 
+// A border of pixels; one that is not a number or negative is none.
+float BorderPixels(float value)
+{
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+}
+
+// At most so many tiles a region: a tiny picture over a huge rectangle
+// grows its tiles rather than the mesh.
+constexpr float kMaxTiles = 16384.0f;
+
 } // namespace
 
 Vector2 Image::nativeSize() const
@@ -94,8 +104,10 @@ void Image::PopulateMesh(std::vector<UIVertex>& triangles)
     case Type::Filled:
         AddFilled(triangles, area, shade);
         return;
-    case Type::Simple:
     case Type::Tiled:
+        AddTiled(triangles, area, shade);
+        return;
+    case Type::Simple:
         break;
     }
     AddQuad(triangles, area, SpriteUv(sprite.get()), shade);
@@ -111,18 +123,20 @@ void Image::AddSliced(std::vector<UIVertex>& triangles, Rect area, Color shade) 
         return;
     }
     // Borders keep their pixel size, shrunk together when the area is smaller.
-    const float horizontal = border.x + border.z;
-    const float vertical = border.y + border.w;
+    const Vector4 edges(BorderPixels(border.x), BorderPixels(border.y), BorderPixels(border.z),
+                        BorderPixels(border.w));
+    const float horizontal = edges.x + edges.z;
+    const float vertical = edges.y + edges.w;
     const float shrinkX = horizontal > area.width && horizontal > 0.0f ? area.width / horizontal : 1.0f;
     const float shrinkY = vertical > area.height && vertical > 0.0f ? area.height / vertical : 1.0f;
-    const std::array<float, 4> xs{area.xMin(), area.xMin() + border.x * shrinkX,
-                                  area.xMax() - border.z * shrinkX, area.xMax()};
-    const std::array<float, 4> ys{area.yMin(), area.yMin() + border.y * shrinkY,
-                                  area.yMax() - border.w * shrinkY, area.yMax()};
-    const std::array<float, 4> us{uv.xMin(), uv.xMin() + uv.width * border.x / native.x,
-                                  uv.xMax() - uv.width * border.z / native.x, uv.xMax()};
-    const std::array<float, 4> vs{uv.yMin(), uv.yMin() + uv.height * border.y / native.y,
-                                  uv.yMax() - uv.height * border.w / native.y, uv.yMax()};
+    const std::array<float, 4> xs{area.xMin(), area.xMin() + edges.x * shrinkX,
+                                  area.xMax() - edges.z * shrinkX, area.xMax()};
+    const std::array<float, 4> ys{area.yMin(), area.yMin() + edges.y * shrinkY,
+                                  area.yMax() - edges.w * shrinkY, area.yMax()};
+    const std::array<float, 4> us{uv.xMin(), uv.xMin() + uv.width * edges.x / native.x,
+                                  uv.xMax() - uv.width * edges.z / native.x, uv.xMax()};
+    const std::array<float, 4> vs{uv.yMin(), uv.yMin() + uv.height * edges.y / native.y,
+                                  uv.yMax() - uv.height * edges.w / native.y, uv.yMax()};
     for (int row = 0; row < 3; ++row)
     {
         for (int column = 0; column < 3; ++column)
@@ -138,10 +152,104 @@ void Image::AddSliced(std::vector<UIVertex>& triangles, Rect area, Color shade) 
     }
 }
 
+void Image::AddTiles(std::vector<UIVertex>& triangles, Rect area, Rect uv, float tileWidth, float tileHeight,
+                     Color color)
+{
+    if (!(area.width > 0.0f) || !(area.height > 0.0f) || !std::isfinite(area.width) ||
+        !std::isfinite(area.height))
+    {
+        return;
+    }
+    float width = tileWidth > 0.0f ? tileWidth : area.width;
+    float height = tileHeight > 0.0f ? tileHeight : area.height;
+    float columns = std::ceil(area.width / width - 1e-4f);
+    float rows = std::ceil(area.height / height - 1e-4f);
+    if (columns * rows > kMaxTiles)
+    {
+        // Grown evenly, then along the long side alone where the short side
+        // is down to one tile.
+        const float grow = std::sqrt(columns * rows / kMaxTiles);
+        width *= grow;
+        height *= grow;
+        columns = std::ceil(area.width / width - 1e-4f);
+        rows = std::ceil(area.height / height - 1e-4f);
+        if (columns > kMaxTiles / rows)
+        {
+            columns = std::floor(kMaxTiles / rows);
+            width = area.width / columns;
+        }
+        if (rows > kMaxTiles / columns)
+        {
+            rows = std::floor(kMaxTiles / columns);
+            height = area.height / rows;
+        }
+    }
+    const int across = static_cast<int>(std::max(columns, 1.0f));
+    const int down = static_cast<int>(std::max(rows, 1.0f));
+    for (int row = 0; row < down; ++row)
+    {
+        const float y = static_cast<float>(row) * height;
+        const float rowHeight = std::min(height, area.height - y);
+        for (int column = 0; column < across; ++column)
+        {
+            const float x = static_cast<float>(column) * width;
+            const float columnWidth = std::min(width, area.width - x);
+            AddQuad(triangles, {area.x + x, area.y + y, columnWidth, rowHeight},
+                    {uv.x, uv.y, uv.width * columnWidth / width, uv.height * rowHeight / height}, color);
+        }
+    }
+}
+
+void Image::AddTiled(std::vector<UIVertex>& triangles, Rect area, Color shade) const
+{
+    const Rect uv = SpriteUv(sprite.get());
+    const Vector2 native = nativeSize();
+    if (native.x <= 0.0f || native.y <= 0.0f)
+    {
+        AddQuad(triangles, area, uv, shade);
+        return;
+    }
+    // Borders keep their pixel size (shrunk together when the area is
+    // smaller), the edges between them repeat along their length and the
+    // middle both ways, each at the picture's own size in units.
+    const float left = BorderPixels(border.x);
+    const float bottom = BorderPixels(border.y);
+    const float right = BorderPixels(border.z);
+    const float top = BorderPixels(border.w);
+    const float shrinkX =
+        left + right > area.width && left + right > 0.0f ? area.width / (left + right) : 1.0f;
+    const float shrinkY =
+        bottom + top > area.height && bottom + top > 0.0f ? area.height / (bottom + top) : 1.0f;
+    const std::array<float, 4> xs{area.xMin(), area.xMin() + left * shrinkX, area.xMax() - right * shrinkX,
+                                  area.xMax()};
+    const std::array<float, 4> ys{area.yMin(), area.yMin() + bottom * shrinkY, area.yMax() - top * shrinkY,
+                                  area.yMax()};
+    const std::array<float, 4> us{uv.xMin(), uv.xMin() + uv.width * left / native.x,
+                                  uv.xMax() - uv.width * right / native.x, uv.xMax()};
+    const std::array<float, 4> vs{uv.yMin(), uv.yMin() + uv.height * bottom / native.y,
+                                  uv.yMax() - uv.height * top / native.y, uv.yMax()};
+    // The middle of the picture, in units: the size its tiles repeat at.
+    const float middleWidth = native.x - left - right;
+    const float middleHeight = native.y - bottom - top;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            const Rect cell{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+            const Rect cellUv{us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]};
+            // Corners stretch (to their own size unless shrunk); the rest
+            // repeats along the axes where it lies between two borders.
+            AddTiles(triangles, cell, cellUv, column == 1 ? middleWidth : 0.0f,
+                     row == 1 ? middleHeight : 0.0f, shade);
+        }
+    }
+}
+
 void Image::AddFilled(std::vector<UIVertex>& triangles, Rect area, Color shade) const
 {
     const Rect uv = SpriteUv(sprite.get());
-    const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+    // A fill that is not a number fills nothing.
+    const float amount = std::isnan(fillAmount) ? 0.0f : std::clamp(fillAmount, 0.0f, 1.0f);
     if (amount <= 0.0f)
     {
         return;

@@ -31,13 +31,14 @@ Font* DefaultFont()
 
 } // namespace
 
-TextSize MeasureText(Font* font, const std::string& utf8, int fontSize, float maxWidth)
+TextSize MeasureText(Font* font, const std::string& utf8, int fontSize, float maxWidth, bool richText)
 {
     if (font == nullptr)
     {
         return {};
     }
-    return maxWidth > 0.0f ? font->MeasureWrapped(utf8, fontSize, maxWidth) : font->Measure(utf8, fontSize);
+    const std::vector<TextRun> runs = richText ? ParseRichText(utf8, fontSize) : PlainText(utf8, fontSize);
+    return font->Layout(runs, std::max(maxWidth, 0.0f)).size;
 }
 
 Font* Text::fontInUse() const
@@ -59,12 +60,17 @@ float Text::wrapWidth() const
 
 float Text::preferredWidth() const
 {
-    return MeasureText(fontInUse(), text, fontSize, 0.0f).width;
+    return MeasureText(fontInUse(), text, fontSize, 0.0f, supportRichText).width;
 }
 
 float Text::preferredHeight() const
 {
-    return MeasureText(fontInUse(), text, fontSize, wrapWidth()).height;
+    return MeasureText(fontInUse(), text, fontSize, wrapWidth(), supportRichText).height;
+}
+
+std::vector<TextRun> Text::Runs() const
+{
+    return supportRichText ? ParseRichText(text, fontSize) : PlainText(text, fontSize);
 }
 
 TextLayout Text::Layout() const
@@ -74,7 +80,7 @@ TextLayout Text::Layout() const
     {
         return {};
     }
-    return used->Layout(text, fontSize, wrapWidth());
+    return used->Layout(Runs(), wrapWidth());
 }
 
 void Text::PopulateMesh(std::vector<UIVertex>& triangles)
@@ -85,27 +91,54 @@ void Text::PopulateMesh(std::vector<UIVertex>& triangles)
         return;
     }
     const Rect area = rectTransform().rect();
-    const TextLayout layout = used->Layout(text, fontSize, wrapWidth());
+    const std::vector<TextRun> runs = Runs();
+    const TextLayout layout = used->Layout(runs, wrapWidth());
+    // The lines drawn: under Truncate, those from the first whose whole
+    // height fits in the rectangle (a hair's rounding allowed).
+    std::size_t shown = layout.lines.size();
+    if (verticalOverflow == VerticalWrapMode::Truncate)
+    {
+        shown = 0;
+        while (shown < layout.lines.size() &&
+               layout.lines[shown].top + layout.lines[shown].height <= area.height + 1e-3f)
+        {
+            ++shown;
+        }
+    }
+    const float blockHeight = shown > 0 ? layout.lines[shown - 1].top + layout.lines[shown - 1].height : 0.0f;
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
     // Top of the text block in the rectangle, by the vertical alignment.
     const float blockTop = row == 0   ? area.yMax()
-                           : row == 1 ? area.center().y + layout.size.height * 0.5f
-                                      : area.yMin() + layout.size.height;
+                           : row == 1 ? area.center().y + blockHeight * 0.5f
+                                      : area.yMin() + blockHeight;
     const Color shade = drawColor();
-    for (const TextLine& line : layout.lines)
+    // A coloured span takes its tag's colour; the text colour's alpha, the
+    // tint and the groups' alpha still hold over it.
+    const float groups = CanvasGroup::AlphaAt(gameObject());
+    const auto spanShade = [&](const TextRun& run)
     {
-        const float baseline = blockTop - line.baseline;
-        if (verticalOverflow == VerticalWrapMode::Truncate && baseline < area.yMin() && row != 2)
+        if (!run.colored)
         {
-            break;
+            return shade;
         }
+        const auto channel = [](std::uint8_t value)
+        {
+            return static_cast<float>(value) / 255.0f;
+        };
+        return Color(channel(run.color[0]) * tint.r, channel(run.color[1]) * tint.g,
+                     channel(run.color[2]) * tint.b, channel(run.color[3]) * color.a * tint.a * groups);
+    };
+    for (std::size_t index = 0; index < shown; ++index)
+    {
+        const TextLine& line = layout.lines[index];
+        const float baseline = blockTop - line.baseline;
         const float left = column == 0   ? area.xMin()
                            : column == 1 ? area.center().x - line.width * 0.5f
                                          : area.xMax() - line.width;
         for (const PlacedGlyph& placed : line.glyphs)
         {
-            const GlyphMetrics box = used->Metrics(placed.glyph, fontSize);
+            const GlyphMetrics box = used->Metrics(placed.glyph, placed.pixelSize);
             if (box.width <= 0 || box.height <= 0)
             {
                 continue;
@@ -113,7 +146,8 @@ void Text::PopulateMesh(std::vector<UIVertex>& triangles)
             const Rect glyphArea{left + placed.x + static_cast<float>(box.bearingX),
                                  baseline + static_cast<float>(box.bearingY - box.height),
                                  static_cast<float>(box.width), static_cast<float>(box.height)};
-            AddQuad(triangles, glyphArea, {0.0f, 0.0f, 1.0f, 1.0f}, shade);
+            const Color glyphShade = placed.run < runs.size() ? spanShade(runs[placed.run]) : shade;
+            AddQuad(triangles, glyphArea, {0.0f, 0.0f, 1.0f, 1.0f}, glyphShade);
         }
     }
 }

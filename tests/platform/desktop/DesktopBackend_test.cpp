@@ -9,10 +9,14 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Input.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/Sanitizers.h"
 
 #include <SDL.h>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,6 +68,15 @@ std::vector<Seen> RunAndRecord(Engine& engine, int frames,
     }
     Input::OnPointer.Remove(id);
     return seen;
+}
+
+// A saved window frame, decoded.
+ImageDecodeResult ReadFrame(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return ImageDecoder::Decode(bytes, "screenshot");
 }
 
 void PushMouse(Uint32 type, int x, int y)
@@ -280,10 +293,7 @@ TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
     EXPECT_EQ(Screen::width(), kWidth) << "the screen is the window's";
     EXPECT_EQ(Screen::height(), kHeight);
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const ImageDecodeResult decoded = ImageDecoder::Decode(bytes, "screenshot");
+    const ImageDecodeResult decoded = ReadFrame(file);
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     EXPECT_EQ(decoded.texture->width, kWidth);
     EXPECT_EQ(decoded.texture->height, kHeight);
@@ -342,6 +352,111 @@ TEST(DesktopBackendWindow, TheRendererIsSoftwareWhenAskedAndDrawsEitherWay)
         in.close();
         std::filesystem::remove(file);
     }
+}
+
+// Rich-text labels as the game writes them and a tiled image, in the window
+// through SDL's off-screen driver: the saved frame shows the spans in their
+// colours and the picture repeated at its size. With TT_SAVE_SCREENSHOTS set
+// the frame is kept there, to look at.
+TEST(DesktopBackendWindow, RichTextAndATiledImageShowInTheWindowsFrame)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tt_desktop_rich_" + std::to_string(getpid()) + ".png");
+    DesktopSettings settings = Offscreen();
+    settings.screenshotFrame = 3;
+    settings.screenshotPath = file;
+    Engine engine(std::make_unique<DesktopBackend>(settings));
+    auto& cameraObject = engine.scene().CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>()->backgroundColor = Color(0.1f, 0.1f, 0.2f, 1.0f);
+    auto& canvasObject = engine.scene().CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>()->Refresh();
+    const auto element = [&](Vector2 position, Vector2 size) -> GameObject&
+    {
+        auto& object = engine.scene().CreateObject("Element", &canvasObject);
+        object.AddComponent<RectTransform>();
+        auto* rect = object.GetComponent<RectTransform>();
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(position);
+        return object;
+    };
+    // A 20 x 20 tile: yellow with a blue square in its lower left quarter.
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 20; ++y)
+    {
+        for (int x = 0; x < 20; ++x)
+        {
+            const bool square = x < 10 && y >= 10;
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(square ? 0 : 250),
+                                         static_cast<std::uint8_t>(square ? 60 : 220),
+                                         static_cast<std::uint8_t>(square ? 255 : 40), 255});
+        }
+    }
+    auto* tiled = element({0.0f, 250.0f}, {500.0f, 300.0f}).AddComponent<Image>();
+    tiled->sprite = Sprite::Create(std::make_shared<Texture>("tile", 20, 20, std::move(pixels)),
+                                   {0.0f, 0.0f, 20.0f, 20.0f}, {0.5f, 0.5f});
+    tiled->type = Image::Type::Tiled;
+    const char* labels[] = {
+        "Wow... <size=32><color=#FFFFFF>NEW RECORD</color></size> has been set ...!",
+        "<size=36><color=#CC2200>New RECORD</color></size>",
+        "98<size=14>%</size>  <size=14>x</size>12",
+        "<color=#FF0000FF>Perfect</color> <color=#00FF0080>faded</color> <b>kept</b> <color=#FF0000>open",
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* label =
+            element({0.0f, -60.0f - 80.0f * static_cast<float>(i)}, {520.0f, 70.0f}).AddComponent<Text>();
+        label->text = labels[i];
+        label->fontSize = 24;
+        label->alignment = TextAnchor::MiddleCenter;
+        label->color = Color(0.9f, 0.9f, 0.9f, 1.0f);
+    }
+    engine.RunFrames(10);
+    ASSERT_TRUE(engine.quitRequested());
+
+    const ImageDecodeResult decoded = ReadFrame(file);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    const Texture& frame = *decoded.texture;
+    const auto at = [&frame](int x, int y)
+    {
+        const std::uint8_t* pixel =
+            frame.Pixels().data() + (static_cast<std::size_t>(y) * frame.width + x) * 4;
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    const auto count = [&](int top, int bottom, std::array<int, 3> colour)
+    {
+        int found = 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const std::array<int, 3> pixel = at(x, y);
+                found += std::abs(pixel[0] - colour[0]) <= 8 && std::abs(pixel[1] - colour[1]) <= 8 &&
+                                 std::abs(pixel[2] - colour[2]) <= 8
+                             ? 1
+                             : 0;
+            }
+        }
+        return found;
+    };
+    // The tiled image: from its bottom-left corner (pixel 20, row 380) the
+    // blue square repeats every 20 pixels both ways.
+    for (int tile = 0; tile < 5; ++tile)
+    {
+        const std::array<int, 3> blue = at(20 + 20 * tile + 5, 380 - 5);
+        const std::array<int, 3> yellow = at(20 + 20 * tile + 15, 380 - 5 - 20 * tile);
+        EXPECT_EQ(blue[2], 255) << "tile " << tile;
+        EXPECT_EQ(yellow[0], 250) << "tile " << tile;
+    }
+    // The record's own red span, and the red "Perfect".
+    EXPECT_GT(count(560, 640, {0xCC, 0x22, 0x00}), 100);
+    EXPECT_GT(count(720, 800, {255, 0, 0}), 30);
+    if (const char* folder = std::getenv("TT_SAVE_SCREENSHOTS"))
+    {
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / "rich_text_and_tiles.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(DesktopBackendWindow, AResolutionScaleOfHalfDrawsInTwoPixelBlocks)

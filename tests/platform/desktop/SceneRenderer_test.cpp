@@ -9,12 +9,14 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RoadScene.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/SdlAllocations.h"
 #include "tests/support/SoftwareCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace Platform;
@@ -372,6 +374,127 @@ TEST_F(SceneRendererCulling, WhatTheCameraCannotSeeIsNotDrawn)
     EXPECT_EQ(drawer.lastFrame().drawn, 2);
     EXPECT_EQ(drawer.lastFrame().culled, 4);
     EXPECT_EQ(drawer.lastFrame().uploads, 2) << "what is not seen is left before its picture is uploaded";
+}
+
+// Pictures placed nowhere sane (mid-tween, at a perspective camera's own
+// plane) are skipped and counted, pictures scaled to nothing draw nothing,
+// and neither keeps the rest of the frame from being drawn.
+TEST_F(SceneRendererCulling, ItemsPlacedNowhereSaneAreSkippedAndCounted)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        // What breaks a red sprite drawn over a green one at the centre.
+        Vector3 position;
+        Vector3 scale;
+        float nearPlane;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"a position not a number", true, {kNaN, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 0.3f, true},
+        {"a scale not a number", false, {0.0f, 0.0f, 0.0f}, {1.0f, kNaN, 1.0f}, 0.3f, true},
+        {"an absurd scale", true, {0.0f, 0.0f, 0.0f}, {1.0e30f, 1.0e30f, 1.0f}, 0.3f, true},
+        {"at a perspective camera's plane", false, {0.2f, 0.0f, -9.999999f}, {1.0f, 1.0f, 1.0f}, 0.0f, true},
+        {"a scale of 0 across", true, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, 0.3f, false},
+        {"a scale of 0 under perspective", false, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, 0.3f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        Camera& camera = AddCamera(c.orthographic, {0.0f, 0.0f, -10.0f});
+        camera.nearClipPlane = c.nearPlane;
+        AddSprite({0.0f, 0.0f, 1.0f}, kGreen, 50);
+        SpriteRenderer& broken = AddSprite(c.position, kRed, 50);
+        broken.transform().SetLocalScale(c.scale);
+        Draw();
+        EXPECT_EQ(drawer.lastFrame().skipped, c.skipped ? 1 : 0);
+        ExpectColor(canvas.At(kWidth / 2, kHeight / 2), kGreen, 0, "the sound sprite below it");
+    }
+
+    // A particle flung nowhere and a text of a size not a number.
+    ClearScene();
+    AddCamera(true, {0.0f, 0.0f, -10.0f});
+    auto& sparks = scene().CreateObject("Sparks");
+    auto* effect = sparks.AddComponent<ParticleEffect>();
+    effect->burst = 1;
+    effect->gravity = {0.0f, kNaN, 0.0f};
+    effect->Play();
+    Frames(2);
+    auto* text = scene().CreateObject("Score").AddComponent<TextMesh>();
+    text->text = "12";
+    text->characterSize = kNaN;
+    Draw();
+    EXPECT_EQ(drawer.lastFrame().skipped, 2);
+    EXPECT_EQ(drawer.lastFrame().drawn, 0);
+}
+
+// Sprites far larger than the screen are cut to it before the renderer sees
+// them: it allocates no more than a few screens' worth, and the part on the
+// screen keeps its texels (mirrored and faded ones too).
+TEST_F(SceneRendererCulling, SpritesFarLargerThanTheScreenAreCutToIt)
+{
+    const std::size_t fewScreens = 4u * kWidth * kHeight * 4u;
+    // A 2 x 1 picture: red on the left, green on the right.
+    auto halves =
+        std::make_shared<Texture>("halves", 2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+    struct Case
+    {
+        const char* name;
+        bool flipX;
+        bool flipY;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 1.0f},
+        {"mirrored across", true, false, 1.0f},
+        {"mirrored both ways, faded", true, true, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearScene();
+        AddCamera(true, {0.0f, 0.0f, -10.0f});
+        // 16 screen pixels a unit; 2000 x 1000 units, the halves meeting
+        // at column 30.
+        SpriteRenderer& sprite = AddSprite({-15.0f / 16.0f, 0.0f, 0.0f}, kRed);
+        sprite.sprite = Sprite::Create(halves, {0.0f, 0.0f, 2.0f, 1.0f}, {0.5f, 0.5f});
+        sprite.transform().SetLocalScale({100000.0f, 100000.0f, 1.0f});
+        sprite.flipX = c.flipX;
+        sprite.flipY = c.flipY;
+        sprite.color = Color(1.0f, 1.0f, 1.0f, c.alpha);
+        TestSupport::SdlAllocations allocations;
+        Draw();
+        EXPECT_LE(allocations.largest(), fewScreens);
+        const auto faded = [&c](Rgba colour)
+        {
+            const auto mix = [&c](int channel, int below)
+            {
+                return static_cast<int>(std::lround(channel * c.alpha + below * (1.0f - c.alpha)));
+            };
+            return Rgba{mix(colour.r, 0), mix(colour.g, 0), mix(colour.b, 255), 255};
+        };
+        ExpectColor(canvas.At(28, 80), faded(c.flipX ? kGreen : kRed), 2, "left of the halves' edge");
+        ExpectColor(canvas.At(32, 80), faded(c.flipX ? kRed : kGreen), 2, "right of it");
+    }
+
+    // A road piece lying right below a perspective camera, from just past
+    // its near plane far ahead: its near end projects tens of thousands of
+    // pixels wide.
+    ClearScene();
+    AddCamera(false, {0.0f, 1.0f, -10.0f});
+    SpriteRenderer& road = AddSprite({0.0f, 0.0f, 490.5f}, kRed);
+    road.transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    road.transform().SetLocalScale({2000.0f, 10000.0f, 1.0f});
+    TestSupport::SdlAllocations allocations;
+    Draw();
+    EXPECT_LE(allocations.largest(), fewScreens);
+    EXPECT_EQ(drawer.lastFrame().drawn, 1);
+    ExpectColor(canvas.At(kWidth / 2, kHeight - 2), kRed, 0, "the road below");
+    ExpectColor(canvas.At(2, kHeight - 2), kRed, 0, "the road below, at the edge");
+    ExpectColor(canvas.At(kWidth / 2, 2), kBlue, 0, "the sky above");
 }
 
 TEST_F(SceneRendererCulling, NoCameraClearsToBlackAndDrawsNoSprite)

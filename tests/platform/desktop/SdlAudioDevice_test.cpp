@@ -47,7 +47,11 @@ TEST(SdlAudioDeviceOutput, ScheduledClipStartsOnItsSampleInTheCallbacksOutput)
         ASSERT_TRUE(WaitForClock(device, kBuffer)) << "the callback runs";
         const int voice = device.AcquireVoice();
         auto samples = std::make_shared<const std::vector<float>>(kClipFrames, 0.5f);
-        startFrame = device.clockFrames() + 4801;
+        // Half a second ahead (and an odd frame): the callback mixes on the
+        // real clock, and on a busy machine the main thread can stall for
+        // longer than a tenth of a second between reading the clock and
+        // sending, which would let the clock pass the start first.
+        startFrame = device.clockFrames() + 24001;
         VoiceCommand start;
         start.kind = VoiceCommand::Kind::Start;
         start.voice = voice;

@@ -152,6 +152,26 @@ TEST_F(ParticleEffectTest, RateEmitsWhilePlayingAndStopLetsTheLiveOnesFinish)
     EXPECT_FALSE(effect.isPlaying());
 }
 
+// A rate too high to count in an int (or not a number) emits up to the cap,
+// never an overflowed count.
+TEST_F(ParticleEffectTest, ARateTooHighToCountEmitsUpToTheCap)
+{
+    ParticleEffect& effect = AddEffect();
+    effect.burst = 0;
+    effect.maxParticles = 50;
+    effect.lifetime = 2.0f;
+    effect.loop = true;
+    effect.rate = 1.0e30f;
+    effect.Play();
+    Frames(3);
+    EXPECT_EQ(effect.particles().size(), 50U);
+
+    effect.rate = std::nanf("");
+    effect.Play();
+    Frames(3);
+    EXPECT_TRUE(effect.particles().empty());
+}
+
 TEST_F(ParticleEffectTest, ParticlesMoveWithTheirObjectAndHeadAlongItsUpAxis)
 {
     ParticleEffect& effect = AddEffect({5.0f, 0.0f, 0.0f});

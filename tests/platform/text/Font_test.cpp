@@ -173,6 +173,48 @@ TEST_F(FontTest, LineBreaksAndWrapping)
     }
 }
 
+// Runs of several sizes share a line: it is as tall as its tallest size
+// needs, every glyph at its own size on one baseline; wrapping measures the
+// glyphs as drawn, and a text of one run lays out as the plain text does.
+TEST_F(FontTest, RunsOfSeveralSizesShareALineAsTallAsTheTallest)
+{
+    const std::vector<Platform::TextRun> runs = {{"ab ", kSize}, {"CD", 40}, {" ef", kSize}};
+    const Platform::TextLayout layout = font->Layout(runs);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const Platform::TextLine& line = layout.lines.front();
+    EXPECT_FLOAT_EQ(line.height, font->Line(40).lineHeight);
+    EXPECT_FLOAT_EQ(line.baseline, font->Line(40).ascender);
+    EXPECT_FLOAT_EQ(layout.size.height, font->Line(40).lineHeight);
+    ASSERT_EQ(line.glyphs.size(), 8u);
+    const std::vector<int> sizes{kSize, kSize, kSize, 40, 40, kSize, kSize, kSize};
+    const std::vector<std::size_t> sources{0, 0, 0, 1, 1, 2, 2, 2};
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i)
+    {
+        EXPECT_EQ(line.glyphs[i].pixelSize, sizes[i]) << i;
+        EXPECT_EQ(line.glyphs[i].run, sources[i]) << i;
+    }
+    // A text's end takes no width for its spaces: "ab" and the space after.
+    const float wide = font->Measure("ab", kSize).width + Advance(U' ') + font->Measure("CD", 40).width +
+                       font->Measure(" ef", kSize).width;
+    EXPECT_NEAR(line.width, wide, 2.0f) << "kerning only within one size";
+
+    // Wrapped to the width of "ab CD", "ef" goes to a line of the small
+    // size below the tall one.
+    const float abCd = font->Layout(std::vector<Platform::TextRun>{{"ab ", kSize}, {"CD", 40}}).size.width;
+    const Platform::TextLayout wrapped = font->Layout(runs, abCd);
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(wrapped.lines[1].top, font->Line(40).lineHeight);
+    EXPECT_FLOAT_EQ(wrapped.lines[1].height, font->Line(kSize).lineHeight);
+    EXPECT_FLOAT_EQ(wrapped.lines[1].baseline, font->Line(40).lineHeight + font->Line(kSize).ascender);
+    EXPECT_FLOAT_EQ(wrapped.size.height, font->Line(40).lineHeight + font->Line(kSize).lineHeight);
+
+    // An empty line takes the size it stands in.
+    const Platform::TextLayout empty = font->Layout(std::vector<Platform::TextRun>{{"a", kSize}, {"\n", 40}});
+    ASSERT_EQ(empty.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(empty.lines[0].height, font->Line(kSize).lineHeight);
+    EXPECT_FLOAT_EQ(empty.lines[1].height, font->Line(40).lineHeight);
+}
+
 TEST_F(FontTest, BitmapsMatchTheMetricsThatMeasuredThem)
 {
     for (char32_t c : {U'A', U'g', U'中', U'한'})
