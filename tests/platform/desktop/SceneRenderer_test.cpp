@@ -99,6 +99,34 @@ void ExpectColor(Rgba actual, Rgba expected, int tolerance, const char* where)
     EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
 }
 
+// The pixels of a 540 x 960 frame a with no pixel of frame b at most a pixel
+// away within tolerance (the channels' differences summed): what a shift of
+// a pixel, as SDL's rounding of corners gives, does not explain.
+template <typename FrameA, typename FrameB> int PixelsMoved(FrameA a, FrameB b, int tolerance)
+{
+    int moved = 0;
+    for (int y = 0; y < 960; ++y)
+    {
+        for (int x = 0; x < 540; ++x)
+        {
+            const Rgba here = a(x, y);
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+            {
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                {
+                    const Rgba there = b(std::clamp(x + dx, 0, 539), std::clamp(y + dy, 0, 959));
+                    found = std::abs(here.r - there.r) + std::abs(here.g - there.g) +
+                                std::abs(here.b - there.b) <=
+                            tolerance;
+                }
+            }
+            moved += found ? 0 : 1;
+        }
+    }
+    return moved;
+}
+
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
@@ -646,28 +674,8 @@ TEST(SceneRendererFastWays, OpaquePiecesKeepThePicture)
     cutDrawer.Draw(engine.scene());
     wholeDrawer.Draw(engine.scene());
     EXPECT_EQ(wholeDrawer.lastFrame().opaquePieces, 0);
-    const auto near = [](Rgba a, Rgba b)
-    {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 24;
-    };
-    int moved = 0;
-    for (int y = 0; y < 960; ++y)
-    {
-        for (int x = 0; x < 540; ++x)
-        {
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-            {
-                for (int dx = -1; dx <= 1 && !found; ++dx)
-                {
-                    const int nx = std::clamp(x + dx, 0, 539);
-                    const int ny = std::clamp(y + dy, 0, 959);
-                    found = near(cut.At(x, y), whole.At(nx, ny));
-                }
-            }
-            moved += found ? 0 : 1;
-        }
-    }
+    const int moved = PixelsMoved([&cut](int x, int y) { return cut.At(x, y); },
+                                  [&whole](int x, int y) { return whole.At(x, y); }, 24);
     EXPECT_LT(moved, 540 * 960 / 2000) << "a twentieth of a percent of the screen at most";
     Screen::Reset();
 }
@@ -727,33 +735,16 @@ TEST(SceneRendererAccelerated, BatchesDrawWhatSingleCallsDrawAndTheSoftwarePictu
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 
     EXPECT_TRUE(frames[0] == frames[1]) << "batched and single calls differ";
-    const auto near = [](std::uint32_t a, std::uint32_t b)
+    const auto argb = [&frames](std::size_t frame)
     {
-        int sum = 0;
-        for (const int shift : {0, 8, 16})
+        return [&frames, frame](int x, int y)
         {
-            sum += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
-        }
-        return sum <= 48;
+            const std::uint32_t pixel = frames[frame][static_cast<std::size_t>(y) * 540 + x];
+            return Rgba{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                        static_cast<int>(pixel & 0xff), static_cast<int>(pixel >> 24)};
+        };
     };
-    int moved = 0;
-    for (int y = 0; y < 960; ++y)
-    {
-        for (int x = 0; x < 540; ++x)
-        {
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-            {
-                for (int dx = -1; dx <= 1 && !found; ++dx)
-                {
-                    const int nx = std::clamp(x + dx, 0, 539);
-                    const int ny = std::clamp(y + dy, 0, 959);
-                    found = near(frames[0][y * 540 + x], frames[2][ny * 540 + nx]);
-                }
-            }
-            moved += found ? 0 : 1;
-        }
-    }
+    const int moved = PixelsMoved(argb(0), argb(2), 48);
     EXPECT_LT(moved, 540 * 960 / 100) << "under a percent of the screen away from the software picture";
 }
 
