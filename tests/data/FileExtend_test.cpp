@@ -124,6 +124,13 @@ protected:
     Platform::HttpSettings savedSettings;
 };
 
+// Transfers that move in real time while frames go on, as on the desktop.
+class FileExtendOnThreadsTest : public FileExtendTest
+{
+protected:
+    FileExtendOnThreadsTest() { tasks = Platform::HeadlessTasks::OnThreads; }
+};
+
 } // namespace
 
 TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
@@ -136,7 +143,7 @@ TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
     EXPECT_EQ(Cache("stage1.mp3"), outcome.value);
 }
 
-TEST_F(FileExtendTest, DownloadStoresFileAndRaisesProgress)
+TEST_F(FileExtendOnThreadsTest, DownloadStoresFileAndRaisesProgress)
 {
     const std::string body(20000, 'm');
     server.Trickle("/song.mp3", body, 4000, std::chrono::milliseconds(40));
@@ -160,7 +167,7 @@ TEST_F(FileExtendTest, DownloadStoresFileAndRaisesProgress)
     EXPECT_TRUE(capture.Contains(LogLevel::Info, "Successfully downloaded and saved to " + outcome.value));
 }
 
-TEST_F(FileExtendTest, StallTimerCountsOnlyFramesWithoutProgress)
+TEST_F(FileExtendOnThreadsTest, StallTimerCountsOnlyFramesWithoutProgress)
 {
     server.Stall("/stalled.mp3", 10000, 500);
     // Moves every 250 ms, well inside the 1 s stall limit, for 2.5 s in all.
@@ -240,7 +247,7 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
     EXPECT_EQ(2, server.Hits("/empty.mp3"));
 }
 
-TEST_F(FileExtendTest, InterruptedDownloadIsNotTakenForCached)
+TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
 {
     server.Stall("/song.mp3", 10000, 2000);
     Outcome<std::string> first;
@@ -357,7 +364,7 @@ TEST_F(FileExtendTest, DeleteIfErrorRemovesOnlyTheGamesOwnCacheFile)
     EXPECT_EQ(1, server.Hits("/stage3.mp3"));
 }
 
-TEST_F(FileExtendTest, AudioClipStallsTimeOutAndPlainPathsLoad)
+TEST_F(FileExtendOnThreadsTest, AudioClipStallsTimeOutAndPlainPathsLoad)
 {
     server.Stall("/stall.mp3", 100000, 100);
     Outcome<AudioClipPtr> stalled;

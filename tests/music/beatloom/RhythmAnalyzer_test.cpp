@@ -11,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -74,9 +75,10 @@ TEST_F(RhythmAnalyzerTest, FramesEveryHopOfTheClipInBlocks)
     EXPECT_EQ(analyzer->totalFrames, 430);
     EXPECT_EQ(analyzer->initialLength, 129);
 
-    // One block per frame at most: blocks at frames 0, 128, 256 and 384.
+    // One block per frame at most: blocks at frames 0, 128, 256 and 384,
+    // each analysed as the frame after its hand-over begins.
     const int frames = Run();
-    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(frames, 6);
     EXPECT_TRUE(analyzer->isDone());
     EXPECT_FALSE(analyzer->failed());
     EXPECT_FLOAT_EQ(analyzer->progress(), 1.0f);
@@ -291,6 +293,42 @@ TEST_F(RhythmAnalyzerTest, AnalyzeWhileRunningStopsTheOldWorkerFirst)
     EXPECT_EQ(first->GetTrack<Onset>()->count(), kept);
     EXPECT_EQ(analyzer->totalFrames, 129);
     EXPECT_EQ(analyzer->lastFrame(), 129);
+}
+
+// Headless, a block handed over in one frame is analysed as the next one
+// begins, so frames stepped back to back, with no wait and other threads
+// busy, see the worker only between blocks and always at the same point.
+TEST_F(RhythmAnalyzerTest, HeadlessFramesSeeTheWorkerOnlyBetweenBlocks)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+    {
+        busy.emplace_back(
+            [&stop]
+            {
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                }
+            });
+    }
+    analyzer->Analyze(MakeClip(44100, 2, 10.0f, [](int i) { return (i % 441) < 20 ? 0.8f : 0.0f; }), 3);
+    std::vector<int> lastFrames;
+    std::vector<bool> done;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        engine.Step();
+        lastFrames.push_back(analyzer->lastFrame());
+        done.push_back(analyzer->isDone());
+    }
+    stop = true;
+    for (std::thread& thread : busy)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(lastFrames, (std::vector<int>{0, 128, 256, 384, 430, 430}));
+    EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(probe->frames.size(), 430u);
 }
 
 TEST_F(RhythmAnalyzerTest, DestroyingTheAnalyzerWhileItWaitsJoinsTheWorker)
