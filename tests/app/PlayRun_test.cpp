@@ -6,8 +6,10 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/io/DataFolder.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
 #include "screens/UILoadGame.h"
 #include "tests/support/AudioClips.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -389,45 +391,6 @@ TEST_F(PlayRunTest, AStageRunIsBookedIntoTheStageAndSavedOnQuit)
     Platform::DataFolder::SetPath({});
 }
 
-// Threads that keep every core busy while they live, so that whatever runs
-// on other threads (decoding, file loads, the song analysis) runs late.
-class BusyMachine
-{
-public:
-    BusyMachine()
-    {
-        const unsigned count = std::max(2u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < count; ++i)
-        {
-            threads.emplace_back(
-                [this]
-                {
-                    std::uint64_t spin = 0;
-                    while (!stop.load(std::memory_order_relaxed))
-                    {
-                        spin = spin * 6364136223846793005ULL + 1;
-                    }
-                    sink.fetch_add(spin, std::memory_order_relaxed);
-                });
-        }
-    }
-    ~BusyMachine()
-    {
-        stop = true;
-        for (std::thread& thread : threads)
-        {
-            thread.join();
-        }
-    }
-    BusyMachine(const BusyMachine&) = delete;
-    BusyMachine& operator=(const BusyMachine&) = delete;
-
-private:
-    std::atomic<bool> stop{false};
-    std::atomic<std::uint64_t> sink{0};
-    std::vector<std::thread> threads;
-};
-
 // A built-in stage played as the game plays it, from LoadGame through its
 // loading to the end: one line per frame (state, loading fill, song clock
 // and music position, character, score, pieces alive), then the result.
@@ -439,7 +402,8 @@ std::string StageTrace(const std::string& id, bool busy)
     GameStatistics::SetScore(-1);
     std::ostringstream trace;
     {
-        std::unique_ptr<BusyMachine> others = busy ? std::make_unique<BusyMachine>() : nullptr;
+        std::unique_ptr<TestSupport::BusyMachine> others =
+            busy ? std::make_unique<TestSupport::BusyMachine>() : nullptr;
         PlayOptions options;
         options.prepareStages = true;
         PlayRun run(options);
@@ -519,6 +483,32 @@ TEST_F(PlayRunTest, TheRunsTimeIsThePlayFromItsStartToItsEnd)
     }
     DataManager::Clear();
     Platform::DataFolder::SetPath({});
+}
+
+// In a window the run waits in Ready for the player's first press; the
+// wait is not the run's. Here the player is a script on a backend of the
+// test's own, pressing 5 s after Ready and never steering.
+TEST_F(PlayRunTest, TheWaitForTheFirstPressIsNotPartOfTheRunsTime)
+{
+    auto backend = std::make_unique<Platform::HeadlessBackend>(1);
+    Platform::HeadlessBackend& finger = *backend;
+    PlayRun run({}, std::move(backend));
+    run.Start();
+    run.StartSong(SwingSong(), Clip(25.0f));
+    while (FrameOf(GameState::Ready) < 0)
+    {
+        run.Step();
+    }
+    const Platform::Vector3 centre{static_cast<float>(Platform::Screen::width()) * 0.5f,
+                                   static_cast<float>(Platform::Screen::height()) * 0.5f, 0.0f};
+    const std::int64_t press = FrameOf(GameState::Ready) + 300;
+    finger.AddPointerDown(press, centre);
+    finger.AddPointerUp(press + 1, centre);
+    const PlayResult result = RunToEnd(run);
+    ASSERT_TRUE(result.lost);
+    EXPECT_EQ(FrameOf(GameState::Play), press);
+    EXPECT_EQ(result.frames, FrameOf(GameState::GameOver) - press);
+    EXPECT_NEAR(result.seconds, static_cast<double>(result.frames) / 60.0, 1e-3);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Network.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/FileExtendFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using Platform::LogLevel;
@@ -132,6 +134,68 @@ protected:
 };
 
 } // namespace
+
+// Headless, a transfer or decode started in one frame is done as the next
+// begins: each load answers in a fixed frame, on a quiet or a busy machine.
+TEST_F(FileExtendTest, HeadlessLoadsAnswerInTheSameFrameOnAQuietOrBusyMachine)
+{
+    server.Serve("/notes", "notes");
+    server.Serve("/song.wav", WavBytes(8000));
+    WriteCache("local.wav", WavBytes(4000));
+    using Start = std::function<void(std::function<void(FileStatus)>)>;
+    const struct
+    {
+        const char* name;
+        Start start;
+        int frames;
+    } cases[] = {
+        // The request as the first frame begins, the answer in it.
+        {"bytes",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DOLoadBytes([done](Bytes, FileStatus status) { done(status); },
+                                                        server.Url("/notes"), "", false));
+         },
+         1},
+        {"download",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DODownload(
+                 [done](std::string, FileStatus status) { done(status); }, server.Url("/notes"), "notes", 5));
+         },
+         1},
+        // The request, then the decode, then the half-second settle.
+        {"clip",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DOLoadAudioClip([done](AudioClipPtr, FileStatus status)
+                                                            { done(status); },
+                                                            server.Url("/song.wav"), "song.mp3", false));
+         },
+         32},
+        {"file",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DoLoadFile<Bytes>(
+                 [done](Bytes, FileStatus status) { done(status); }, "local.wav", false, 5.0f));
+         },
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool busy : {false, true})
+        {
+            std::unique_ptr<TestSupport::BusyMachine> others =
+                busy ? std::make_unique<TestSupport::BusyMachine>() : nullptr;
+            std::optional<FileStatus> answered;
+            c.start([&answered](FileStatus status) { answered = status; });
+            EXPECT_EQ(c.frames, RunUntil([&] { return answered.has_value(); }, 120, 0))
+                << c.name << (busy ? " busy" : "");
+            EXPECT_EQ(answered, std::optional(FileStatus::Success)) << c.name;
+            FileExtend::Delete(Cache("notes"));
+        }
+    }
+}
 
 TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
 {

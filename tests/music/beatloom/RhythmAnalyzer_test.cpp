@@ -3,6 +3,7 @@
 #include "music/beatloom/OnsetDetector.h"
 #include "music/beatloom/RhythmAnalyzer.h"
 #include "tests/music/beatloom/SynthAudio.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -10,8 +11,8 @@
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace
@@ -300,18 +301,7 @@ TEST_F(RhythmAnalyzerTest, AnalyzeWhileRunningStopsTheOldWorkerFirst)
 // busy, see the worker only between blocks and always at the same point.
 TEST_F(RhythmAnalyzerTest, HeadlessFramesSeeTheWorkerOnlyBetweenBlocks)
 {
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> busy;
-    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-    {
-        busy.emplace_back(
-            [&stop]
-            {
-                while (!stop.load(std::memory_order_relaxed))
-                {
-                }
-            });
-    }
+    auto busy = std::make_unique<TestSupport::BusyMachine>();
     analyzer->Analyze(MakeClip(44100, 2, 10.0f, [](int i) { return (i % 441) < 20 ? 0.8f : 0.0f; }), 3);
     std::vector<int> lastFrames;
     std::vector<bool> done;
@@ -321,11 +311,7 @@ TEST_F(RhythmAnalyzerTest, HeadlessFramesSeeTheWorkerOnlyBetweenBlocks)
         lastFrames.push_back(analyzer->lastFrame());
         done.push_back(analyzer->isDone());
     }
-    stop = true;
-    for (std::thread& thread : busy)
-    {
-        thread.join();
-    }
+    busy.reset();
     EXPECT_EQ(lastFrames, (std::vector<int>{0, 128, 256, 384, 430, 430}));
     EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, true, true}));
     EXPECT_EQ(probe->frames.size(), 430u);
