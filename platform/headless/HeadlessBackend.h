@@ -12,7 +12,10 @@
 // or between frames, runs to its end on the main thread, in start order, as
 // the frame begins. A task started in frame n is done in frame n + 1, so
 // loads, decodes and transfers take the same frames on any machine, and one
-// seed and one script always give the same run. Tests of transfers in real
+// seed and one script always give the same run. The frame waits for its
+// tasks however long they take: a transfer that stalls holds it until the
+// HTTP client's own time-outs end the transfer, so the loaders' stall timers,
+// which count frame time, never fire here. Tests of transfers in real
 // time (stall timers, trickling downloads) ask for HeadlessTasks::OnThreads:
 // tasks then run at once on threads, as on the desktop, and the run is no
 // longer the same from one machine to the next.
