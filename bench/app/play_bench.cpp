@@ -1,8 +1,10 @@
 // A play frame on the densest demo song (the goal: under 50 microseconds, a
-// third of a percent of the 16.7 ms frame), a whole headless run of it
-// (simulated seconds per CPU second), and one drawn frame of its gameplay
-// scene in mid-run at 540 x 960 with SDL's software renderer (the goal: at
-// least 240 frames a second).
+// third of a percent of the 16.7 ms frame), a whole headless run of it from
+// LoadGame to its end (simulated seconds per CPU second: the loading, whose
+// file loads and decoding run on the main thread as frames begin, and the
+// song played), and one drawn frame of its gameplay scene in mid-run at
+// 540 x 960 with SDL's software renderer (the goal: at least 240 frames a
+// second).
 #include "app/PlayRun.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -107,6 +109,8 @@ void BM_WholeRun(benchmark::State& state)
 {
     Setting setting;
     double simulated = 0.0;
+    PlayResult last;
+    std::int64_t loadingFrames = 0;
     for (auto _ : state)
     {
         std::unique_ptr<PlayRun> run = StartedRun();
@@ -114,10 +118,22 @@ void BM_WholeRun(benchmark::State& state)
         {
             run->Step();
         }
+        last = run->Result();
+        if (!last.completed)
+        {
+            state.SkipWithError("the demo song did not complete");
+            return;
+        }
         simulated += Platform::Time::timeSinceStart();
+        loadingFrames = Platform::Time::frameCount() - last.frames;
     }
-    // Simulated seconds per second of CPU time.
-    state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    // Simulated seconds of the whole job, loading and song, per second of
+    // CPU time; the same frames on every machine.
+    state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    // What one job is: the song's run (as the play command's Time line) and
+    // the frames before it.
+    state.counters["run_s"] = last.seconds;
+    state.counters["loading_frames"] = static_cast<double>(loadingFrames);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 
