@@ -14,10 +14,13 @@
 #include "platform/ui/Screen.h"
 #include "tests/support/SoftwareCanvas.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,25 +86,35 @@ void BM_PlayFrame(benchmark::State& state)
         state.SkipWithError("the demo song did not start");
         return;
     }
+    std::vector<double> frames;
     for (auto _ : state)
     {
-        if (run->Finished())
+        // Only frames that begin in Play are timed; at the song's end a new
+        // run is loaded up to its Play, untimed.
+        if (GameStateManager::CurrentState() != GameState::Play)
         {
-            state.PauseTiming();
             run.reset();
             run = StartedRun();
-            const bool playing = UntilPlay(*run);
-            state.ResumeTiming();
-            if (!playing)
+            if (!UntilPlay(*run))
             {
                 state.SkipWithError("the demo song did not start");
                 return;
             }
         }
+        const auto begin = std::chrono::steady_clock::now();
         run->Step();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(took.count());
+        frames.push_back(took.count() * 1e6);
+    }
+    if (!frames.empty())
+    {
+        std::sort(frames.begin(), frames.end());
+        state.counters["p90_us"] = frames[frames.size() * 9 / 10];
+        state.counters["max_us"] = frames.back();
     }
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WholeRun(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Building a long song's road, and the physics step over a road's worth of
 // colliders.
 #include "gameplay/GameLevelManager.h"
+#include "gameplay/ObjectPool.h"
 #include "gameplay/RoadManager.h"
 #include "music/OnlineDataSample.h"
 #include "platform/core/Log.h"
@@ -85,5 +86,87 @@ void BM_PhysicsStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A behaviour with both frame hooks, as a road piece or a list card has.
+class Ticker : public Platform::Component
+{
+public:
+    int ticks = 0;
+
+protected:
+    void OnFrame() override { ++ticks; }
+    void OnLateFrame() override { benchmark::DoNotOptimize(ticks); }
+};
+
+// A component that only holds data, as most of a piece's parts do.
+class Holder : public Platform::Component
+{
+public:
+    float value = 0.0f;
+};
+
+// One frame of 100 live objects (a ticker and a holder each) while the pool
+// holds range(0) idle, inactive copies of a piece with the same parts, and
+// with a box collider when range(1) is 1. The goal: the same cost at 0, 1,000
+// and 10,000 pooled copies; the hook passes run over what is alive, not over
+// what exists.
+void BM_FrameWithPooledObjects(benchmark::State& state)
+{
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto& scene = engine.scene();
+    scene.CreateObject("ObjectPool").AddComponent<ObjectPool>();
+    auto& piece = scene.CreateTemplate("Piece");
+    piece.AddComponent<Ticker>();
+    piece.AddComponent<Holder>();
+    if (state.range(1) == 1)
+    {
+        piece.AddComponent<Platform::BoxCollider2D>();
+    }
+    engine.Load();
+    ObjectPool::CreatePool(&piece, static_cast<int>(state.range(0)) + 100);
+    auto& road = scene.CreateObject("Road");
+    for (int i = 0; i < 100; ++i)
+    {
+        ObjectPool::Spawn(piece, &road, {0.0f, static_cast<float>(i) * 2.0f, 0.0f});
+    }
+    engine.Step();
+    for (auto _ : state)
+    {
+        engine.Step();
+    }
+    state.counters["pooled"] = static_cast<double>(ObjectPool::CountPooled(piece));
+}
+BENCHMARK(BM_FrameWithPooledObjects)
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->ArgNames({"pooled", "colliders"})
+    ->Unit(benchmark::kMicrosecond);
+
+// One frame of 100 live objects beside range(0) inactive root objects that
+// carry a ticker each (screens and popups kept hidden). The goal: the same
+// cost at 100, 1,000 and 10,000 inactive roots.
+void BM_FrameWithInactiveRoots(benchmark::State& state)
+{
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto& scene = engine.scene();
+    for (int i = 0; i < 100; ++i)
+    {
+        auto& live = scene.CreateObject("Live");
+        live.AddComponent<Ticker>();
+        live.AddComponent<Holder>();
+    }
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        auto& hidden = scene.CreateObject("Hidden");
+        hidden.AddComponent<Ticker>();
+        hidden.SetActive(false);
+    }
+    engine.Load();
+    engine.Step();
+    for (auto _ : state)
+    {
+        engine.Step();
+    }
+}
+BENCHMARK(BM_FrameWithInactiveRoots)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
