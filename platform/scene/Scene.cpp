@@ -122,8 +122,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
             {
                 const Component& original = *entry.component;
                 Log::Error("Scene::Instantiate: a component of type " + std::string(typeid(original).name()) +
-                           " on '" + from.objectName +
-                           "' cannot be copied and is left out");
+                           " on '" + from.objectName + "' cannot be copied and is left out");
                 continue;
             }
             auto component = entry.clone(*entry.component);
@@ -500,7 +499,8 @@ void Scene::RunFramePass(FrameHook hook)
         for (HookList& each : hookLists)
         {
             std::stable_sort(each.begin(), each.end(),
-                             [this](const Component* a, const Component* b) { return ComponentBefore(*a, *b); });
+                             [this](const Component* a, const Component* b)
+                             { return ComponentBefore(*a, *b); });
         }
     }
 }
@@ -509,7 +509,8 @@ void Scene::ListComponent(Component& component)
 {
     for (std::size_t hook = 0; hook < FrameHookCount; ++hook)
     {
-        const std::uint8_t bit = hook == FrameHookIndex ? Component::FrameHookBit : Component::LateFrameHookBit;
+        const std::uint8_t bit =
+            hook == FrameHookIndex ? Component::FrameHookBit : Component::LateFrameHookBit;
         if ((component.listedHooks & bit) != 0 || (component.defaultHooks & bit) != 0)
         {
             continue;
@@ -520,7 +521,8 @@ void Scene::ListComponent(Component& component)
         if (!list.empty() && !ComponentBefore(*list.back(), component))
         {
             at = std::upper_bound(list.begin(), list.end(), &component,
-                                  [this](const Component* a, const Component* b) { return ComponentBefore(*a, *b); });
+                                  [this](const Component* a, const Component* b)
+                                  { return ComponentBefore(*a, *b); });
         }
         const std::ptrdiff_t index = at - list.begin();
         list.insert(at, &component);
@@ -558,7 +560,8 @@ void Scene::Unlist(Component& component, FrameHook hook)
     if (!listsOutOfOrder)
     {
         at = std::lower_bound(list.begin(), list.end(), &component,
-                              [this](const Component* a, const Component* b) { return ComponentBefore(*a, *b); });
+                              [this](const Component* a, const Component* b)
+                              { return ComponentBefore(*a, *b); });
     }
     if (at == list.end() || *at != &component)
     {
