@@ -86,7 +86,9 @@ void BM_PlayFrame(benchmark::State& state)
         state.SkipWithError("the demo song did not start");
         return;
     }
+    // Frames that stay in Play, and the longest frame that ends it.
     std::vector<double> frames;
+    double playEnd = 0.0;
     for (auto _ : state)
     {
         // Only frames that begin in Play are timed; at the song's end a new
@@ -105,7 +107,14 @@ void BM_PlayFrame(benchmark::State& state)
         run->Step();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(took.count());
-        frames.push_back(took.count() * 1e6);
+        if (GameStateManager::CurrentState() == GameState::Play)
+        {
+            frames.push_back(took.count() * 1e6);
+        }
+        else
+        {
+            playEnd = std::max(playEnd, took.count() * 1e6);
+        }
     }
     if (!frames.empty())
     {
@@ -113,6 +122,7 @@ void BM_PlayFrame(benchmark::State& state)
         state.counters["p90_us"] = frames[frames.size() * 9 / 10];
         state.counters["max_us"] = frames.back();
     }
+    state.counters["play_end_us"] = playEnd;
 }
 BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -191,34 +191,44 @@ void Scene::Destroy(Component& component)
 GameObject* Scene::Find(std::string_view name) const
 {
     GameObject* result = nullptr;
-    VisitObjects(
+    VisitSeen(
         [&](GameObject& object)
         {
-            if (result == nullptr && object.name() == name && object.activeInHierarchy() &&
-                !object.isDestroying())
+            if (object.name() == name)
             {
                 result = &object;
             }
+            return result != nullptr;
         });
     return result;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const
 {
-    const auto all = FindAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    GameObject* result = nullptr;
+    VisitSeen(
+        [&](GameObject& object)
+        {
+            if (object.CompareTag(tag))
+            {
+                result = &object;
+            }
+            return result != nullptr;
+        });
+    return result;
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const
 {
     std::vector<GameObject*> result;
-    VisitObjects(
+    VisitSeen(
         [&](GameObject& object)
         {
-            if (object.CompareTag(tag) && object.activeInHierarchy() && !object.isDestroying())
+            if (object.CompareTag(tag))
             {
                 result.push_back(&object);
             }
+            return false;
         });
     return result;
 }

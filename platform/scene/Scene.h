@@ -92,6 +92,14 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // Calls visit for every object the look-ups see, in scene order, until it
+    // returns true. Inactive and doomed branches are skipped whole, so a
+    // look-up costs what is alive, not what exists; the visitor must not
+    // change the tree.
+    template <typename Visit> bool VisitSeen(Visit&& visit) const { return VisitSeen(roots, visit); }
+    template <typename Visit>
+    static bool VisitSeen(const std::vector<std::shared_ptr<GameObject>>& list, Visit& visit);
+
     // Engine phases.
     void Load();
     void RunPendingStarts();
@@ -170,16 +178,31 @@ private:
     bool isLoaded = false;
 };
 
+template <typename Visit>
+bool Scene::VisitSeen(const std::vector<std::shared_ptr<GameObject>>& list, Visit& visit)
+{
+    for (const auto& object : list)
+    {
+        if (!object->selfActive || object->destroyQueued)
+        {
+            continue;
+        }
+        if (visit(*object) || VisitSeen(object->children, visit))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <typename T> T* Scene::FindFirst() const
 {
     T* result = nullptr;
-    VisitObjects(
+    VisitSeen(
         [&result](GameObject& object)
         {
-            if (result == nullptr && object.activeInHierarchy() && !object.isDestroying())
-            {
-                result = object.GetComponent<T>();
-            }
+            result = object.GetComponent<T>();
+            return result != nullptr;
         });
     return result;
 }
