@@ -105,11 +105,12 @@ public:
     float value = 0.0f;
 };
 
-// One frame of 100 live objects (a ticker and a holder each) while the pool
-// holds range(0) idle, inactive copies of a piece with the same parts, and
-// with a box collider when range(1) is 1. The goal: the same cost at 0, 1,000
-// and 10,000 pooled copies; the hook passes run over what is alive, not over
-// what exists.
+// One frame of 100 live copies of a piece (a ticker and a holder each, and a
+// box collider when range(1) is 1) while the pool holds range(0) idle,
+// inactive copies that were in use before. The goal: the same cost at 0,
+// 1,000 and 10,000 pooled copies; a frame costs what is alive, not what
+// exists. Without colliders this is the engine's hook passes alone; with them
+// the physics step's share too.
 void BM_FrameWithPooledObjects(benchmark::State& state)
 {
     Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
@@ -123,11 +124,20 @@ void BM_FrameWithPooledObjects(benchmark::State& state)
         piece.AddComponent<Platform::BoxCollider2D>();
     }
     engine.Load();
-    ObjectPool::CreatePool(&piece, static_cast<int>(state.range(0)) + 100);
+    ObjectPool::CreatePool(&piece, 0);
     auto& road = scene.CreateObject("Road");
-    for (int i = 0; i < 100; ++i)
+    // Every copy has been in use once, as on a road that has run for a
+    // while: the idle ones went back to the pool after their frames.
+    const int pooled = static_cast<int>(state.range(0));
+    std::vector<Platform::GameObject*> used;
+    for (int i = 0; i < pooled + 100; ++i)
     {
-        ObjectPool::Spawn(piece, &road, {0.0f, static_cast<float>(i) * 2.0f, 0.0f});
+        used.push_back(&ObjectPool::Spawn(piece, &road, {0.0f, static_cast<float>(i) * 2.0f, 0.0f}));
+    }
+    engine.Step();
+    for (int i = 0; i < pooled; ++i)
+    {
+        ObjectPool::Recycle(*used[static_cast<std::size_t>(i)]);
     }
     engine.Step();
     for (auto _ : state)
