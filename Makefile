@@ -28,7 +28,7 @@ test: deps
 	ctest --preset tsan
 
 bench: build
-	for b in build/default/bench/*_bench; do $$b; done
+	for b in build/default/bench/*/*_bench; do $$b || exit 1; done
 
 clean:
 	rm -rf build

@@ -1,5 +1,7 @@
-// Building a long song's road, and the physics step over a road's worth of
-// colliders.
+// Building a long song's road, the physics step over a road's worth of
+// colliders, and an engine frame beside many pooled or inactive objects
+// (the goal: the same cost at every size, as the frame passes run over what
+// is alive).
 #include "gameplay/GameLevelManager.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/RoadManager.h"
