@@ -117,7 +117,9 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld)
         place.SetRotation(worldRotation);
     }
     place.MarkChanged();
-    if (wasActive && activeInHierarchy())
+    // Listed components take their new places before any hook runs, even
+    // those that are about to leave the lists.
+    if (wasActive)
     {
         owner->TreeMoved(*this);
     }
