@@ -176,6 +176,29 @@ private:
     std::map<std::string, ConfigDefault> defaults;
 };
 
+class DesktopAttribution final : public AttributionService
+{
+public:
+    void SetDebug(bool) override {}
+    void SetAppId(const std::string&) override {}
+    void Start(const std::string&, const std::string&) override {}
+    void SendEvent(const std::string&, const Values&) override {}
+};
+
+class DesktopSocial final : public SocialService
+{
+public:
+    bool IsInitialized() override { return false; }
+    Task<> Initialize() override
+    {
+        return Task<>::Faulted({{"No social service on this platform", std::nullopt, {}}});
+    }
+    void ActivateApp() override {}
+    void SetAutoLogAppEvents(bool) override {}
+    void SetAdvertiserIdCollection(bool) override {}
+    std::string AppId() override { return ""; }
+};
+
 } // namespace
 
 ServiceSet DesktopServices(const DesktopIdentity& identity)
@@ -183,7 +206,8 @@ ServiceSet DesktopServices(const DesktopIdentity& identity)
     return {std::make_shared<DesktopHelperRuntime>(), std::make_shared<DesktopRuntimeFacts>(identity),
             std::make_shared<DesktopAppServices>(),   std::make_shared<DesktopAnalytics>(),
             std::make_shared<DesktopMessaging>(),     std::make_shared<DesktopRemoteConfig>(),
-            std::make_shared<DesktopFilePicker>()};
+            std::make_shared<DesktopFilePicker>(),    std::make_shared<DesktopAttribution>(),
+            std::make_shared<DesktopSocial>()};
 }
 
 } // namespace Platform

@@ -10,6 +10,8 @@
 // - Messaging answers every call with a failure and raises no events.
 // - Remote configuration holds the defaults it is given; a fetch fails with
 //   an error, so what the game reads are its own defaults.
+// - Attribution events go nowhere; the social service is never
+//   initialised (its initialisation fails).
 // - Files are picked with the desktop's file dialog or dropped onto the
 //   window (DesktopFilePicker.h).
 #include "platform/services/Services.h"

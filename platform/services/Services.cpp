@@ -44,6 +44,8 @@ void Services::Bind(ServiceSet set)
     Fill(set.messaging, desktop.messaging);
     Fill(set.remoteConfig, desktop.remoteConfig);
     Fill(set.picker, desktop.picker);
+    Fill(set.attribution, desktop.attribution);
+    Fill(set.social, desktop.social);
     std::lock_guard lock(servicesMutex);
     Bound() = std::move(set);
 }
@@ -75,6 +77,14 @@ std::shared_ptr<RemoteConfigService> Services::remoteConfig()
 std::shared_ptr<FilePicker> Services::picker()
 {
     return Read(&ServiceSet::picker);
+}
+std::shared_ptr<AttributionService> Services::attribution()
+{
+    return Read(&ServiceSet::attribution);
+}
+std::shared_ptr<SocialService> Services::social()
+{
+    return Read(&ServiceSet::social);
 }
 
 } // namespace Platform

@@ -8,6 +8,7 @@
 // any thread; Bind belongs to start-up and to tests.
 #include "platform/services/FilePicker.h"
 #include "platform/services/HelperRuntime.h"
+#include "platform/services/MarketingServices.h"
 #include "platform/services/RemoteServices.h"
 #include "platform/services/RuntimeFacts.h"
 
@@ -25,6 +26,8 @@ struct ServiceSet
     std::shared_ptr<MessagingService> messaging;
     std::shared_ptr<RemoteConfigService> remoteConfig;
     std::shared_ptr<FilePicker> picker;
+    std::shared_ptr<AttributionService> attribution;
+    std::shared_ptr<SocialService> social;
 };
 
 class Services
@@ -39,6 +42,8 @@ public:
     static std::shared_ptr<MessagingService> messaging();
     static std::shared_ptr<RemoteConfigService> remoteConfig();
     static std::shared_ptr<FilePicker> picker();
+    static std::shared_ptr<AttributionService> attribution();
+    static std::shared_ptr<SocialService> social();
 };
 
 } // namespace Platform

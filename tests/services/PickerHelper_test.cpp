@@ -30,9 +30,9 @@ protected:
 
 TEST_F(PickerHelperTest, OffAndroidTheBoundPickerAnswersThroughSceneMessages)
 {
-    // Bound after the component was made: name its object again.
+    // The creation hook named its object as the picker's callback object.
     ASSERT_NE(PickerHelper::instance, nullptr);
-    services.picker->SetCallbackObject("PickerHelper");
+    EXPECT_EQ(services.picker->callbackObject, "PickerHelper");
     std::vector<std::string> completed;
     std::vector<std::string> failed;
     PickerHelper::OnPickCompleted.Add([&](const std::string& path) { completed.push_back(path); });
@@ -58,7 +58,6 @@ TEST_F(PickerHelperTest, OffAndroidTheBoundPickerAnswersThroughSceneMessages)
 
 TEST_F(PickerHelperTest, AnAnswerWithoutHandlersIsOnlyLogged)
 {
-    services.picker->SetCallbackObject("PickerHelper");
     services.picker->Fail("No file was chosen");
     Frames(1);
     EXPECT_TRUE(capture.Contains("[PluginHelper] No file was chosen"));

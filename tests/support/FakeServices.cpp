@@ -446,9 +446,63 @@ void FakeFilePicker::Fail(const std::string& text)
     Platform::SceneMessages::Send(callbackObject, "OnPickerFailure", text);
 }
 
+void FakeAttribution::SetDebug(bool debug)
+{
+    recorder.Record("SetDebug", {debug ? "true" : "false"});
+}
+
+void FakeAttribution::SetAppId(const std::string& appId)
+{
+    recorder.Record("SetAppId", {appId});
+}
+
+void FakeAttribution::Start(const std::string& devKey, const std::string& callbackObject)
+{
+    recorder.Record("Start", {devKey, callbackObject});
+}
+
+void FakeAttribution::SendEvent(const std::string& name, const Values& values)
+{
+    std::vector<std::string> arguments{name};
+    for (const auto& [key, value] : values)
+    {
+        arguments.push_back(key + "=" + value);
+    }
+    recorder.Record("SendEvent", std::move(arguments));
+}
+
+Platform::Task<> FakeSocial::Initialize()
+{
+    recorder.Record("Initialize");
+    Platform::TaskSource<> source;
+    recorder.Answer(mode,
+                    [this, source]() mutable
+                    {
+                        initialized = true;
+                        source.SetResult(std::monostate{});
+                    });
+    return source.task();
+}
+
+void FakeSocial::ActivateApp()
+{
+    recorder.Record("ActivateApp");
+}
+
+void FakeSocial::SetAutoLogAppEvents(bool enabled)
+{
+    recorder.Record("SetAutoLogAppEvents", {enabled ? "true" : "false"});
+}
+
+void FakeSocial::SetAdvertiserIdCollection(bool enabled)
+{
+    recorder.Record("SetAdvertiserIdCollection", {enabled ? "true" : "false"});
+}
+
 FakeServices::FakeServices()
 {
-    Platform::Services::Bind({helpers, facts, app, analytics, messaging, remoteConfig, picker});
+    Platform::Services::Bind(
+        {helpers, facts, app, analytics, messaging, remoteConfig, picker, attribution, social});
 }
 
 FakeServices::~FakeServices()

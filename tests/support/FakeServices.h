@@ -9,6 +9,7 @@
 // so a test can wait for them without sleeping.
 #include "platform/services/Services.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -218,6 +219,32 @@ public:
     CallRecorder recorder;
 };
 
+class FakeAttribution : public Platform::AttributionService
+{
+public:
+    void SetDebug(bool debug) override;
+    void SetAppId(const std::string& appId) override;
+    void Start(const std::string& devKey, const std::string& callbackObject) override;
+    void SendEvent(const std::string& name, const Values& values) override;
+
+    CallRecorder recorder;
+};
+
+class FakeSocial : public Platform::SocialService
+{
+public:
+    bool IsInitialized() override { return initialized.load(); }
+    Platform::Task<> Initialize() override;
+    void ActivateApp() override;
+    void SetAutoLogAppEvents(bool enabled) override;
+    void SetAdvertiserIdCollection(bool enabled) override;
+    std::string AppId() override { return "482913570164"; }
+
+    std::atomic<bool> initialized = false;
+    AnswerMode mode = AnswerMode::AtOnce;
+    CallRecorder recorder;
+};
+
 // Every fake, bound for the lifetime of the object; the desktop forms come
 // back afterwards.
 struct FakeServices
@@ -234,6 +261,8 @@ struct FakeServices
     std::shared_ptr<FakeMessaging> messaging = std::make_shared<FakeMessaging>();
     std::shared_ptr<FakeRemoteConfig> remoteConfig = std::make_shared<FakeRemoteConfig>();
     std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
+    std::shared_ptr<FakeAttribution> attribution = std::make_shared<FakeAttribution>();
+    std::shared_ptr<FakeSocial> social = std::make_shared<FakeSocial>();
 };
 
 } // namespace TestSupport
