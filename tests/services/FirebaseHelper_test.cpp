@@ -288,6 +288,55 @@ TEST_F(FirebaseHelperTest, ADeliveryUnderWayAtTheDeadlineIsTheOneAnswer)
     EXPECT_FALSE(capture.Contains("TimeOut"));
 }
 
+namespace
+{
+
+// The start-up's use of the fetch: the callback, on the services' thread,
+// only stages what it reads; the routine applies it on the main thread once
+// the fetch routine is over.
+class StagingStartUp : public Platform::Component
+{
+public:
+    Platform::Routine Run(FirebaseHelper* helper)
+    {
+        co_await StartRoutine(helper->DoFetchRemoteData(
+            [this](FirebaseStatus status)
+            {
+                stagedOn = std::this_thread::get_id();
+                staged = {status, FirebaseHelper::RemoteGetValueFloat("rate")};
+            },
+            12, 5.0f));
+        appliedOn = std::this_thread::get_id();
+        applied = staged;
+    }
+
+    std::pair<FirebaseStatus, float> staged{FirebaseStatus::UnAvailable, 0.0f};
+    std::pair<FirebaseStatus, float> applied{FirebaseStatus::UnAvailable, 0.0f};
+    std::thread::id stagedOn;
+    std::thread::id appliedOn;
+};
+
+} // namespace
+
+TEST_F(FirebaseHelperTest, FetchedValuesStagedOnTheWorkerAreAppliedOnTheMainThread)
+{
+    Check();
+    Frames(2);
+    services.remoteConfig->SetFetched({{"rate", "0.25"}});
+    services.remoteConfig->fetchMode = AnswerMode::Late;
+    auto* startUp = scene().CreateObject("StartUp").AddComponent<StagingStartUp>();
+    const Platform::RoutineHandle routine = startUp->StartRoutine(startUp->Run(helper));
+    Frames(1);
+    services.remoteConfig->recorder.ReleaseLateOnWorker();
+    services.remoteConfig->recorder.JoinWorkers();
+    Frames(2);
+
+    EXPECT_FALSE(routine.IsRunning());
+    EXPECT_EQ(startUp->applied, std::make_pair(FirebaseStatus::Completed, 0.25f));
+    EXPECT_NE(startUp->stagedOn, std::this_thread::get_id());
+    EXPECT_EQ(startUp->appliedOn, std::this_thread::get_id());
+}
+
 TEST_F(FirebaseHelperTest, RemoteValues)
 {
     services.remoteConfig->SetActive({{"text", "hello"},

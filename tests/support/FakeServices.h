@@ -5,7 +5,9 @@
 // on. Each answer that a service gives later follows the fake's mode for
 // that call: at once (inside the call), late (held until the test releases
 // it, on its own thread or on a worker), never, or on a worker thread
-// started by the call. Workers are joined by JoinWorkers and on destruction,
+// started by the call (which, as a real service may, can settle before the
+// caller attaches its continuation: release a late answer on a worker when
+// the thread must be another). Workers are joined by JoinWorkers and on destruction,
 // so a test can wait for them without sleeping.
 #include "platform/services/Services.h"
 
