@@ -5,9 +5,13 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/services/DesktopServices.h"
 
 BackendChoice MakeBackend(const BackendOptions& options)
 {
+    // Window or not, this machine is a desktop: its file dialog and no
+    // remote services.
+    Platform::Services::Bind(Platform::DesktopServices());
     if (!options.headless && Platform::DesktopBackend::DisplayAvailable())
     {
         Platform::DesktopSettings settings;

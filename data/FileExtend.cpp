@@ -218,7 +218,7 @@ template <typename Work> auto OffMainThread(Work work)
     return Platform::BackgroundTasks::Start(std::move(work));
 }
 
-Platform::Task<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string name, AudioFormat format)
+Platform::BackgroundTask<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string name, AudioFormat format)
 {
     return OffMainThread([bytes = std::move(bytes), name = std::move(name), format]
                          { return AudioDecoder::Decode(bytes, name, format); });

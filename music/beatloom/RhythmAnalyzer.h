@@ -121,7 +121,7 @@ private:
     std::thread analyze;
     std::unique_ptr<Platform::AutoResetSignal> waitForMainThread;
     // The block handed over last; done once the worker has taken and analysed it.
-    Platform::Task<void> handOver;
+    Platform::BackgroundTask<void> handOver;
     // Counts the worker's data requests and its end, for the hand-overs to
     // wait on; the worker counts a request once it has set getData.
     std::atomic<int> requests{0};

@@ -2,9 +2,8 @@
 // Background tasks: work that runs beside the frames (decoding a song or a
 // picture, a file read, an HTTP transfer) and is polled by the main thread.
 //
-//   Platform::Task<Clip> decoding = Platform::BackgroundTasks::Start([bytes] { return Decode(bytes); });
-//   while (!decoding.IsDone()) co_await Platform::NextFrame();
-//   Clip clip = decoding.Get();
+//   Platform::BackgroundTask<Clip> decoding = Platform::BackgroundTasks::Start([bytes] { return
+//   Decode(bytes); }); while (!decoding.IsDone()) co_await Platform::NextFrame(); Clip clip = decoding.Get();
 //
 // Where a task runs is the choice of its runner, and the running engine's
 // backend chooses the runner (Backend.h): the desktop backend runs every task
@@ -120,12 +119,12 @@ private:
     std::deque<std::shared_ptr<TaskJob>> queue;
 };
 
-template <typename T> class Task
+template <typename T> class BackgroundTask
 {
 public:
-    Task() = default;
-    Task(Task&&) noexcept = default;
-    Task& operator=(Task&& other) noexcept
+    BackgroundTask() = default;
+    BackgroundTask(BackgroundTask&&) noexcept = default;
+    BackgroundTask& operator=(BackgroundTask&& other) noexcept
     {
         if (this != &other)
         {
@@ -135,9 +134,9 @@ public:
         }
         return *this;
     }
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task() { Wait(); }
+    BackgroundTask(const BackgroundTask&) = delete;
+    BackgroundTask& operator=(const BackgroundTask&) = delete;
+    ~BackgroundTask() { Wait(); }
 
     // False for a default-made or moved-from handle.
     bool Valid() const { return job != nullptr; }
@@ -160,7 +159,8 @@ public:
 
 private:
     friend class BackgroundTasks;
-    Task(std::shared_ptr<TaskJob> job, std::future<T> result) : job(std::move(job)), result(std::move(result))
+    BackgroundTask(std::shared_ptr<TaskJob> job, std::future<T> result)
+        : job(std::move(job)), result(std::move(result))
     {
     }
 
@@ -172,14 +172,14 @@ class BackgroundTasks
 {
 public:
     // Starts work on the current runner and returns its handle.
-    template <typename Work> static auto Start(Work work) -> Task<std::invoke_result_t<Work&>>
+    template <typename Work> static auto Start(Work work) -> BackgroundTask<std::invoke_result_t<Work&>>
     {
         using Value = std::invoke_result_t<Work&>;
         auto packaged = std::make_shared<std::packaged_task<Value()>>(std::move(work));
         std::future<Value> result = packaged->get_future();
         auto job = std::make_shared<TaskJob>([packaged] { (*packaged)(); });
         Runner().Post(job);
-        return Task<Value>(std::move(job), std::move(result));
+        return BackgroundTask<Value>(std::move(job), std::move(result));
     }
 
     // The runner tasks start on: the one set, else Threads().

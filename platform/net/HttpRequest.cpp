@@ -46,7 +46,7 @@ struct HttpRequest::State
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     // The transfer, a background task that runs Run.
-    Task<void> transfer;
+    BackgroundTask<void> transfer;
 
     std::atomic<bool> done{false};
     std::atomic<bool> abortRequested{false};

@@ -10,7 +10,7 @@
 
 using Platform::BackgroundTasks;
 using Platform::FrameTaskRunner;
-using Platform::Task;
+using Platform::BackgroundTask;
 
 namespace
 {
@@ -32,15 +32,15 @@ TEST_F(FrameTasks, RunAllRunsTheTasksInStartOrderHereWithThoseTheyStart)
     std::vector<std::string> ran;
     const std::thread::id here = std::this_thread::get_id();
     bool allHere = true;
-    Task<void> nested;
-    Task<void> first = BackgroundTasks::Start(
+    BackgroundTask<void> nested;
+    BackgroundTask<void> first = BackgroundTasks::Start(
         [&]
         {
             ran.push_back("first");
             allHere = allHere && std::this_thread::get_id() == here;
             nested = BackgroundTasks::Start([&] { ran.push_back("started by first"); });
         });
-    Task<int> second = BackgroundTasks::Start(
+    BackgroundTask<int> second = BackgroundTasks::Start(
         [&]
         {
             ran.push_back("second");
@@ -64,7 +64,7 @@ TEST_F(FrameTasks, RunAllRunsTheTasksInStartOrderHereWithThoseTheyStart)
 TEST_F(FrameTasks, AWaitRunsATaskNotYetStartedAndRunAllSkipsIt)
 {
     int runs = 0;
-    Task<std::string> task = BackgroundTasks::Start(
+    BackgroundTask<std::string> task = BackgroundTasks::Start(
         [&runs]
         {
             ++runs;
@@ -77,19 +77,19 @@ TEST_F(FrameTasks, AWaitRunsATaskNotYetStartedAndRunAllSkipsIt)
 
     // A handle that goes waits for its work, which runs then.
     {
-        Task<void> dropped = BackgroundTasks::Start([&runs] { ++runs; });
+        BackgroundTask<void> dropped = BackgroundTasks::Start([&runs] { ++runs; });
     }
     EXPECT_EQ(runs, 2);
 }
 
 TEST_F(FrameTasks, GetGivesTheWorksExceptionAndAnEmptyHandleIsDone)
 {
-    Task<int> failing = BackgroundTasks::Start([]() -> int { throw std::runtime_error("corrupt"); });
+    BackgroundTask<int> failing = BackgroundTasks::Start([]() -> int { throw std::runtime_error("corrupt"); });
     runner.RunAll();
     EXPECT_TRUE(failing.IsDone());
     EXPECT_THROW(failing.Get(), std::runtime_error);
 
-    Task<void> empty;
+    BackgroundTask<void> empty;
     EXPECT_FALSE(empty.Valid());
     EXPECT_TRUE(empty.IsDone());
     empty.Wait();
@@ -107,7 +107,7 @@ TEST(ThreadTasks, TasksRunAtOnceOnThreadsOfTheirOwnAndHandlesWaitForThem)
     std::vector<std::promise<std::thread::id>> started(count);
     std::atomic<int> finished{0};
     {
-        std::vector<Task<void>> tasks;
+        std::vector<BackgroundTask<void>> tasks;
         for (int i = 0; i < count; ++i)
         {
             tasks.push_back(BackgroundTasks::Start(

@@ -13,7 +13,7 @@
 using Platform::BackgroundTasks;
 using Platform::HeadlessBackend;
 using Platform::HeadlessTasks;
-using Platform::Task;
+using Platform::BackgroundTask;
 
 namespace
 {
@@ -26,7 +26,7 @@ public:
     std::thread::id ranOn;
     std::int64_t ranInFrame = -1;
     std::vector<bool> doneSeen;
-    Task<void> task;
+    BackgroundTask<void> task;
 
 protected:
     void OnFrame() override
@@ -54,7 +54,7 @@ TEST(HeadlessBackend, ATaskStartedInAFrameIsDoneOnTheMainThreadWhenTheNextBegins
     Platform::Engine engine(std::make_unique<HeadlessBackend>(1));
     auto* starter = engine.scene().CreateObject("Starter").AddComponent<Starter>();
     // Started between frames, before the first.
-    Task<int> early = BackgroundTasks::Start([] { return static_cast<int>(Platform::Time::frameCount()); });
+    BackgroundTask<int> early = BackgroundTasks::Start([] { return static_cast<int>(Platform::Time::frameCount()); });
     EXPECT_FALSE(early.IsDone());
     engine.RunFrames(3);
     EXPECT_TRUE(early.IsDone());
@@ -82,7 +82,7 @@ TEST(HeadlessBackend, OnThreadsTasksRunAtOnceAndWithoutAnEngineToo)
         EXPECT_EQ(&BackgroundTasks::Runner(), &BackgroundTasks::Threads());
         // No frame is stepped: the task runs on a thread of its own.
         std::promise<std::thread::id> ran;
-        Task<void> task = BackgroundTasks::Start([&ran] { ran.set_value(std::this_thread::get_id()); });
+        BackgroundTask<void> task = BackgroundTasks::Start([&ran] { ran.set_value(std::this_thread::get_id()); });
         EXPECT_NE(ran.get_future().get(), std::this_thread::get_id()) << withEngine;
     }
 }
@@ -90,7 +90,7 @@ TEST(HeadlessBackend, OnThreadsTasksRunAtOnceAndWithoutAnEngineToo)
 TEST(HeadlessBackend, AnEngineThatGoesLeavesTasksToThreadsAndRunsWhatItKept)
 {
     int runs = 0;
-    Task<void> kept;
+    BackgroundTask<void> kept;
     {
         Platform::Engine engine(std::make_unique<HeadlessBackend>(1));
         EXPECT_NE(&BackgroundTasks::Runner(), &BackgroundTasks::Threads());
