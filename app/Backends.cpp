@@ -5,9 +5,12 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/services/DesktopAdsAndGames.h"
 
 BackendChoice MakeBackend(const BackendOptions& options)
 {
+    // This machine has no ad network and no games service, windowed or not.
+    Platform::AdsAndGames::Bind(Platform::DesktopAdsAndGamesSet());
     if (!options.headless && Platform::DesktopBackend::DisplayAvailable())
     {
         Platform::DesktopSettings settings;
