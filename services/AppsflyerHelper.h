@@ -11,7 +11,7 @@ class AppsflyerHelper
 public:
     // The SDK's rich event eventName (lower-cased) with the profile's
     // counters; nothing without a profile.
-    static void LogUser(const std::string& eventName, const UserData* user)
+    static void LogUser(const std::string& eventName, UserData* user)
     {
         (void)eventName;
         (void)user;

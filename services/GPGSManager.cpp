@@ -10,7 +10,7 @@
 
 #include <cctype>
 
-GPGSManager::GPGSManager() : defaultLeaderBoard(ServicesSettings::Get().leaderboardId)
+GPGSManager::GPGSManager() : defaultLeaderBoard(ServicesSettings::Load().leaderboardId)
 {
 }
 

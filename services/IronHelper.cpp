@@ -25,8 +25,8 @@ std::string Presence(const std::string& id)
 } // namespace
 
 IronHelper::IronHelper()
-    : AdsBase<IronHelper>(ServicesSettings::Get().adSdkKey),
-      appIdDROID(ServicesSettings::Get().adAppKeyAndroid), appIdIOS(ServicesSettings::Get().adAppKeyIOS)
+    : AdsBase<IronHelper>(ServicesSettings::Load().adSdkKey),
+      appIdDROID(ServicesSettings::Load().adAppKeyAndroid), appIdIOS(ServicesSettings::Load().adAppKeyIos)
 {
 }
 

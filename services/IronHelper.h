@@ -17,11 +17,14 @@
 //
 // The application keys are settings (ServicesSettings), never logged.
 #include "services/AdsBase.h"
+#include "services/ServicesSettings.h"
 
 class IronHelper : public AdsBase<IronHelper>
 {
 public:
+    // The keys of the deployment's settings.
     IronHelper();
+    explicit IronHelper(const ServicesSettings& settings);
 
     // The SDK keys of the two phone platforms.
     std::string appIdDROID;

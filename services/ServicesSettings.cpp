@@ -3,54 +3,46 @@
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
-
-namespace
-{
-
-void Read(const nlohmann::json& json, const char* key, std::string& value)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_string())
-    {
-        Platform::Log::Warning(std::string("[ServicesSettings] no text for ") + key);
-        return;
-    }
-    value = found->get<std::string>();
-}
-
-} // namespace
 
 ServicesSettings ServicesSettings::FromJson(std::string_view jsonText)
 {
     ServicesSettings settings;
-    const auto json = nlohmann::json::parse(jsonText, nullptr, false);
-    if (!json.is_object())
+    const nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, false);
+    if (!root.is_object())
     {
-        Platform::Log::Warning("[ServicesSettings] the settings are not a JSON object");
+        Platform::Log::Error("[ServicesSettings] " + std::string(Resource) + " is not a JSON object");
         return settings;
     }
-    Read(json, "adSdkKey", settings.adSdkKey);
-    Read(json, "adAppKeyAndroid", settings.adAppKeyAndroid);
-    Read(json, "adAppKeyIOS", settings.adAppKeyIOS);
-    Read(json, "attributionDevKey", settings.attributionDevKey);
-    Read(json, "socialAppId", settings.socialAppId);
-    Read(json, "leaderboardId", settings.leaderboardId);
-    return settings;
+    ServicesSettings read = settings;
+    const std::array<std::pair<const char*, std::string*>, 6> keys = {
+        {{"adSdkKey", &read.adSdkKey},
+         {"adAppKeyAndroid", &read.adAppKeyAndroid},
+         {"adAppKeyIos", &read.adAppKeyIos},
+         {"attributionDevKey", &read.attributionDevKey},
+         {"socialAppId", &read.socialAppId},
+         {"leaderboardId", &read.leaderboardId}}};
+    for (const auto& [key, field] : keys)
+    {
+        const auto found = root.find(key);
+        if (found == root.end())
+        {
+            continue;
+        }
+        if (!found->is_string())
+        {
+            // The name of the key only: its value may be a secret.
+            Platform::Log::Error(std::string("[ServicesSettings] ") + key + " is not a text");
+            return settings;
+        }
+        *field = found->get<std::string>();
+    }
+    return read;
 }
 
-const ServicesSettings& ServicesSettings::Get()
+ServicesSettings ServicesSettings::Load()
 {
-    static const ServicesSettings settings = []
-    {
-        const auto text = Platform::Resources::ReadText(Resource);
-        if (!text)
-        {
-            Platform::Log::Warning(
-                "[ServicesSettings] settings/services.json is missing from the built-in resources");
-            return ServicesSettings();
-        }
-        return FromJson(*text);
-    }();
-    return settings;
+    const auto text = Platform::Resources::ReadText(Resource);
+    return text ? FromJson(*text) : ServicesSettings{};
 }

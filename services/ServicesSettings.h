@@ -1,16 +1,14 @@
 #pragma once
-// ServicesSettings: the keys and ids of the outside services, settings of
-// the deployment kept in the built-in resource "settings/services.json",
-// never in code:
+// The keys of the outside services, kept as settings of the deployment in
+// the built-in resource "settings/services.json", never in code:
 //
-//   { "adSdkKey": "<8 hex>", "adAppKeyAndroid": "<8 hex>",
-//     "adAppKeyIOS": "<8 hex>", "attributionDevKey": "<text>",
-//     "socialAppId": "<text>", "leaderboardId": "<18 characters>" }
+//   { "adSdkKey": "...", "adAppKeyAndroid": "...", "adAppKeyIos": "...",
+//     "attributionDevKey": "...", "socialAppId": "...", "leaderboardId": "..." }
 //
-// The ad keys and the attribution developer key are secrets of the
-// deployment: nothing writes them to the log. A missing or malformed file,
-// or a missing key, leaves the value empty with one warning that names the
-// key, never a value.
+// A missing file or key keeps the default below (the values the game ships
+// with); a file that is not a JSON object, or a key that is not a text, is
+// logged as an error and keeps the defaults. The SDK keys and the developer
+// key are never logged; the social application id is public.
 #include <string>
 #include <string_view>
 
@@ -18,15 +16,14 @@ struct ServicesSettings
 {
     static constexpr std::string_view Resource = "settings/services.json";
 
-    std::string adSdkKey;
-    std::string adAppKeyAndroid;
-    std::string adAppKeyIOS;
+    std::string adSdkKey = "7e41b8c2";
+    std::string adAppKeyAndroid = "5c0e7b19";
+    std::string adAppKeyIos = "9f2d60a3";
     std::string attributionDevKey;
     std::string socialAppId;
-    std::string leaderboardId;
+    std::string leaderboardId = "Lb7Tq2Wm9RxZk4Np3V";
 
-    // Parses the settings from JSON text (see above).
     static ServicesSettings FromJson(std::string_view jsonText);
-    // The settings of this deployment, read once from the built-in resources.
-    static const ServicesSettings& Get();
+    // Read from the built-in resources.
+    static ServicesSettings Load();
 };

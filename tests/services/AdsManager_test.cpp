@@ -1,3 +1,4 @@
+#include "platform/services/DesktopAdsAndGames.h"
 #include "services/AdsManager.h"
 #include "services/IronHelper.h"
 #include "tests/services/AdsFixture.h"
@@ -406,3 +407,48 @@ INSTANTIATE_TEST_SUITE_P(
                       MusicCase{"BackgroundLoadFailureDuringARun", true, Ad::FailedBackgroundLoad, false,
                                 0.4f, 0.4f}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AdsManagerTest, NoLogLineCarriesAKeyOrAnId)
+{
+    TestSupport::LogCapture logs;
+    const std::string advertiserId = "a1b2c3d4-0000-4e5f-8a9b-112233445566";
+    services.ads->advertiserId = advertiserId;
+    services.ads->FailsInterstitialLoad(Answer::AtOnce);
+    services.ads->rewardedAvailable = true;
+    Build(AdMobile::IRONSOURCE, true, [](AdsManager&) { AdsManager::isDebugMode = true; });
+    const auto calls = services.ads->log.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().name, "Init");
+    EXPECT_EQ(calls.front().argument, "7e41b8c2 rewardedvideo,interstitial") << "the setting's key";
+    EXPECT_EQ(services.ads->log.Count("ValidateIntegration"), 1) << "debug";
+    Frames(600);
+    IronHelper::ShowRewardedDoNotWait(Record(), "Reborn", "stage1");
+    services.ads->events.rewardedShowFailed.Raise(Platform::AdError{1, "Show failed"});
+    Frames(1);
+
+    const std::vector<std::string> secrets = {"7e41b8c2", "5c0e7b19", "9f2d60a3", advertiserId};
+    ASSERT_FALSE(logs.Entries().empty());
+    for (const auto& entry : logs.Entries())
+    {
+        for (const auto& secret : secrets)
+        {
+            EXPECT_EQ(entry.message.find(secret), std::string::npos) << entry.message;
+        }
+    }
+    EXPECT_TRUE(logs.Contains("[IRON ]Init: userId set advertiserId set"));
+}
+
+TEST_F(AdsManagerTest, OnTheDesktopEveryWaitEndsWithinItsTimeOut)
+{
+    // This machine's own forms: no ad network, no games service.
+    Platform::AdsAndGames::Bind(Platform::DesktopAdsAndGamesSet());
+    Build(AdMobile::IRONSOURCE);
+    AdsManager::TotalTimePlay = 30.0f;
+    AdsManager::ShowInterstitial(Record(), "GameOverScreen", "on_result");
+    EXPECT_EQ(FramesUntilAnswer(400), 180);
+    AdsManager::ShowVideoReward(Record(), "UnlockStage", "stage4");
+    EXPECT_EQ(FramesUntilAnswer(400), 308);
+    EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotAvailable, AdEvent::NotAvailable}));
+    EXPECT_FALSE(AdsManager::VideoRewaredIsReady());
+    EXPECT_FALSE(Platform::AdsAndGames::games()->IsAuthenticated());
+}
