@@ -3,6 +3,8 @@
 #include "services/IronHelper.h"
 #include "tests/services/AdsFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/ui/UIFixture.h"
+#include "ui/PopupMes.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -451,4 +453,62 @@ TEST_F(AdsManagerTest, OnTheDesktopEveryWaitEndsWithinItsTimeOut)
     EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotAvailable, AdEvent::NotAvailable}));
     EXPECT_FALSE(AdsManager::VideoRewaredIsReady());
     EXPECT_FALSE(Platform::AdsAndGames::games()->IsAuthenticated());
+}
+
+namespace
+{
+
+// The message popup of the UI root, for the offline rewarded path.
+class AdsPopupTest : public TestSupport::UIRootFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIAnimation& panel = Panel("PopupMes", UIAnimation::NavigationType::Popup, UIAnimation::Type::SlideIn,
+                                   UIAnimation::Type::SlideOut);
+        auto* popup = panel.gameObject().AddComponent<PopupMes>();
+        popup->anim = &panel;
+        popup->title = Label("Title", panel.rectTransform);
+        popup->message = Label("Message", panel.rectTransform);
+        popup->confirmButtonContent = Label("Confirm", panel.rectTransform);
+        popup->cancelButtonContent = Label("Cancel", panel.rectTransform);
+        scene().CreateObject("Ads").AddComponent<AdsManager>()->initAtStart = false;
+        Platform::Network::SetReachabilityProvider([] { return Platform::NetworkReachability::None; });
+        shownId = PopupMes::OnShown.Add([this](std::string title, std::string message)
+                                        { shown.emplace_back(title, message); });
+        Frames(1);
+    }
+    void TearDown() override
+    {
+        PopupMes::OnShown.Remove(shownId);
+        Platform::Network::SetReachabilityProvider({});
+        AdsManager::ResetStatics();
+    }
+    Platform::Text* Label(const std::string& name, Platform::RectTransform* parent)
+    {
+        return Element(name, {100.0f, 40.0f}, {0.0f, 0.0f}, parent)
+            .gameObject()
+            .AddComponent<Platform::Text>();
+    }
+
+    TestSupport::FakeAdsAndGames services;
+    std::vector<std::pair<std::string, std::string>> shown;
+    Platform::EventId shownId = 0;
+};
+
+} // namespace
+
+TEST_F(AdsPopupTest, OfflineTheRewardedPathShowsTheConnectionErrorAndTheInterstitialDoesNot)
+{
+    std::vector<AdEvent> answers;
+    AdsManager::ShowInterstitial([&](AdEvent code) { answers.push_back(code); }, "GameOverScreen",
+                                 "on_result");
+    EXPECT_TRUE(shown.empty());
+    AdsManager::ShowVideoReward([&](AdEvent code) { answers.push_back(code); }, "Reborn", "");
+    EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotInternet, AdEvent::NotInternet}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "Connection Error");
+    EXPECT_EQ(shown[0].second,
+              "Failed to connect to server. Please check your internet connection and try again!");
+    EXPECT_TRUE(PopupMes::CanHideOnHardwareButtonClick) << "the back key may close it";
 }
