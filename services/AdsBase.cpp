@@ -20,6 +20,20 @@ void Answer(AdCallback& pending, AdEvent code)
 
 } // namespace
 
+bool HelperMissing(const void* helper, const std::string& message, const AdCallback& onSuccess)
+{
+    if (helper != nullptr)
+    {
+        return false;
+    }
+    Platform::Log::Error(message);
+    if (onSuccess)
+    {
+        onSuccess(AdEvent::Fail);
+    }
+    return true;
+}
+
 void AdsHelperBase::RewardOnLoadFailed(const std::string& /*error*/, const Platform::AdError& /*obj*/)
 {
     RewardReadyFlag() = false;

@@ -25,6 +25,10 @@
 #include <memory>
 #include <string>
 
+// Without a helper in the scene a show logs the error tag + message and
+// answers Fail; true when it did.
+bool HelperMissing(const void* helper, const std::string& message, const AdCallback& onSuccess);
+
 class AdsHelperBase : public Platform::Component
 {
 public:

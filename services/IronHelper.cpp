@@ -174,13 +174,8 @@ void IronHelper::RetryInterstitial(const Platform::AdError& obj)
 void IronHelper::ShowInterstitial(AdCallback onSuccess, const std::string& placementName,
                                   const std::string& itemId, float waitAvaibale)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + "instance NULL", onSuccess))
     {
-        Platform::Log::Error(TAG + "instance NULL");
-        if (onSuccess)
-        {
-            onSuccess(AdEvent::Fail);
-        }
         return;
     }
     instance->StartRoutine(instance->WaitToShowInterstitial(
@@ -191,13 +186,8 @@ void IronHelper::ShowInterstitial(AdCallback onSuccess, const std::string& place
 void IronHelper::ShowRewarded(AdCallback onSuccess, const std::string& placementName,
                               const std::string& itemId, float waitAvaibale)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + "instance NULL", onSuccess))
     {
-        Platform::Log::Error(TAG + "instance NULL");
-        if (onSuccess)
-        {
-            onSuccess(AdEvent::Fail);
-        }
         return;
     }
     instance->StartRoutine(instance->WaitToShowRewarded(
@@ -208,13 +198,8 @@ void IronHelper::ShowRewarded(AdCallback onSuccess, const std::string& placement
 void IronHelper::ShowRewardedDoNotWait(AdCallback onSuccess, const std::string& placementName,
                                        const std::string& itemId)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + "instance NULL", onSuccess))
     {
-        Platform::Log::Error(TAG + "instance NULL");
-        if (onSuccess)
-        {
-            onSuccess(AdEvent::Fail);
-        }
         return;
     }
     IronHelper& helper = *instance;
@@ -241,13 +226,8 @@ void IronHelper::ShowRewardedDoNotWait(AdCallback onSuccess, const std::string& 
 void IronHelper::ShowInterstitialDoNotWait(AdCallback onSuccess, const std::string& placementName,
                                            const std::string& itemId)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + "instance NULL", onSuccess))
     {
-        Platform::Log::Error(TAG + "instance NULL");
-        if (onSuccess)
-        {
-            onSuccess(AdEvent::Fail);
-        }
         return;
     }
     IronHelper& helper = *instance;

@@ -1,21 +1,5 @@
 #include "services/MaxHelper.h"
 
-#include "platform/core/Log.h"
-
-namespace
-{
-
-void FailWithoutInstance(const std::string& tag, const AdCallback& onSuccess)
-{
-    Platform::Log::Error(tag + " instance NULL");
-    if (onSuccess)
-    {
-        onSuccess(AdEvent::Fail);
-    }
-}
-
-} // namespace
-
 void MaxHelper::Init(bool /*isDebug*/)
 {
     TAG = "[MAX] ";
@@ -30,9 +14,8 @@ Platform::Routine MaxHelper::DelayedInterstitialWait(std::function<void()> onAva
 void MaxHelper::ShowInterstitial(AdCallback onSuccess, const std::string& placementName,
                                  const std::string& itemId, float waitAvaibale)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + " instance NULL", onSuccess))
     {
-        FailWithoutInstance(TAG, onSuccess);
         return;
     }
     instance->StartRoutine(instance->DelayedInterstitialWait(
@@ -43,9 +26,8 @@ void MaxHelper::ShowInterstitial(AdCallback onSuccess, const std::string& placem
 void MaxHelper::ShowRewarded(AdCallback onSuccess, const std::string& placementName,
                              const std::string& itemId, float waitAvaibale)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + " instance NULL", onSuccess))
     {
-        FailWithoutInstance(TAG, onSuccess);
         return;
     }
     instance->StartRoutine(instance->WaitToShowRewarded(
@@ -56,9 +38,8 @@ void MaxHelper::ShowRewarded(AdCallback onSuccess, const std::string& placementN
 void MaxHelper::ShowInterstitialDoNotWait(AdCallback onSuccess, const std::string& /*placementName*/,
                                           const std::string& /*itemId*/)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + " instance NULL", onSuccess))
     {
-        FailWithoutInstance(TAG, onSuccess);
         return;
     }
     if (onSuccess)
@@ -70,9 +51,8 @@ void MaxHelper::ShowInterstitialDoNotWait(AdCallback onSuccess, const std::strin
 void MaxHelper::ShowRewardedDoNotWait(AdCallback onSuccess, const std::string& /*placementName*/,
                                       const std::string& /*itemId*/)
 {
-    if (instance == nullptr)
+    if (HelperMissing(instance, TAG + " instance NULL", onSuccess))
     {
-        FailWithoutInstance(TAG, onSuccess);
         return;
     }
     if (onSuccess)
