@@ -3,8 +3,10 @@
 //
 // The SDK is initialised once with an application key and its ad units, and
 // then loads and shows rewarded videos and interstitials for a placement id.
-// Its answers are events, which the SDK may raise on any thread; a handler
-// that touches game state hands the work to the main thread itself. Nothing
+// Its answers are events. The reward grant may be raised on any thread: its
+// handler hands the work to the main thread itself. Every other event is
+// raised on the main thread; a binding whose SDK raises one elsewhere hands
+// it to the main thread (MainThreadDispatcher) before raising it. Nothing
 // here knows about retries, time-outs or what an answer means to the game.
 #include "platform/core/Event.h"
 
