@@ -34,6 +34,7 @@
 #include "data/StageData.h"
 #include "platform/scene/Component.h"
 #include "platform/services/RemoteServices.h"
+#include "services/AnalyticsEvents.h"
 #include "services/FirebaseStatus.h"
 #include "services/SharedValue.h"
 
@@ -44,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // The song events, sent under their member names.
@@ -66,6 +68,8 @@ enum class SongEvent
 };
 
 std::string SongEventName(SongEvent event);
+
+class UserData;
 
 class FirebaseHelper : public Platform::Component
 {
@@ -159,6 +163,45 @@ public:
     static std::vector<SentEvent> sentSongEvents;
     // Every screen view reported, oldest first.
     static std::vector<std::pair<std::string, std::string>> screenViews;
+
+    // ---- The analytics operations (FirebaseHelperAnalytics.cpp). Until the
+    // SDK is bound they keep each event as the SDK would get it, in
+    // sentEvents, for the wrapper to hand over.
+
+    // A parameter as the SDK types it: text, integer or floating point.
+    using SdkValue = std::variant<std::string, std::int64_t, double>;
+    using SdkParameters = std::vector<std::pair<std::string, SdkValue>>;
+    struct SdkEvent
+    {
+        std::string name;
+        SdkParameters parameters;
+    };
+
+    // The general event. Nothing while the debug switch is on; an empty name
+    // logs the error "eventName IsNullOrEmpty". The name is cut to 32
+    // characters and lower-cased; the parameters are typed by ToSdk.
+    static void LogEvent(const std::string& eventName, const AnalyticsData& data);
+    // The SDK's typing of the game's values: a float as floating point, an
+    // integer as a long, a text holding "_" unchanged, any other text with
+    // "_" before each inner capital and lower-cased, a bool as "". Keys are
+    // lower-cased.
+    static SdkParameters ToSdk(const AnalyticsData& data);
+    // The ad funnel event for song (the current stage when none; nothing
+    // without one), also in debug mode: song_id, song_name, screen, level
+    // and type (the placement).
+    static void LogAds(AdZorEvent event, const std::string& placementName,
+                       std::shared_ptr<const StageData> song = nullptr);
+    // The SDK's predefined events.
+    static void LogLevelUp(std::int64_t level);
+    static void LogEarnVirtualCurrency(std::int64_t value, const std::string& name);
+    static void LogSpendVirtualCurrency(std::int64_t value, const std::string& name);
+    // The user properties "Stage", "Character" and "Balloon": the favourite
+    // of each catalogue that exists. Nothing without a user.
+    static void SetUserData(const UserData* user);
+    // The SDK's dependencies are available (the open event waits for it).
+    static bool IsAvailable();
+
+    static std::vector<SdkEvent> sentEvents;
 
 protected:
     void OnCreate() override;

@@ -6,6 +6,7 @@
 #include "platform/net/Network.h"
 #include "platform/scene/Engine.h"
 #include "tests/support/BusyMachine.h"
+#include "tests/support/FakeAdsAndGames.h"
 #include "tests/support/FileExtendFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -510,6 +511,7 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
     for (const auto& c : cases)
     {
         LogCapture capture;
+        TestSupport::FakeAdsAndGames services;
         bool called = false;
         bool analyticsBeforeResult = false;
         std::optional<StageList> record;
@@ -518,7 +520,7 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
             [&](std::optional<StageList> given, FileStatus givenStatus)
             {
                 called = true;
-                analyticsBeforeResult = capture.Contains(LogLevel::Info, "[AnalyticsManager] DODownloadJson");
+                analyticsBeforeResult = services.analytics->Count("d_o_download_json") == 1;
                 record = std::move(given);
                 status = givenStatus;
             },
@@ -531,7 +533,10 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
         {
             EXPECT_TRUE(capture.Contains(LogLevel::Error, "[FileHelper] DODownloadJson: ")) << c.path;
             // The address as analytics sees it: its last three parts.
-            EXPECT_TRUE(capture.Contains(LogLevel::Info, std::string("url: /127.0.0.1:"))) << c.path;
+            const auto sent = services.analytics->Events();
+            ASSERT_EQ(sent.size(), 1u) << c.path;
+            EXPECT_EQ(std::get<std::string>(sent[0].parameters.at("url")).rfind("/127.0.0.1:", 0), 0u)
+                << c.path;
         }
     }
 
