@@ -4,7 +4,8 @@
 // sound) when the machine has a display and the headless run is not asked
 // for, else the headless backend. A window that cannot open falls back to
 // headless, and a sound output that cannot open to silence, each with a
-// warning.
+// warning. Either way the outside services are bound to their desktop
+// forms (platform/services/DesktopServices.h).
 #include "platform/scene/Backend.h"
 
 #include <cstdint>

@@ -319,8 +319,7 @@ int Play(const PlayOptions& options, const std::string& stageId, const BackendOp
     std::printf("Accuracy:  %d%% (%s)\n", result.accuracy, result.rank.c_str());
     std::printf("Perfects:  %d\n", result.perfects);
     std::printf("Best combo: %d\n", result.bestCombo);
-    std::printf("Time:      %.1f s (%lld frames)\n", static_cast<double>(result.frames) / 60.0,
-                static_cast<long long>(result.frames));
+    std::printf("Time:      %.1f s (%lld frames)\n", result.seconds, static_cast<long long>(result.frames));
     std::fflush(stdout);
     return quit(0);
 }

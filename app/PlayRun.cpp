@@ -19,8 +19,8 @@
 #include "ui/PopupMes.h"
 #include "ui/UIToast.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 // --- The player ---------------------------------------------------------------
 
@@ -138,6 +138,7 @@ PlayRun::PlayRun(PlayOptions options, std::unique_ptr<Platform::Backend> window)
 PlayRun::~PlayRun()
 {
     FeedbackManager::onFeedbackListener.Remove(perfectSubscription);
+    GameStateManager::OnStateChanged.Remove(stateSubscription);
     GameStatistics::clock = &std::chrono::system_clock::now;
     OnlineDataSample::notes.clear();
 }
@@ -170,7 +171,7 @@ void PlayRun::Start()
         world.CreateObject("OnlineDataSample").AddComponent<OnlineDataSample>();
         // Notes of a stage with audio only come from the analysis.
         Platform::GameObject& creator = world.CreateObject("MidiCreator");
-        analyzer = creator.AddComponent<BeatLoom::RhythmAnalyzer>();
+        creator.AddComponent<BeatLoom::RhythmAnalyzer>();
         creator.AddComponent<BeatLoom::OnsetDetector>();
         creator.AddComponent<BeatLoom::BeatTracker>();
         creator.AddComponent<BeatLoom::Chromagram>();
@@ -188,6 +189,23 @@ void PlayRun::Start()
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::duration<double>(Platform::Time::timeSinceStart())));
     };
+    // The run starts at the first Play and ends at Complete or GameOver.
+    stateSubscription = GameStateManager::OnStateChanged.Add(
+        [this](GameState current, GameState)
+        {
+            const double now = Platform::Time::unscaledTimeSinceStart();
+            const std::int64_t frame = Platform::Time::frameCount();
+            if (current == GameState::Play && startFrame < 0)
+            {
+                startTime = now;
+                startFrame = frame;
+            }
+            else if ((current == GameState::Complete || current == GameState::GameOver) && startFrame >= 0)
+            {
+                endTime = now;
+                endFrame = frame;
+            }
+        });
     perfectSubscription = FeedbackManager::onFeedbackListener.Add(
         [this](FeedbackState fs)
         {
@@ -228,7 +246,14 @@ void PlayRun::Quit()
 
 float PlayRun::SongProgress() const
 {
-    return made.core->ProgressAt(made.core->elapsed);
+    // The song ends with the last piece passed: the game clock stops short
+    // of the clip's length there, and the music fades out.
+    const GameState state = GameStateManager::CurrentState();
+    if (state == GameState::WaitComplete || state == GameState::Complete)
+    {
+        return 1.0f;
+    }
+    return std::clamp(made.core->ProgressAt(made.core->elapsed), 0.0f, 1.0f);
 }
 
 void PlayRun::Step()
@@ -238,17 +263,6 @@ void PlayRun::Step()
         autoPlayer->Plan();
     }
     running->Step();
-    // While an analysis runs, each frame hands its worker one block: wait
-    // for the worker to take it, so simulated time does not outrun it.
-    if (analyzer != nullptr && analyzer->rhythmData)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!analyzer->isDone() && !analyzer->waitingForData() &&
-               std::chrono::steady_clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        }
-    }
     if (onFrame)
     {
         onFrame();
@@ -274,6 +288,12 @@ PlayResult PlayRun::Result() const
     result.bestCombo = GameStatistics::Combo;
     result.completed = GameStateManager::CurrentState() == GameState::Complete;
     result.lost = GameStateManager::CurrentState() == GameState::GameOver;
-    result.frames = Platform::Time::frameCount();
+    // A run given up before its end ends now; one that never started lasted nothing.
+    if (startFrame >= 0)
+    {
+        const bool ended = endFrame >= 0;
+        result.seconds = (ended ? endTime : Platform::Time::unscaledTimeSinceStart()) - startTime;
+        result.frames = (ended ? endFrame : Platform::Time::frameCount()) - startFrame;
+    }
     return result;
 }

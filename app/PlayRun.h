@@ -1,7 +1,14 @@
 #pragma once
 // A headless run of one song: the gameplay scene with the screens' flow on
 // top, a player that steers through the touch input, frame by frame at
-// 1/60 s as fast as the machine allows.
+// 1/60 s as fast as the machine allows. Its loads and decodes are
+// background tasks that the headless backend completes as the next frame
+// begins, so one seed gives the same frames on any machine, busy or not.
+//
+// The run itself lasts from its start (the first Play: after the loading
+// and, in a window, after the first press) to its end (Complete or
+// GameOver, or where it was given up); Result gives its time and frames,
+// simulated headless and played in a window.
 //
 //   PlayRun run(options);
 //   run.Start();                 // builds the scene and loads it
@@ -32,11 +39,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace BeatLoom
-{
-class RhythmAnalyzer;
-}
 
 enum class PlayerKind
 {
@@ -79,6 +81,8 @@ struct PlayResult
     int bestCombo = 0;
     bool completed = false;
     bool lost = false;
+    // The run's time in seconds and its frames, from its start to its end.
+    double seconds = 0.0;
     std::int64_t frames = 0;
 };
 
@@ -111,7 +115,8 @@ public:
     bool StartStage(const std::string& id);
     // The application quits: every component hears it (the data is saved).
     void Quit();
-    // The song's progress 0..1 by the game clock.
+    // The song's progress 0..1 by the game clock; 1 from the last piece
+    // passed (WaitComplete) on, where the song ends.
     float SongProgress() const;
     // One frame: the player plans its input, then the engine steps.
     void Step();
@@ -138,8 +143,13 @@ private:
     GameUIManager* flow = nullptr;
     UIScore* score = nullptr;
     std::unique_ptr<AutoPlayer> autoPlayer;
-    BeatLoom::RhythmAnalyzer* analyzer = nullptr;
     int bestPerfects = 0;
     bool started = false;
     Platform::EventId perfectSubscription = 0;
+    Platform::EventId stateSubscription = 0;
+    // Unscaled time and frame count at the run's start and end (-1: not yet).
+    double startTime = -1.0;
+    double endTime = -1.0;
+    std::int64_t startFrame = -1;
+    std::int64_t endFrame = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "data/DateTimeConverter.h"
 #include "platform/audio/AudioDecoder.h"
+#include "platform/core/BackgroundTasks.h"
 #include "platform/core/Log.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/io/DataFolder.h"
@@ -13,14 +14,12 @@
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <coroutine>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -210,23 +209,19 @@ std::string ClipName(const std::string& fileName)
     return std::filesystem::path(fileName).stem().string();
 }
 
-// Songs and pictures take a while to decode, so decoding runs off the main
-// thread while frames go on. Abandoning the routine waits for the decoder to
-// finish.
+// Songs and pictures take a while to decode, so decoding is a background
+// task while frames go on; the backend decides where it runs (on a thread,
+// or headless as the next frame begins). Abandoning the routine waits for
+// the decoder to finish.
 template <typename Work> auto OffMainThread(Work work)
 {
-    return std::async(std::launch::async, std::move(work));
+    return Platform::BackgroundTasks::Start(std::move(work));
 }
 
-std::future<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string name, AudioFormat format)
+Platform::BackgroundTask<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string name, AudioFormat format)
 {
     return OffMainThread([bytes = std::move(bytes), name = std::move(name), format]
                          { return AudioDecoder::Decode(bytes, name, format); });
-}
-
-template <typename T> bool IsReady(const std::future<T>& decoding)
-{
-    return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 Steps DownloadSteps(Result<std::string> result, std::string url, std::string fileName, int timeOut)
@@ -330,11 +325,11 @@ Steps LoadFileSteps(Result<T> result, std::string fileName, bool deleteIfError, 
     {
         auto decoding = DecodeAsync(request->Body(), ClipName(fileName), AudioFormat::Mp3);
         request.reset();
-        while (!IsReady(decoding))
+        while (!decoding.IsDone())
         {
             co_yield WaitFrame{};
         }
-        AudioDecodeResult decoded = decoding.get();
+        AudioDecodeResult decoded = decoding.Get();
         if (decoded.clip && decoded.clip->length > 0.0f)
         {
             Report(result, decoded.clip, FileStatus::Success);
@@ -437,11 +432,11 @@ Steps LoadClipSteps(Result<AudioClipPtr> result, std::string url, std::string fi
         {
             auto decoding = DecodeAsync(request->Body(), ClipName(fileName), AudioFormat::Unknown);
             request.reset();
-            while (!IsReady(decoding))
+            while (!decoding.IsDone())
             {
                 co_yield WaitFrame{};
             }
-            AudioDecodeResult decoded = decoding.get();
+            AudioDecodeResult decoded = decoding.Get();
             if (!decoded.clip)
             {
                 Log::Error("[FileHelper] DOLoadAudioClip -> clip null:" + source.shown);
@@ -549,11 +544,11 @@ template <typename T> Steps LoadResSteps(Result<T> result, std::string fileName)
             co_return;
         }
         auto decoding = DecodeAsync(std::move(*bytes), path->stem().string(), AudioFormat::Unknown);
-        while (!IsReady(decoding))
+        while (!decoding.IsDone())
         {
             co_yield WaitFrame{};
         }
-        AudioDecodeResult decoded = decoding.get();
+        AudioDecodeResult decoded = decoding.Get();
         if (!decoded.clip)
         {
             Log::Error("[FileHelper] DOLoadRes: " + path->string() +
@@ -638,11 +633,11 @@ Steps LoadTextureSteps(Result<TexturePtr> result, std::string url)
     auto decoding = OffMainThread([bytes = request->Body(), name = TextureName(url)]
                                   { return ImageDecoder::Decode(bytes, name); });
     request.reset();
-    while (!IsReady(decoding))
+    while (!decoding.IsDone())
     {
         co_yield WaitFrame{};
     }
-    ImageDecodeResult decoded = decoding.get();
+    ImageDecodeResult decoded = decoding.Get();
     // A body that is not a whole picture is a failed load, not a texture.
     if (!decoded.Ok())
     {

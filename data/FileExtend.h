@@ -5,7 +5,10 @@
 // downloads files into a cache in the persistent data folder and reads them
 // back from there, writes and reads binary records (the save file is one),
 // and answers simple questions about the network. Everything runs on the main
-// thread and nothing is retried.
+// thread but transfers and decoding, which are background tasks
+// (platform/core/BackgroundTasks.h) that the loaders poll once per frame:
+// under the headless engine a task started in one frame is done in the next.
+// Nothing is retried.
 //
 // Asynchronous operations are routines: the caller starts one on a component
 // of its own (host.StartRoutine(FileExtend::DODownload(...))) and it ends by

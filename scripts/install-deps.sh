@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libsdl2-dev librsvg2-bin xvfb xauth xdotool
   libcpp-httplib-dev
+  zenity
 )
 
 missing=()

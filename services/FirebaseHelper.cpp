@@ -2,8 +2,6 @@
 
 #include "data/DataManager.h"
 #include "data/StageData.h"
-#include "platform/core/Log.h"
-
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
 

@@ -1,8 +1,31 @@
 // A play frame on the densest demo song (the goal: under 50 microseconds, a
-// third of a percent of the 16.7 ms frame), a whole headless run of it
-// (simulated seconds per CPU second), and one drawn frame of its gameplay
-// scene in mid-run at 540 x 960 with SDL's software renderer (the goal: at
-// least 240 frames a second).
+// third of a percent of the 16.7 ms frame), a whole headless run of it from
+// LoadGame to its end (simulated seconds per CPU second: the loading, whose
+// file loads and decoding run on the main thread as frames begin, and the
+// song played), and one drawn frame of its gameplay scene in mid-run at
+// 540 x 960 with SDL's software renderer (the goal: at least 240 frames a
+// second).
+//
+// PlayFrame times the frames that begin in the Play state, one Engine::Step
+// each; the loading before Play and the frames after it are not timed (a new
+// run is loaded up to its Play when one leaves it). Its counters: p90_us and
+// max_us over the frames that stay in Play, and play_end_us, the frame in
+// which Play ends (the end-of-song handlers, which stop the music; today the
+// headless audio device mixes all its pending audio there).
+//
+// Where a Play frame goes (perf record --call-graph dwarf on PlayFrame,
+// shares of Engine::Step, 24 us a frame):
+//   57 %  physics step: 24 % finding each collider's body by dynamic_cast
+//         (strcmp inside the casts), 9 % trigger handlers, the rest the
+//         pair test over every registered collider
+//   32 %  the game's OnFrame and OnLateFrame (the player's late update with
+//         its transform maths 14 %, the managers' updates 8 %, the frame
+//         that ends Play 8 %); the passes themselves 2 %: they run over the
+//         lists of active, enabled components that override the hook
+//   13 %  the headless audio device mixing the frame's audio
+//    5 %  tweens;  3 %  routines
+// Before the hook lists, rebuilding the list of components to call, twice a
+// frame and over inactive and pooled objects too, was 27 % of the frame.
 #include "app/PlayRun.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -14,10 +37,13 @@
 #include "platform/ui/Screen.h"
 #include "tests/support/SoftwareCanvas.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,30 +109,52 @@ void BM_PlayFrame(benchmark::State& state)
         state.SkipWithError("the demo song did not start");
         return;
     }
+    // Frames that stay in Play, and the longest frame that ends it.
+    std::vector<double> frames;
+    double playEnd = 0.0;
     for (auto _ : state)
     {
-        if (run->Finished())
+        // Only frames that begin in Play are timed; at the song's end a new
+        // run is loaded up to its Play, untimed.
+        if (GameStateManager::CurrentState() != GameState::Play)
         {
-            state.PauseTiming();
             run.reset();
             run = StartedRun();
-            const bool playing = UntilPlay(*run);
-            state.ResumeTiming();
-            if (!playing)
+            if (!UntilPlay(*run))
             {
                 state.SkipWithError("the demo song did not start");
                 return;
             }
         }
+        const auto begin = std::chrono::steady_clock::now();
         run->Step();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(took.count());
+        if (GameStateManager::CurrentState() == GameState::Play)
+        {
+            frames.push_back(took.count() * 1e6);
+        }
+        else
+        {
+            playEnd = std::max(playEnd, took.count() * 1e6);
+        }
     }
+    if (!frames.empty())
+    {
+        std::sort(frames.begin(), frames.end());
+        state.counters["p90_us"] = frames[frames.size() * 9 / 10];
+        state.counters["max_us"] = frames.back();
+    }
+    state.counters["play_end_us"] = playEnd;
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WholeRun(benchmark::State& state)
 {
     Setting setting;
     double simulated = 0.0;
+    PlayResult last;
+    std::int64_t loadingFrames = 0;
     for (auto _ : state)
     {
         std::unique_ptr<PlayRun> run = StartedRun();
@@ -114,10 +162,22 @@ void BM_WholeRun(benchmark::State& state)
         {
             run->Step();
         }
+        last = run->Result();
+        if (!last.completed)
+        {
+            state.SkipWithError("the demo song did not complete");
+            return;
+        }
         simulated += Platform::Time::timeSinceStart();
+        loadingFrames = Platform::Time::frameCount() - last.frames;
     }
-    // Simulated seconds per second of CPU time.
-    state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    // Simulated seconds of the whole job, loading and song, per second of
+    // CPU time; the same frames on every machine.
+    state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    // What one job is: the song's run (as the play command's Time line) and
+    // the frames before it.
+    state.counters["run_s"] = last.seconds;
+    state.counters["loading_frames"] = static_cast<double>(loadingFrames);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 

@@ -12,9 +12,14 @@
 // BM_PhysicsStepPooled/N: the same step with 30 pieces live and N more
 // deactivated in a pool, as the object pool keeps them. Goal: as fast as with
 // none pooled.
+//
+// BM_FrameWithPooledObjects and BM_FrameWithInactiveRoots: an engine frame
+// beside many pooled or inactive objects. Goal: the same cost at every size,
+// as the frame passes run over what is alive.
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameLevelManager.h"
 #include "gameplay/GameplayScene.h"
+#include "gameplay/ObjectPool.h"
 #include "gameplay/RoadManager.h"
 #include "music/OnlineDataSample.h"
 #include "platform/core/Log.h"
@@ -125,5 +130,97 @@ void BM_PhysicsStepPooled(benchmark::State& state)
     StepAlongTheRoad(state, 30, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_PhysicsStepPooled)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// A behaviour with both frame hooks, as a road piece or a list card has.
+class Ticker : public Platform::Component
+{
+public:
+    int ticks = 0;
+
+protected:
+    void OnFrame() override { ++ticks; }
+    void OnLateFrame() override { benchmark::DoNotOptimize(ticks); }
+};
+
+// A component that only holds data, as most of a piece's parts do.
+class Holder : public Platform::Component
+{
+public:
+    float value = 0.0f;
+};
+
+// One frame of 100 live copies of a piece (a ticker and a holder each, and a
+// box collider when range(1) is 1) while the pool holds range(0) idle,
+// inactive copies that were in use before. The goal: the same cost at 0,
+// 1,000 and 10,000 pooled copies; a frame costs what is alive, not what
+// exists. Without colliders this is the engine's hook passes alone; with them
+// the physics step's share too.
+void BM_FrameWithPooledObjects(benchmark::State& state)
+{
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto& scene = engine.scene();
+    scene.CreateObject("ObjectPool").AddComponent<ObjectPool>();
+    auto& piece = scene.CreateTemplate("Piece");
+    piece.AddComponent<Ticker>();
+    piece.AddComponent<Holder>();
+    if (state.range(1) == 1)
+    {
+        piece.AddComponent<Platform::BoxCollider2D>();
+    }
+    engine.Load();
+    ObjectPool::CreatePool(&piece, 0);
+    auto& road = scene.CreateObject("Road");
+    // Every copy has been in use once, as on a road that has run for a
+    // while: the idle ones went back to the pool after their frames.
+    const int pooled = static_cast<int>(state.range(0));
+    std::vector<Platform::GameObject*> used;
+    for (int i = 0; i < pooled + 100; ++i)
+    {
+        used.push_back(&ObjectPool::Spawn(piece, &road, {0.0f, static_cast<float>(i) * 2.0f, 0.0f}));
+    }
+    engine.Step();
+    for (int i = 0; i < pooled; ++i)
+    {
+        ObjectPool::Recycle(*used[static_cast<std::size_t>(i)]);
+    }
+    engine.Step();
+    for (auto _ : state)
+    {
+        engine.Step();
+    }
+    state.counters["pooled"] = static_cast<double>(ObjectPool::CountPooled(piece));
+}
+BENCHMARK(BM_FrameWithPooledObjects)
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->ArgNames({"pooled", "colliders"})
+    ->Unit(benchmark::kMicrosecond);
+
+// One frame of 100 live objects beside range(0) inactive root objects that
+// carry a ticker each (screens and popups kept hidden). The goal: the same
+// cost at 100, 1,000 and 10,000 inactive roots.
+void BM_FrameWithInactiveRoots(benchmark::State& state)
+{
+    Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+    auto& scene = engine.scene();
+    for (int i = 0; i < 100; ++i)
+    {
+        auto& live = scene.CreateObject("Live");
+        live.AddComponent<Ticker>();
+        live.AddComponent<Holder>();
+    }
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        auto& hidden = scene.CreateObject("Hidden");
+        hidden.AddComponent<Ticker>();
+        hidden.SetActive(false);
+    }
+    engine.Load();
+    engine.Step();
+    for (auto _ : state)
+    {
+        engine.Step();
+    }
+}
+BENCHMARK(BM_FrameWithInactiveRoots)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -75,6 +75,11 @@ void RhythmAnalyzer::Start()
         analyze.join();
     }
     waitForMainThread = std::make_unique<Platform::AutoResetSignal>();
+    requests = 0;
+    handedOver = 0;
+    // The request for the first block stands from the start, however late
+    // the worker thread gets going; its own first request changes nothing.
+    getData = totalFrames > 0;
     analyze = std::thread([this] { Run(); });
 }
 
@@ -89,6 +94,8 @@ void RhythmAnalyzer::Run()
             if (b == 0)
             {
                 getData = true;
+                requests.fetch_add(1);
+                requests.notify_all();
                 TellRequest();
                 waitForMainThread->Wait();
                 // An abort wakes the worker without a block; stale samples are not analysed.
@@ -117,6 +124,8 @@ void RhythmAnalyzer::Run()
     }
     getData = false;
     doneValue = true;
+    requests.fetch_add(1);
+    requests.notify_all();
     TellRequest();
 }
 
@@ -152,7 +161,8 @@ void RhythmAnalyzer::ProcessFrame(int frameIndex, std::span<const float> samples
 
 void RhythmAnalyzer::OnFrame()
 {
-    if (getData.load())
+    // A request stands from the worker's ask until its hand-over runs.
+    if (getData.load() && handOver.IsDone())
     {
         const auto& clip = audioClip;
         if (!clip || !clip->IsLoaded())
@@ -161,9 +171,19 @@ void RhythmAnalyzer::OnFrame()
         }
         else
         {
-            getData = false;
             clip->GetData(buffer, lastFrameValue.load() * hopSize);
-            waitForMainThread->Set();
+            // The worker's next request, or its end, follows this block.
+            const int until = ++handedOver + 1;
+            handOver = Platform::BackgroundTasks::Start(
+                [this, until]
+                {
+                    getData = false;
+                    waitForMainThread->Set();
+                    for (int seen = requests.load(); seen < until; seen = requests.load())
+                    {
+                        requests.wait(seen);
+                    }
+                });
         }
     }
     if (!initializedValue && lastFrameValue.load() > initialLength)
@@ -183,8 +203,10 @@ void RhythmAnalyzer::Abort()
     // and with the next analysis, which may be of the same clip.
     if (analyze.joinable())
     {
-        getData = false;
         abort = true;
+        // A hand-over still to come runs now: the worker wakes, sees the abort and ends.
+        handOver.Wait();
+        getData = false;
         waitForMainThread->Set();
         analyze.join();
     }

@@ -10,19 +10,23 @@
 // Threads. Clip samples can only be read on the main thread, so the two meet
 // in a handshake: every bufferCount frames the worker sets its data request
 // and sleeps on an auto-reset signal; OnFrame (main thread) reads the next
-// block into the buffer and sets the signal. While the request stands the
-// worker sleeps, so the buffer and lastFrame are never touched by both.
-// progress, isDone, the request and the abort flag are atomic values. The
+// block into the buffer and hands it over in a background task
+// (platform/core/BackgroundTasks.h) that sets the signal and ends once the
+// worker has analysed the block and asks again, or has ended. While the
+// request stands the worker sleeps, so the buffer and lastFrame are never
+// touched by both. On the desktop the hand-over runs at once on a thread of
+// its own; headless it runs as the next frame begins, so a headless frame
+// never sees the worker mid-block and an analysis takes the same frames on
+// any machine. progress, isDone, the request and the abort flag are atomic values. The
 // analyses receive every frame on the worker and queue their features; the
 // tracks fill on the main thread (see Analysis.h).
 //
 // Lifetime. Analyze aborts a running analysis before it starts the next;
-// Abort wakes a sleeping worker and joins it, so after it returns no worker
-// touches the analyzer. Destroying the component aborts and joins as well.
-// The analyzer keeps the clip while it runs. A clip whose samples were
-// released when a block is due aborts the analysis with the features found so far. An exception on the
-// worker is logged, marks the analysis failed and ends it; it never ends the
-// process. isDone is set in every case.
+// Abort ends a hand-over still to come, wakes a sleeping worker and joins
+// it, so after it returns no worker or hand-over touches the analyzer. Destroying the component aborts and
+// joins as well. The analyzer keeps the clip while it runs. A clip whose samples were released when a block
+// is due aborts the analysis with the features found so far. An exception on the worker is logged, marks the
+// analysis failed and ends it; it never ends the process. isDone is set in every case.
 //
 // The worker allocates nothing per frame: every buffer is made when the
 // analysis starts, and only the analyses' feature records allocate.
@@ -30,6 +34,7 @@
 #include "music/beatloom/RhythmData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AutoResetSignal.h"
+#include "platform/core/BackgroundTasks.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 
@@ -73,7 +78,7 @@ public:
     // True when the last analysis ended on an exception.
     bool failed() const { return failedValue.load(); }
     bool initialized() const { return initializedValue; }
-    // True while the worker waits for the next block.
+    // True while the worker waits for the next block, until its hand-over runs.
     bool waitingForData() const { return getData.load(); }
     // Sleeps until the worker waits for its next block or has ended (at
     // once when no worker runs), at most timeout; false when the time ran
@@ -115,6 +120,13 @@ private:
 
     std::thread analyze;
     std::unique_ptr<Platform::AutoResetSignal> waitForMainThread;
+    // The block handed over last; done once the worker has taken and analysed it.
+    Platform::BackgroundTask<void> handOver;
+    // Counts the worker's data requests and its end, for the hand-overs to
+    // wait on; the worker counts a request once it has set getData.
+    std::atomic<int> requests{0};
+    // Hand-overs started in this analysis (main thread).
+    int handedOver = 0;
     std::atomic<bool> getData{false};
     // Told when getData is set or the worker ends (WaitForRequest).
     std::mutex requestLock;

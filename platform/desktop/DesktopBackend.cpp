@@ -328,6 +328,14 @@ void DesktopBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& 
         }
         break;
     }
+    case SDL_DROPFILE:
+        // SDL hands over the path's ownership.
+        if (event.drop.file != nullptr)
+        {
+            Input::DropFile(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        break;
     default:
         break;
     }

@@ -37,9 +37,11 @@ void HeadlessBackend::Start()
 
 float HeadlessBackend::BeginFrame(int targetFrameRate, int vSyncCount)
 {
-    // No pacing: a headless frame always lasts one sixtieth of a second.
+    // No pacing: a headless frame always lasts one sixtieth of a second, and
+    // the background work started before it is done when it begins.
     (void)targetFrameRate;
     (void)vSyncCount;
+    frameTasks.RunAll();
     return kFrameTime;
 }
 
@@ -50,6 +52,15 @@ void HeadlessBackend::PollInput(std::int64_t frame, std::vector<InputEvent>& eve
     {
         events.insert(events.end(), found->second.begin(), found->second.end());
     }
+}
+
+TaskRunner& HeadlessBackend::Tasks()
+{
+    if (taskMode == HeadlessTasks::OnThreads)
+    {
+        return BackgroundTasks::Threads();
+    }
+    return frameTasks;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/net/HttpRequest.h"
 
+#include "platform/core/BackgroundTasks.h"
 #include "platform/net/Url.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <curl/curl.h>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace Platform
 {
@@ -45,7 +45,8 @@ struct HttpRequest::State
 
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
-    std::thread worker;
+    // The transfer, a background task that runs Run.
+    BackgroundTask<void> transfer;
 
     std::atomic<bool> done{false};
     std::atomic<bool> abortRequested{false};
@@ -292,24 +293,16 @@ std::unique_ptr<HttpRequest> HttpRequest::Start(std::string url, std::filesystem
         s.Complete("Cannot start the request");
         return request;
     }
-    try
-    {
-        s.worker = std::thread([&s] { s.Run(); });
-    }
-    catch (const std::system_error& error)
-    {
-        s.Complete(std::string("Cannot start the request: ") + error.what());
-    }
+    s.transfer = BackgroundTasks::Start([&s] { s.Run(); });
     return request;
 }
 
 HttpRequest::~HttpRequest()
 {
+    // A transfer that has not started yet runs here, sees the abort and
+    // deletes its temporary file.
     Abort();
-    if (state->worker.joinable())
-    {
-        state->worker.join();
-    }
+    state->transfer.Wait();
 }
 
 bool HttpRequest::IsDone() const

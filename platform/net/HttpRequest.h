@@ -1,9 +1,11 @@
 #pragma once
 // HTTP GET requests on libcurl that game routines poll once per frame.
 //
-// A request starts when it is made and runs on its own worker thread; the
-// main thread reads IsDone, Progress, Status and Error whenever it likes and
-// the body once IsDone is true. Only http, https and file addresses are
+// A request starts when it is made and runs as a background task
+// (platform/core/BackgroundTasks.h): on a thread of its own, or under the
+// headless engine in full as the next frame begins. The main thread reads
+// IsDone, Progress, Status and Error whenever it likes and the body once
+// IsDone is true. Only http, https and file addresses are
 // accepted (redirects only to http and https); TLS verification stays on.
 // Every request carries the client's time-outs (HttpSettings): a connection
 // that is not made in time, or a transfer slower than the low-speed limit
@@ -17,7 +19,8 @@
 // partial body.
 //
 // Destroying a request that is still running aborts it and waits for its
-// worker to let go, which is prompt.
+// transfer to let go, which is prompt; one whose transfer has not started
+// ends as aborted there and then.
 #include "platform/io/FileSystem.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "platform/net/Url.h"
 
+#include <cctype>
 #include <curl/curl.h>
 
 namespace Platform
@@ -85,6 +86,36 @@ std::string EscapeUrl(std::string_view url)
         }
     }
     return escaped;
+}
+
+bool UnescapeQueryText(std::string_view text, std::string& out)
+{
+    std::string plus(text);
+    for (std::size_t i = 0; i < plus.size(); ++i)
+    {
+        if (plus[i] == '+')
+        {
+            plus[i] = ' ';
+        }
+        else if (plus[i] == '%')
+        {
+            // The library passes malformed escapes through; refuse them here.
+            if (i + 2 >= plus.size() || !std::isxdigit(static_cast<unsigned char>(plus[i + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(plus[i + 2])))
+            {
+                return false;
+            }
+        }
+    }
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, plus.data(), static_cast<int>(plus.size()), &length);
+    if (decoded == nullptr)
+    {
+        return false;
+    }
+    out.assign(decoded, static_cast<std::size_t>(length));
+    curl_free(decoded);
+    return true;
 }
 
 } // namespace Platform

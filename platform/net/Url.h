@@ -21,4 +21,9 @@ std::string FileUrl(std::string_view absolutePath);
 // file name). Existing %XX escapes and all other characters stay as they are.
 std::string EscapeUrl(std::string_view url);
 
+// Decodes URL query text: "+" is a space and every "%" must start two hex
+// digits, whose byte it stands for. False, with out untouched, when an
+// escape is malformed (a lone "%", "%4", "%G1").
+bool UnescapeQueryText(std::string_view text, std::string& out);
+
 } // namespace Platform

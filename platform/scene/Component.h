@@ -54,6 +54,17 @@
 //   gets OnDestroy and nothing else.
 // - An exception thrown out of a hook is logged as an exception and the
 //   frame goes on with the next call.
+// - What a frame pass costs: OnFrame and OnLateFrame reach only components
+//   that are active and enabled and override them; the engine keeps one list
+//   per hook in scene order, changed as components come and go, so inactive
+//   and pooled objects and components without the hook cost the frame
+//   nothing. Their empty defaults are private: an override cannot call them.
+// - A change during a pass (OnFrame or OnLateFrame): a component turned off,
+//   deactivated or destroyed before its turn is not called; one turned on by
+//   its flag is called in this pass when its place in scene order is still
+//   ahead; one whose object comes alive, is activated or moved under an
+//   active parent during the pass waits for the next pass; a moved object
+//   keeps its place in the pass and takes its new place from the next one.
 //
 // Copying: Scene::Instantiate clones components with their copy
 // constructor, so a component that should be cloneable must be
@@ -126,7 +137,8 @@ protected:
     // Copies the fields of subclasses and the enabled flag; the rest of the
     // engine state starts fresh.
     Component(const Component& other)
-        : std::enable_shared_from_this<Component>(), enabledSelf(other.enabledSelf)
+        : std::enable_shared_from_this<Component>(), enabledSelf(other.enabledSelf),
+          defaultHooks(other.defaultHooks)
     {
     }
 
@@ -134,8 +146,6 @@ protected:
     virtual void OnStart() {}
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
     virtual void OnDestroy() {}
@@ -146,6 +156,13 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // The frame hooks' defaults note that the component leaves the hook to
+    // them, and the engine takes it off that hook's list.
+    virtual void OnFrame() { defaultHooks |= FrameHookBit; }
+    virtual void OnLateFrame() { defaultHooks |= LateFrameHookBit; }
+    static constexpr std::uint8_t FrameHookBit = 1;
+    static constexpr std::uint8_t LateFrameHookBit = 2;
+
     GameObject* owner = nullptr;
     bool enabledSelf = true;
     bool created = false;
@@ -155,6 +172,14 @@ private:
     bool destroyQueued = false;
     // When it got OnCreate, counted per scene.
     std::uint64_t createOrder = 0;
+    // The frame-hook lists it is on, and the hooks it leaves to the defaults
+    // (found on the first call; a copy keeps them, being of the same type).
+    std::uint8_t listedHooks = 0;
+    std::uint8_t defaultHooks = 0;
+    // Frame passes, counted per scene: the one it came alive or was
+    // activated in (it waits for the next), and the last one that called it.
+    std::uint64_t joinedPass = 0;
+    std::uint64_t calledPass = 0;
 };
 
 } // namespace Platform

@@ -29,6 +29,7 @@ Engine::Engine(std::unique_ptr<Backend> backend)
     Time::Reset();
     Input::Reset();
     TweenManager::SetCurrent(tweenManager.get());
+    BackgroundTasks::SetRunner(&machine->Tasks());
     machine->Start();
 }
 
@@ -49,6 +50,9 @@ Engine::~Engine()
         MainThreadDispatcher::Clear();
         Input::Reset();
         Time::Reset();
+        // Tasks still held elsewhere run when waited for, or when the
+        // backend's runner goes with the backend.
+        BackgroundTasks::SetRunner(nullptr);
     }
 }
 

@@ -7,8 +7,9 @@
 //   engine.Load();        // scene-load hooks
 //   engine.RunFrames(10); // or Step() once per frame
 //
-// One engine runs at a time: Time, Input, Tweens and the dispatcher act on
-// the running engine (Engine::current()); a new engine takes over from one
+// One engine runs at a time: Time, Input, Tweens, the dispatcher and the
+// background tasks act on the running engine (Engine::current()); background
+// tasks start on its backend's runner (Backend.h). A new engine takes over from one
 // still alive, with an error log. Destroying the engine takes the whole
 // scene apart, with OnDisabled and OnDestroy for every live component, then
 // drops its tweens and routines; the running engine also drops the queued
@@ -45,7 +46,8 @@ public:
     void Load();
 
     // Runs one frame. Its phases, in this fixed order:
-    //  1. Time advances (Time.h).
+    //  1. Time advances (Time.h): the backend paces the frame, and a
+    //     headless backend first runs the background tasks started before.
     //  2. Pending OnStarts: components that came alive since the last
     //     frame, in the order they got OnCreate; one made by an OnStart gets
     //     its OnStart in this same phase.

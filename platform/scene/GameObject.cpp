@@ -9,7 +9,7 @@ namespace Platform
 {
 
 GameObject::GameObject(Scene& scene, std::string name, bool isTemplate)
-    : owner(&scene), objectName(std::move(name)), templateObject(isTemplate)
+    : owner(&scene), objectName(std::move(name)), templateObject(isTemplate), childrenStamp(scene.NewStamp())
 {
 }
 
@@ -61,6 +61,22 @@ std::vector<std::shared_ptr<GameObject>>& GameObject::siblings()
     return templateObject ? owner->templates : owner->roots;
 }
 
+std::uint64_t& GameObject::siblingsStamp()
+{
+    if (parentObject != nullptr)
+    {
+        return parentObject->childrenStamp;
+    }
+    return templateObject ? owner->templatesStamp : owner->rootsStamp;
+}
+
+void GameObject::NoteAppended()
+{
+    // The others keep their places, so their slots stay true.
+    slot = siblings().size() - 1;
+    slotStamp = siblingsStamp();
+}
+
 void GameObject::SetParent(GameObject* newParent, bool keepWorld)
 {
     if (newParent == parentObject)
@@ -90,8 +106,10 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld)
         std::find_if(from.begin(), from.end(), [this](const auto& item) { return item.get() == this; });
     std::shared_ptr<GameObject> self = *found;
     from.erase(found);
+    siblingsStamp() = owner->NewStamp();
     parentObject = newParent;
     siblings().push_back(self);
+    NoteAppended();
 
     if (keepWorld)
     {
@@ -99,6 +117,12 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld)
         place.SetRotation(worldRotation);
     }
     place.MarkChanged();
+    // Listed components take their new places before any hook runs, even
+    // those that are about to leave the lists.
+    if (wasActive)
+    {
+        owner->TreeMoved(*this);
+    }
     owner->ActivityChanged(*this, wasActive);
 }
 
@@ -136,9 +160,18 @@ void GameObject::SetSiblingIndex(int index)
         return;
     }
     const int target = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (target == current)
+    {
+        return;
+    }
     std::shared_ptr<GameObject> self = list[static_cast<std::size_t>(current)];
     list.erase(list.begin() + current);
     list.insert(list.begin() + target, self);
+    siblingsStamp() = owner->NewStamp();
+    if (activeInHierarchy())
+    {
+        owner->TreeMoved(*this);
+    }
 }
 
 void GameObject::SetAsLastSibling()

@@ -18,6 +18,7 @@
 #include "platform/scene/Handle.h"
 #include "platform/scene/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +124,11 @@ private:
 
     Component& Attach(std::shared_ptr<Component> component, Cloner clone);
     std::vector<std::shared_ptr<GameObject>>& siblings();
+    // The stamp of the list siblings() returns: a new one whenever an entry
+    // moves or leaves it.
+    std::uint64_t& siblingsStamp();
+    // Records the slot of this object, just added as the last sibling.
+    void NoteAppended();
 
     Scene* owner = nullptr;
     Transform place{*this};
@@ -135,6 +141,12 @@ private:
     GameObject* parentObject = nullptr;
     std::vector<std::shared_ptr<GameObject>> children;
     std::vector<Entry> components;
+    // Scene order for the hook lists: the position among the siblings as of
+    // the stamp of their list (Scene::SlotOf), and that list's stamp for the
+    // children.
+    std::size_t slot = 0;
+    std::uint64_t slotStamp = 0;
+    std::uint64_t childrenStamp = 0;
 };
 
 template <typename T, typename... Args> T* GameObject::AddComponent(Args&&... args)

@@ -10,11 +10,13 @@ namespace Platform
 {
 
 Event<const InputEvent&> Input::OnPointer;
+Event<const std::string&> Input::OnFileDropped;
 
 namespace
 {
 
 std::vector<InputEvent> frameEvents;
+std::vector<std::string> droppedFiles;
 Vector3 lastPointer = Vector3::Zero();
 
 } // namespace
@@ -64,11 +66,30 @@ void Input::Deliver(std::vector<InputEvent> events)
             Log::Exception(std::string("Input::OnPointer: ") + error.what());
         }
     }
+    const std::vector<std::string> dropped = std::move(droppedFiles);
+    droppedFiles.clear();
+    for (const std::string& path : dropped)
+    {
+        try
+        {
+            OnFileDropped.Raise(path);
+        }
+        catch (const std::exception& error)
+        {
+            Log::Exception(std::string("Input::OnFileDropped: ") + error.what());
+        }
+    }
+}
+
+void Input::DropFile(std::string path)
+{
+    droppedFiles.push_back(std::move(path));
 }
 
 void Input::Reset()
 {
     frameEvents.clear();
+    droppedFiles.clear();
     lastPointer = Vector3::Zero();
 }
 

@@ -66,6 +66,8 @@ std::shared_ptr<GameObject> CloneTree(Scene& scene, const GameObject& original, 
 
 Scene::Scene() : scheduler(std::make_unique<RoutineScheduler>())
 {
+    rootsStamp = NewStamp();
+    templatesStamp = NewStamp();
 }
 
 Scene::~Scene()
@@ -89,6 +91,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent)
     {
         roots.push_back(object);
     }
+    object->NoteAppended();
     return *object;
 }
 
@@ -96,6 +99,7 @@ GameObject& Scene::CreateTemplate(std::string name)
 {
     auto object = std::make_shared<GameObject>(*this, std::move(name), true);
     templates.push_back(object);
+    object->NoteAppended();
     return *object;
 }
 
@@ -118,8 +122,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
             {
                 const Component& original = *entry.component;
                 Log::Error("Scene::Instantiate: a component of type " + std::string(typeid(original).name()) +
-                           " on '" + from.objectName +
-                           "' cannot be copied and is left out");
+                           " on '" + from.objectName + "' cannot be copied and is left out");
                 continue;
             }
             auto component = entry.clone(*entry.component);
@@ -132,6 +135,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
             auto childCopy = CloneTree(*this, *child, isTemplate, copyParts);
             childCopy->parentObject = &copy;
             copy.children.push_back(childCopy);
+            childCopy->NoteAppended();
         }
     };
     auto copy = CloneTree(*this, original, isTemplate, copyParts);
@@ -154,6 +158,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent)
     {
         roots.push_back(copy);
     }
+    copy->NoteAppended();
     if (!isTemplate && isLoaded && copy->activeInHierarchy())
     {
         ActivityChanged(*copy, false);
@@ -186,34 +191,44 @@ void Scene::Destroy(Component& component)
 GameObject* Scene::Find(std::string_view name) const
 {
     GameObject* result = nullptr;
-    VisitObjects(
+    VisitSeen(
         [&](GameObject& object)
         {
-            if (result == nullptr && object.name() == name && object.activeInHierarchy() &&
-                !object.isDestroying())
+            if (object.name() == name)
             {
                 result = &object;
             }
+            return result != nullptr;
         });
     return result;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const
 {
-    const auto all = FindAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    GameObject* result = nullptr;
+    VisitSeen(
+        [&](GameObject& object)
+        {
+            if (object.CompareTag(tag))
+            {
+                result = &object;
+            }
+            return result != nullptr;
+        });
+    return result;
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const
 {
     std::vector<GameObject*> result;
-    VisitObjects(
+    VisitSeen(
         [&](GameObject& object)
         {
-            if (object.CompareTag(tag) && object.activeInHierarchy() && !object.isDestroying())
+            if (object.CompareTag(tag))
             {
                 result.push_back(&object);
             }
+            return false;
         });
     return result;
 }
@@ -246,7 +261,7 @@ void Scene::Load()
     RunPendingStarts();
 }
 
-void Scene::ComponentActivated(Component& component)
+void Scene::ComponentActivated(Component& component, bool byFlag)
 {
     GameObject& object = component.gameObject();
     if (Doomed(component, object))
@@ -268,6 +283,12 @@ void Scene::ComponentActivated(Component& component)
         return;
     }
     component.enabledNow = true;
+    // Brought alive or activated during a pass: it waits for the next one.
+    if (!byFlag && passList != nullptr)
+    {
+        component.joinedPass = passCount;
+    }
+    ListComponent(component);
     Guarded("OnEnabled", component, [&component] { component.OnEnabled(); });
     if (!component.started && !component.startQueued)
     {
@@ -284,6 +305,7 @@ void Scene::ComponentDeactivated(Component& component)
         return;
     }
     component.enabledNow = false;
+    UnlistComponent(component);
     Guarded("OnDisabled", component, [&component] { component.OnDisabled(); });
 }
 
@@ -326,7 +348,7 @@ void Scene::EnabledChanged(Component& component)
     }
     else if (!component.enabledNow && object.activeInHierarchy())
     {
-        ComponentActivated(component);
+        ComponentActivated(component, true);
     }
 }
 
@@ -372,68 +394,323 @@ void Scene::RunPendingStarts()
 
 void Scene::RunFrameHooks()
 {
-    RunHook("OnFrame", true, [](Component& component) { component.OnFrame(); });
+    RunFramePass(FrameHookIndex);
 }
 
 void Scene::RunLateFrameHooks()
 {
-    RunHook("OnLateFrame", true, [](Component& component) { component.OnLateFrame(); });
+    RunFramePass(LateFrameHookIndex);
 }
 
 void Scene::DeliverAppPause(bool paused)
 {
-    RunHook("OnAppPause", false, [paused](Component& component) { component.OnAppPause(paused); });
+    RunHook("OnAppPause", [paused](Component& component) { component.OnAppPause(paused); });
 }
 
 void Scene::DeliverAppQuit()
 {
-    RunHook("OnAppQuit", false, [](Component& component) { component.OnAppQuit(); });
+    RunHook("OnAppQuit", [](Component& component) { component.OnAppQuit(); });
 }
 
-void Scene::CollectHookTargets(const GameObject& object, bool activeOnly, std::vector<HookTarget>& targets)
+void Scene::CollectHookTargets(const GameObject& object, std::vector<HookTarget>& targets)
 {
-    if (activeOnly && !object.selfActive)
-    {
-        return;
-    }
     for (const auto& entry : object.components)
     {
         targets.push_back({entry.component.get(), entry.component});
     }
     for (const auto& child : object.children)
     {
-        CollectHookTargets(*child, activeOnly, targets);
+        CollectHookTargets(*child, targets);
     }
 }
 
-void Scene::RunHook(const char* hook, bool frameHook, const std::function<void(Component&)>& call)
+void Scene::RunHook(const char* hook, const std::function<void(Component&)>& call)
 {
     std::vector<HookTarget> targets;
-    targets.reserve(lastHookCount);
     for (const auto& root : roots)
     {
-        CollectHookTargets(*root, frameHook, targets);
+        CollectHookTargets(*root, targets);
     }
-    lastHookCount = targets.size();
     for (const HookTarget& target : targets)
     {
         Component* component = target.component;
-        if (target.life.expired() || !component->created)
-        {
-            continue;
-        }
-        // Frame hooks need the component enabled, wait for OnStart and stop
-        // once destruction is asked for; pause and quit need only an active
-        // object.
-        const bool due = frameHook ? component->enabledNow && component->started &&
-                                         !Doomed(*component, component->gameObject())
-                                   : component->gameObject().activeInHierarchy();
-        if (!due)
+        if (target.life.expired() || !component->created || !component->gameObject().activeInHierarchy())
         {
             continue;
         }
         Guarded(hook, *component, [&call, component] { call(*component); });
     }
+}
+
+namespace
+{
+
+// Marks the components of a moved subtree while they are put back in order.
+constexpr std::uint8_t MovingBit = 0x80;
+
+struct FrameHookInfo
+{
+    const char* name;
+    std::uint8_t bit;
+};
+
+} // namespace
+
+void Scene::RunFramePass(FrameHook hook)
+{
+    static constexpr FrameHookInfo infos[FrameHookCount] = {
+        {"OnFrame", Component::FrameHookBit},
+        {"OnLateFrame", Component::LateFrameHookBit},
+    };
+    const FrameHookInfo& info = infos[hook];
+    HookList& list = hookLists[hook];
+    const std::uint64_t pass = ++passCount;
+    // A pass run from inside a hook leaves the outer one where it was.
+    HookList* const outerList = passList;
+    const std::ptrdiff_t outerCursor = passCursor;
+    passList = &list;
+    for (passCursor = 0; passCursor < static_cast<std::ptrdiff_t>(list.size()); ++passCursor)
+    {
+        Component* component = list[static_cast<std::size_t>(passCursor)];
+        // Frame hooks wait for OnStart and stop once destruction is asked for.
+        if (!component->started || component->joinedPass == pass || component->calledPass == pass)
+        {
+            continue;
+        }
+        if ((!objectsToDestroy.empty() || !componentsToDestroy.empty()) &&
+            Doomed(*component, component->gameObject()))
+        {
+            continue;
+        }
+        component->calledPass = pass;
+        Guarded(info.name, *component,
+                [component, hook]
+                {
+                    if (hook == FrameHookIndex)
+                    {
+                        component->OnFrame();
+                    }
+                    else
+                    {
+                        component->OnLateFrame();
+                    }
+                });
+        // The default ran: the component does not override the hook.
+        if ((component->defaultHooks & info.bit) != 0)
+        {
+            Unlist(*component, hook);
+        }
+    }
+    passList = outerList;
+    passCursor = outerCursor;
+    if (passList == nullptr && listsOutOfOrder)
+    {
+        listsOutOfOrder = false;
+        for (HookList& each : hookLists)
+        {
+            std::stable_sort(each.begin(), each.end(),
+                             [this](const Component* a, const Component* b)
+                             { return ComponentBefore(*a, *b); });
+        }
+    }
+}
+
+void Scene::ListComponent(Component& component)
+{
+    for (std::size_t hook = 0; hook < FrameHookCount; ++hook)
+    {
+        const std::uint8_t bit =
+            hook == FrameHookIndex ? Component::FrameHookBit : Component::LateFrameHookBit;
+        if ((component.listedHooks & bit) != 0 || (component.defaultHooks & bit) != 0)
+        {
+            continue;
+        }
+        HookList& list = hookLists[hook];
+        // Most come alive in scene order, at the end of the list.
+        auto at = list.end();
+        if (!list.empty() && !ComponentBefore(*list.back(), component))
+        {
+            at = std::upper_bound(list.begin(), list.end(), &component,
+                                  [this](const Component* a, const Component* b)
+                                  { return ComponentBefore(*a, *b); });
+        }
+        const std::ptrdiff_t index = at - list.begin();
+        list.insert(at, &component);
+        component.listedHooks |= bit;
+        // Placed at or before the call in progress: it stays behind it.
+        if (passList == &list && index <= passCursor)
+        {
+            ++passCursor;
+        }
+    }
+}
+
+void Scene::UnlistComponent(Component& component)
+{
+    if ((component.listedHooks & Component::FrameHookBit) != 0)
+    {
+        Unlist(component, FrameHookIndex);
+    }
+    if ((component.listedHooks & Component::LateFrameHookBit) != 0)
+    {
+        Unlist(component, LateFrameHookIndex);
+    }
+}
+
+void Scene::Unlist(Component& component, FrameHook hook)
+{
+    const std::uint8_t bit = hook == FrameHookIndex ? Component::FrameHookBit : Component::LateFrameHookBit;
+    if ((component.listedHooks & bit) == 0)
+    {
+        return;
+    }
+    component.listedHooks = static_cast<std::uint8_t>(component.listedHooks & ~bit);
+    HookList& list = hookLists[hook];
+    auto at = list.end();
+    if (!listsOutOfOrder)
+    {
+        at = std::lower_bound(list.begin(), list.end(), &component,
+                              [this](const Component* a, const Component* b)
+                              { return ComponentBefore(*a, *b); });
+    }
+    if (at == list.end() || *at != &component)
+    {
+        at = std::find(list.begin(), list.end(), &component);
+    }
+    const std::ptrdiff_t index = at - list.begin();
+    list.erase(at);
+    // At or before the call in progress: the next entry is not skipped.
+    if (passList == &list && index <= passCursor)
+    {
+        --passCursor;
+    }
+}
+
+void Scene::TreeMoved(GameObject& object)
+{
+    // Only active objects have listed components.
+    std::vector<Component*> moved;
+    std::function<void(GameObject&)> collect = [&moved, &collect](GameObject& each)
+    {
+        if (!each.selfActive)
+        {
+            return;
+        }
+        for (const auto& entry : each.components)
+        {
+            if (entry.component->listedHooks != 0)
+            {
+                entry.component->listedHooks |= MovingBit;
+                moved.push_back(entry.component.get());
+            }
+        }
+        for (const auto& child : each.children)
+        {
+            collect(*child);
+        }
+    };
+    collect(object);
+    if (moved.empty())
+    {
+        return;
+    }
+    // A pass in progress keeps the order it began with.
+    if (passList != nullptr)
+    {
+        for (Component* component : moved)
+        {
+            component->listedHooks = static_cast<std::uint8_t>(component->listedHooks & ~MovingBit);
+        }
+        listsOutOfOrder = true;
+        return;
+    }
+    // All out first, so that the rest of each list is in order when they go
+    // back in at their new places.
+    for (HookList& list : hookLists)
+    {
+        std::erase_if(list, [](const Component* component) { return component->listedHooks & MovingBit; });
+    }
+    for (Component* component : moved)
+    {
+        component->listedHooks = 0;
+        ListComponent(*component);
+    }
+}
+
+std::size_t Scene::SlotOf(GameObject& object)
+{
+    const std::uint64_t stamp = object.siblingsStamp();
+    if (object.slotStamp != stamp)
+    {
+        // Renumber the whole list once; the stamp holds until it changes.
+        auto& list = object.siblings();
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            list[i]->slot = i;
+            list[i]->slotStamp = stamp;
+        }
+    }
+    return object.slot;
+}
+
+bool Scene::ObjectBefore(GameObject& a, GameObject& b)
+{
+    auto depth = [](const GameObject* object)
+    {
+        int result = 0;
+        for (; object->parentObject != nullptr; object = object->parentObject)
+        {
+            ++result;
+        }
+        return result;
+    };
+    GameObject* x = &a;
+    GameObject* y = &b;
+    int depthX = depth(x);
+    int depthY = depth(y);
+    for (; depthX > depthY; --depthX)
+    {
+        x = x->parentObject;
+    }
+    for (; depthY > depthX; --depthY)
+    {
+        y = y->parentObject;
+    }
+    // One under the other: parents come first.
+    if (x == y)
+    {
+        return x == &a;
+    }
+    while (x->parentObject != y->parentObject)
+    {
+        x = x->parentObject;
+        y = y->parentObject;
+    }
+    return SlotOf(*x) < SlotOf(*y);
+}
+
+bool Scene::ComponentBefore(const Component& a, const Component& b)
+{
+    if (&a == &b)
+    {
+        return false;
+    }
+    if (a.owner != b.owner)
+    {
+        return ObjectBefore(*a.owner, *b.owner);
+    }
+    for (const auto& entry : a.owner->components)
+    {
+        if (entry.component.get() == &a)
+        {
+            return true;
+        }
+        if (entry.component.get() == &b)
+        {
+            return false;
+        }
+    }
+    return false;
 }
 
 void Scene::TearDown(Component& component)
@@ -525,6 +802,7 @@ void Scene::Detach(GameObject& object)
     std::shared_ptr<GameObject> keep = object.shared_from_this();
     auto& list = object.siblings();
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    object.siblingsStamp() = NewStamp();
     object.parentObject = nullptr;
 }
 

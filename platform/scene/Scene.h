@@ -26,7 +26,9 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +92,14 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // Calls visit for every object the look-ups see, in scene order, until it
+    // returns true. Inactive and doomed branches are skipped whole, so a
+    // look-up costs what is alive, not what exists; the visitor must not
+    // change the tree.
+    template <typename Visit> bool VisitSeen(Visit&& visit) const { return VisitSeen(roots, visit); }
+    template <typename Visit>
+    static bool VisitSeen(const std::vector<std::shared_ptr<GameObject>>& list, Visit& visit);
+
     // Engine phases.
     void Load();
     void RunPendingStarts();
@@ -99,23 +109,58 @@ private:
     void DeliverAppQuit();
     void RunDeferredDestruction();
     void DestroyEverything();
-    // Calls a hook on every live, active component in scene order.
-    void RunHook(const char* hook, bool frameHook, const std::function<void(Component&)>& call);
-    // What a hook pass runs over: taken before the first call, so that what
-    // the hooks add waits for the next pass; a component gone meanwhile is
-    // skipped. Cheaper than handles, as it runs twice a frame. Frame hooks
-    // pass over inactive objects: their components are not enabled.
+    // Pause and quit: a rare hook on every live component of an active
+    // object, in scene order, over the components as the call began (what
+    // the hooks add waits for the next call; a component gone is skipped).
+    void RunHook(const char* hook, const std::function<void(Component&)>& call);
     struct HookTarget
     {
         Component* component = nullptr;
         std::weak_ptr<Component> life;
     };
-    static void CollectHookTargets(const GameObject& object, bool activeOnly, std::vector<HookTarget>& targets);
-    std::size_t lastHookCount = 0;
+    static void CollectHookTargets(const GameObject& object, std::vector<HookTarget>& targets);
+
+    // The frame hooks' lists: per hook, the active and enabled components
+    // that override it (Component.h), in scene order. A component joins when
+    // it gets OnEnabled and leaves when it gets OnDisabled; a move of an
+    // active object puts its components at their new places. A pass walks
+    // its list by index: joins and leaves during the pass shift the index so
+    // that nothing is skipped or called twice, and moves during a pass wait
+    // until it ends.
+    enum FrameHook : std::size_t
+    {
+        FrameHookIndex = 0,
+        LateFrameHookIndex = 1,
+        FrameHookCount = 2,
+    };
+    using HookList = std::vector<Component*>;
+    void RunFramePass(FrameHook hook);
+    void ListComponent(Component& component);
+    void UnlistComponent(Component& component);
+    void Unlist(Component& component, FrameHook hook);
+    // Repositions the listed components of a moved active subtree.
+    void TreeMoved(GameObject& object);
+    // Scene order of two different objects and of two different components.
+    bool ObjectBefore(GameObject& a, GameObject& b);
+    bool ComponentBefore(const Component& a, const Component& b);
+    // An object's position among its siblings, kept per stamp of their list.
+    std::size_t SlotOf(GameObject& object);
+    std::uint64_t NewStamp() { return ++stampCount; }
+    HookList hookLists[FrameHookCount];
+    // The pass running now: its list and the index of the call in progress.
+    HookList* passList = nullptr;
+    std::ptrdiff_t passCursor = 0;
+    std::uint64_t passCount = 0;
+    // A move during a pass: the lists are sorted again when it ends.
+    bool listsOutOfOrder = false;
+    std::uint64_t stampCount = 0;
+    std::uint64_t rootsStamp = 0;
+    std::uint64_t templatesStamp = 0;
 
     // Hook plumbing shared by load, instantiate, activation and destruction.
     void BringAlive(Component& component);
-    void ComponentActivated(Component& component);
+    // byFlag: turned on by its own flag, not by its object's activation.
+    void ComponentActivated(Component& component, bool byFlag = false);
     void ComponentDeactivated(Component& component);
     void TearDown(Component& component);
     void ActivityChanged(GameObject& object, bool wasActive);
@@ -133,16 +178,31 @@ private:
     bool isLoaded = false;
 };
 
+template <typename Visit>
+bool Scene::VisitSeen(const std::vector<std::shared_ptr<GameObject>>& list, Visit& visit)
+{
+    for (const auto& object : list)
+    {
+        if (!object->selfActive || object->destroyQueued)
+        {
+            continue;
+        }
+        if (visit(*object) || VisitSeen(object->children, visit))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <typename T> T* Scene::FindFirst() const
 {
     T* result = nullptr;
-    VisitObjects(
+    VisitSeen(
         [&result](GameObject& object)
         {
-            if (result == nullptr && object.activeInHierarchy() && !object.isDestroying())
-            {
-                result = object.GetComponent<T>();
-            }
+            result = object.GetComponent<T>();
+            return result != nullptr;
         });
     return result;
 }

@@ -100,8 +100,17 @@ void Transform::CopyLocalFrom(const Transform& other)
 
 void Transform::MarkChanged()
 {
-    // Moving a parent moves everything below it.
-    owner->VisitTree([](GameObject& object) { object.transform().changed = true; });
+    // Moving a parent moves everything below it. A plain walk: this runs on
+    // every move and changes no part of the tree.
+    auto mark = [](auto& self, GameObject& object) -> void
+    {
+        object.place.changed = true;
+        for (const auto& child : object.children)
+        {
+            self(self, *child);
+        }
+    };
+    mark(mark, *owner);
 }
 
 } // namespace Platform

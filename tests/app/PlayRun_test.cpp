@@ -6,15 +6,21 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/io/DataFolder.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/Screen.h"
+#include "screens/UILoadGame.h"
 #include "tests/support/AudioClips.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -378,6 +384,126 @@ TEST_F(PlayRunTest, AStageRunIsBookedIntoTheStageAndSavedOnQuit)
     }
     DataManager::Clear();
     Platform::DataFolder::SetPath({});
+}
+
+// A built-in stage played as the game plays it, from LoadGame through its
+// loading to the end: one line per frame (state, loading fill, song clock
+// and music position, character, score, pieces alive), then the result.
+std::string StageTrace(const std::string& id, bool busy)
+{
+    TestSupport::TempFolder data;
+    Platform::DataFolder::SetPath(data.Path());
+    // The score an earlier run in this process left, as a fresh process has it.
+    GameStatistics::SetScore(-1);
+    std::ostringstream trace;
+    {
+        std::unique_ptr<TestSupport::BusyMachine> others =
+            busy ? std::make_unique<TestSupport::BusyMachine>() : nullptr;
+        PlayOptions options;
+        options.prepareStages = true;
+        PlayRun run(options);
+        run.onFrame = [&]
+        {
+            const GameplayScene& made = run.scene();
+            const Platform::Vector3 c = made.character->transform().position();
+            Platform::AudioSource* music = MusicManager::AudioSourceReal();
+            trace << Platform::Time::frameCount() << ' ' << static_cast<int>(GameStateManager::CurrentState())
+                  << ' ' << UILoadGame::currentProcess << ' ' << made.core->elapsed << ' '
+                  << (music != nullptr ? music->time() : -1.0f) << ' ' << c.x << ' ' << c.z << ' '
+                  << GameStatistics::Score() << ' ' << made.candies->allChildren.size() << ' '
+                  << run.SongProgress() << '\n';
+        };
+        run.Start();
+        if (run.StartStage(id))
+        {
+            while (!run.Finished())
+            {
+                run.Step();
+            }
+        }
+        const PlayResult result = run.Result();
+        trace << "result " << result.completed << ' ' << result.score << ' ' << result.seconds << ' '
+              << result.frames << '\n';
+        run.Quit();
+    }
+    DataManager::Clear();
+    Platform::DataFolder::SetPath({});
+    return trace.str();
+}
+
+// The loads, decodes and the analysis of a song with audio only run beside
+// the frames; a machine kept busy by other threads changes nothing in the run.
+TEST_F(PlayRunTest, AStageRunIsTheSameFrameByFrameOnABusyMachine)
+{
+    for (const char* id : {"morning_run", "river_steps"})
+    {
+        const std::string quiet = StageTrace(id, false);
+        const std::string busy = StageTrace(id, true);
+        EXPECT_NE(quiet.find("result 1 "), std::string::npos) << id << " did not complete";
+        EXPECT_EQ(quiet, busy) << id;
+    }
+}
+
+// The run's time is its own, from its first Play to its end: the song, the
+// pre-roll and the wait after the last note, not the loading before it.
+TEST_F(PlayRunTest, TheRunsTimeIsThePlayFromItsStartToItsEnd)
+{
+    TestSupport::TempFolder data;
+    Platform::DataFolder::SetPath(data.Path());
+    {
+        PlayOptions options;
+        options.prepareStages = true;
+        PlayRun run(options);
+        run.Start();
+        ASSERT_TRUE(run.StartStage("morning_run"));
+        float lastProgress = 0.0f;
+        bool progressFell = false;
+        run.onFrame = [&]
+        {
+            progressFell = progressFell || run.SongProgress() < lastProgress;
+            lastProgress = run.SongProgress();
+        };
+        const PlayResult result = RunToEnd(run);
+        ASSERT_TRUE(result.completed);
+        const double song = MusicManager::audioClip->length;
+        EXPECT_EQ(result.frames, FrameOf(GameState::Complete) - FrameOf(GameState::Play));
+        EXPECT_NEAR(result.seconds, static_cast<double>(result.frames) / 60.0, 1e-3);
+        EXPECT_GT(result.seconds, song - 1.0);
+        EXPECT_LT(result.seconds, song + 5.0);
+        EXPECT_LT(result.frames, Platform::Time::frameCount());
+        // The bar follows the song to its end.
+        EXPECT_FALSE(progressFell);
+        EXPECT_EQ(lastProgress, 1.0f);
+        run.Quit();
+    }
+    DataManager::Clear();
+    Platform::DataFolder::SetPath({});
+}
+
+// In a window the run waits in Ready for the player's first press; the
+// wait is not the run's. Here the player is a script on a backend of the
+// test's own, pressing 5 s after Ready and never steering.
+TEST_F(PlayRunTest, TheWaitForTheFirstPressIsNotPartOfTheRunsTime)
+{
+    auto backend = std::make_unique<Platform::HeadlessBackend>(1);
+    Platform::HeadlessBackend& finger = *backend;
+    PlayRun run({}, std::move(backend));
+    run.Start();
+    run.StartSong(SwingSong(), Clip(25.0f));
+    while (FrameOf(GameState::Ready) < 0)
+    {
+        run.Step();
+    }
+    const Platform::Vector3 centre{static_cast<float>(Platform::Screen::width()) * 0.5f,
+                                   static_cast<float>(Platform::Screen::height()) * 0.5f, 0.0f};
+    const std::int64_t press = FrameOf(GameState::Ready) + 300;
+    finger.AddPointerDown(press, centre);
+    finger.AddPointerUp(press + 1, centre);
+    const PlayResult result = RunToEnd(run);
+    ASSERT_TRUE(result.lost);
+    EXPECT_EQ(FrameOf(GameState::Play), press);
+    EXPECT_EQ(result.frames, FrameOf(GameState::GameOver) - press);
+    EXPECT_NEAR(result.seconds, static_cast<double>(result.frames) / 60.0, 1e-3);
 }
 
 } // namespace

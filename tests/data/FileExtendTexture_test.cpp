@@ -57,9 +57,16 @@ protected:
     TestHttpServer server;
 };
 
+// Transfers that move in real time while frames go on, as on the desktop.
+class FileExtendTextureOnThreadsTest : public FileExtendTextureTest
+{
+protected:
+    FileExtendTextureOnThreadsTest() { tasks = Platform::HeadlessTasks::OnThreads; }
+};
+
 } // namespace
 
-TEST_F(FileExtendTextureTest, LoadsPicturesFromServerFilesAndPaths)
+TEST_F(FileExtendTextureOnThreadsTest, LoadsPicturesFromServerFilesAndPaths)
 {
     const ImageBytes png = PngFile(7, 5, 4, PatternPixels(7, 5, 4));
     const ImageBytes jpeg = TestSupport::FlatJpeg(16, 8, 10, 200, 30);
@@ -158,7 +165,7 @@ TEST_F(FileExtendTextureTest, FailuresReportFailWithTheirError)
     }
 }
 
-TEST_F(FileExtendTextureTest, StalledPictureTimesOutAfterFiveSeconds)
+TEST_F(FileExtendTextureOnThreadsTest, StalledPictureTimesOutAfterFiveSeconds)
 {
     server.Stall("/slow.png", 50000, 300);
     TextureOutcome outcome;
@@ -194,7 +201,7 @@ TEST_F(FileExtendTextureTest, SpriteCoversTheWholeTextureFromItsCorner)
     EXPECT_EQ(0.0f, outcome.sprite->pivot.y);
 }
 
-TEST_F(FileExtendTextureTest, SpriteIsNoneForEveryOtherOutcome)
+TEST_F(FileExtendTextureOnThreadsTest, SpriteIsNoneForEveryOtherOutcome)
 {
     server.Fail("/gone.png", 500);
     server.Serve("/junk.png", "\x89PNG\r\n\x1a\n but not really");

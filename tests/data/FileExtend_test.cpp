@@ -5,6 +5,8 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Network.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/BusyMachine.h"
+#include "tests/support/FakeAdsAndGames.h"
 #include "tests/support/FileExtendFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using Platform::LogLevel;
@@ -124,7 +127,76 @@ protected:
     Platform::HttpSettings savedSettings;
 };
 
+// Transfers that move in real time while frames go on, as on the desktop.
+class FileExtendOnThreadsTest : public FileExtendTest
+{
+protected:
+    FileExtendOnThreadsTest() { tasks = Platform::HeadlessTasks::OnThreads; }
+};
+
 } // namespace
+
+// Headless, a transfer or decode started in one frame is done as the next
+// begins: each load answers in a fixed frame, on a quiet or a busy machine.
+TEST_F(FileExtendTest, HeadlessLoadsAnswerInTheSameFrameOnAQuietOrBusyMachine)
+{
+    server.Serve("/notes", "notes");
+    server.Serve("/song.wav", WavBytes(8000));
+    WriteCache("local.wav", WavBytes(4000));
+    using Start = std::function<void(std::function<void(FileStatus)>)>;
+    const struct
+    {
+        const char* name;
+        Start start;
+        int frames;
+    } cases[] = {
+        // The request as the first frame begins, the answer in it.
+        {"bytes",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DOLoadBytes([done](Bytes, FileStatus status) { done(status); },
+                                                        server.Url("/notes"), "", false));
+         },
+         1},
+        {"download",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DODownload(
+                 [done](std::string, FileStatus status) { done(status); }, server.Url("/notes"), "notes", 5));
+         },
+         1},
+        // The request, then the decode, then the half-second settle.
+        {"clip",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DOLoadAudioClip([done](AudioClipPtr, FileStatus status)
+                                                            { done(status); },
+                                                            server.Url("/song.wav"), "song.mp3", false));
+         },
+         32},
+        {"file",
+         [this](auto done)
+         {
+             host->StartRoutine(FileExtend::DoLoadFile<Bytes>(
+                 [done](Bytes, FileStatus status) { done(status); }, "local.wav", false, 5.0f));
+         },
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool busy : {false, true})
+        {
+            std::unique_ptr<TestSupport::BusyMachine> others =
+                busy ? std::make_unique<TestSupport::BusyMachine>() : nullptr;
+            std::optional<FileStatus> answered;
+            c.start([&answered](FileStatus status) { answered = status; });
+            EXPECT_EQ(c.frames, RunUntil([&] { return answered.has_value(); }, 120, 0))
+                << c.name << (busy ? " busy" : "");
+            EXPECT_EQ(answered, std::optional(FileStatus::Success)) << c.name;
+            FileExtend::Delete(Cache("notes"));
+        }
+    }
+}
 
 TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
 {
@@ -136,7 +208,7 @@ TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
     EXPECT_EQ(Cache("stage1.mp3"), outcome.value);
 }
 
-TEST_F(FileExtendTest, DownloadStoresFileAndRaisesProgress)
+TEST_F(FileExtendOnThreadsTest, DownloadStoresFileAndRaisesProgress)
 {
     const std::string body(20000, 'm');
     server.Trickle("/song.mp3", body, 4000, std::chrono::milliseconds(40));
@@ -160,7 +232,7 @@ TEST_F(FileExtendTest, DownloadStoresFileAndRaisesProgress)
     EXPECT_TRUE(capture.Contains(LogLevel::Info, "Successfully downloaded and saved to " + outcome.value));
 }
 
-TEST_F(FileExtendTest, StallTimerCountsOnlyFramesWithoutProgress)
+TEST_F(FileExtendOnThreadsTest, StallTimerCountsOnlyFramesWithoutProgress)
 {
     server.Stall("/stalled.mp3", 10000, 500);
     // Moves every 250 ms, well inside the 1 s stall limit, for 2.5 s in all.
@@ -240,7 +312,7 @@ TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
     EXPECT_EQ(2, server.Hits("/empty.mp3"));
 }
 
-TEST_F(FileExtendTest, InterruptedDownloadIsNotTakenForCached)
+TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
 {
     server.Stall("/song.mp3", 10000, 2000);
     Outcome<std::string> first;
@@ -357,7 +429,7 @@ TEST_F(FileExtendTest, DeleteIfErrorRemovesOnlyTheGamesOwnCacheFile)
     EXPECT_EQ(1, server.Hits("/stage3.mp3"));
 }
 
-TEST_F(FileExtendTest, AudioClipStallsTimeOutAndPlainPathsLoad)
+TEST_F(FileExtendOnThreadsTest, AudioClipStallsTimeOutAndPlainPathsLoad)
 {
     server.Stall("/stall.mp3", 100000, 100);
     Outcome<AudioClipPtr> stalled;
@@ -439,6 +511,7 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
     for (const auto& c : cases)
     {
         LogCapture capture;
+        TestSupport::FakeAdsAndGames services;
         bool called = false;
         bool analyticsBeforeResult = false;
         std::optional<StageList> record;
@@ -447,7 +520,7 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
             [&](std::optional<StageList> given, FileStatus givenStatus)
             {
                 called = true;
-                analyticsBeforeResult = capture.Contains(LogLevel::Info, "[AnalyticsManager] DODownloadJson");
+                analyticsBeforeResult = services.analytics->Count("d_o_download_json") == 1;
                 record = std::move(given);
                 status = givenStatus;
             },
@@ -460,7 +533,10 @@ TEST_F(FileExtendTest, JsonDownloadKeepsDefaultsAndReportsBadDocuments)
         {
             EXPECT_TRUE(capture.Contains(LogLevel::Error, "[FileHelper] DODownloadJson: ")) << c.path;
             // The address as analytics sees it: its last three parts.
-            EXPECT_TRUE(capture.Contains(LogLevel::Info, std::string("url: /127.0.0.1:"))) << c.path;
+            const auto sent = services.analytics->Events();
+            ASSERT_EQ(sent.size(), 1u) << c.path;
+            EXPECT_EQ(std::get<std::string>(sent[0].parameters.at("url")).rfind("/127.0.0.1:", 0), 0u)
+                << c.path;
         }
     }
 

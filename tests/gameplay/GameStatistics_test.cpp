@@ -7,11 +7,12 @@
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameStateManager.h"
 #include "gameplay/GameStatistics.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/LogCapture.h"
-#include "ui/UIManager.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/Toggle.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/FakeAdsAndGames.h"
+#include "tests/support/LogCapture.h"
+#include "ui/UIManager.h"
 #include "ui/UIToggle.h"
 
 #include <chrono>
@@ -214,6 +215,8 @@ protected:
             return now;
         };
         DataManager::gameData = std::make_shared<GameData>();
+        // The first-session events are sent only in a first session.
+        DataManager::IsFirstTime = true;
         auto catalogue = std::make_shared<StageDatas>();
         for (int i = 0; i < 3; ++i)
         {
@@ -240,12 +243,14 @@ protected:
     {
         DataManager::SetStageDatas(nullptr);
         DataManager::gameData = nullptr;
+        DataManager::IsFirstTime = false;
         ResetStatistics();
     }
 
     void To(GameState state) { GameStateManager::SetCurrentState(state); }
 
     TestSupport::LogCapture logs;
+    TestSupport::FakeAdsAndGames services;
     std::chrono::system_clock::time_point now{std::chrono::seconds(1000)};
     std::shared_ptr<StageData> stage;
     GameStatistics* statistics = nullptr;
@@ -257,14 +262,13 @@ TEST_F(GameStatisticsScene, PlaysAreCountedAndAResumeSendsNoStageStart)
     To(GameState::Init);
     To(GameState::Ready);
     To(GameState::Play);
-    EXPECT_TRUE(logs.Contains("LogStageStart"));
-    EXPECT_TRUE(logs.Contains("LogInFirsTime FirstTime_1_play stage1"));
-    logs.Clear();
+    EXPECT_EQ(services.analytics->Count("level_start"), 1);
+    EXPECT_TRUE(services.analytics->Has("firsttime_1_play", "stage_id", std::string("stage1")));
+    services.analytics->Clear();
     To(GameState::Pause);
     To(GameState::Play);
-    EXPECT_FALSE(logs.Contains("LogStageStart"));
-    EXPECT_FALSE(logs.Contains("LogStagePopulated"));
-    EXPECT_TRUE(logs.Contains("LogGameStage Play"));
+    EXPECT_EQ(services.analytics->Count("level_start"), 0);
+    EXPECT_TRUE(services.analytics->Has("game_stage", "state", std::string("Play")));
     EXPECT_EQ(stage->totalPlay, 2);
     EXPECT_EQ(stage->count, 2);
     EXPECT_EQ(DataManager::UserData()->TotalPlay(), 2);
@@ -286,7 +290,7 @@ TEST_F(GameStatisticsScene, ALostRunBooksItsTimeProgressAndStars)
     EXPECT_EQ(stage->totalTimePlay, 42);
     EXPECT_EQ(stage->process, 45);
     EXPECT_EQ(stage->star, 1);
-    EXPECT_TRUE(logs.Contains("LogInFirsTime FirstTime_1_fail_1"));
+    EXPECT_EQ(services.analytics->Count("firsttime_1_fail_1"), 1);
     EXPECT_TRUE(logs.Contains("song_fail song_id: stage1 progress: 45 score: 17 playtime: 42"))
         << "the song event carries this run's time";
     UserData& user = *DataManager::UserData();
@@ -319,18 +323,19 @@ TEST_F(GameStatisticsScene, CompletionRaisesTheBestStarsOnce)
     To(GameState::Complete);
     EXPECT_EQ(stage->totalComplete, 1);
     EXPECT_EQ(stage->star, 3);
-    EXPECT_TRUE(logs.Contains("LogStageComplete"));
+    EXPECT_EQ(services.analytics->Count("level_complete"), 1);
     EXPECT_TRUE(logs.Contains("song_end"));
 
     logs.Clear();
+    services.analytics->Clear();
     To(GameState::Restart);
     EXPECT_EQ(stage->totalRestart, 1);
-    EXPECT_TRUE(logs.Contains("FirstTime_1_restart_3"));
+    EXPECT_EQ(services.analytics->Count("firsttime_1_restart_3"), 1);
     To(GameState::Init);
     To(GameState::Play);
     To(GameState::WaitComplete);
     To(GameState::Complete);
-    EXPECT_FALSE(logs.Contains("LogStageComplete")) << "3 stars already held";
+    EXPECT_EQ(services.analytics->Count("level_complete"), 0) << "3 stars already held";
     EXPECT_EQ(stage->totalComplete, 2);
 }
 
@@ -340,8 +345,8 @@ TEST_F(GameStatisticsScene, WithoutAStageOnlyTheStateIsReported)
     To(GameState::Init);
     To(GameState::Play);
     EXPECT_EQ(stage->totalPlay, 0);
-    EXPECT_TRUE(logs.Contains("LogGameStage Play"));
-    EXPECT_FALSE(logs.Contains("LogStageStart"));
+    EXPECT_TRUE(services.analytics->Has("game_stage", "state", std::string("Play")));
+    EXPECT_EQ(services.analytics->Count("level_start"), 0);
 }
 
 // Stands in for the window's renderer: every capture is one grey pixel.
@@ -352,7 +357,8 @@ public:
     int screenHeight() const override { return 1; }
     std::shared_ptr<const Platform::Texture> ReadScreen() override
     {
-        return std::make_shared<Platform::Texture>("frame", 1, 1, std::vector<std::uint8_t>{128, 128, 128, 255});
+        return std::make_shared<Platform::Texture>("frame", 1, 1,
+                                                   std::vector<std::uint8_t>{128, 128, 128, 255});
     }
     std::shared_ptr<const Platform::Texture> RenderCamera(const Platform::Camera&, int, int,
                                                           std::optional<Platform::Color>) override
@@ -377,7 +383,10 @@ TEST_F(GameStatisticsScene, ScreenshotOnHighStreakRanksOnlyWhenAllowed)
                                      {QualityManager::Quality::Ultra, true, true},
                                      {QualityManager::Quality::Normal, true, false},
                                      {QualityManager::Quality::Ultra, false, false}};
-    const auto taken = [] { return UIManager::screenshotTexture != nullptr; };
+    const auto taken = []
+    {
+        return UIManager::screenshotTexture != nullptr;
+    };
     for (const Case& c : cases)
     {
         ResetStatistics();

@@ -265,7 +265,8 @@ class Host : public Platform::Component
 class MidiHelperLoaders : public TestSupport::EngineFixture
 {
 protected:
-    MidiHelperLoaders()
+    explicit MidiHelperLoaders(Platform::HeadlessTasks tasks = Platform::HeadlessTasks::BetweenFrames)
+        : EngineFixture(tasks)
     {
         Platform::DataFolder::SetPath(cache.Path());
         Platform::Resources::SetRoot(resources.Path());
@@ -434,7 +435,14 @@ TEST_F(MidiHelperLoaders, WithoutAHelperTheLoadFails)
     EXPECT_EQ(result.status, FileStatus::Fail);
 }
 
-TEST_F(MidiHelperLoaders, AStoppedLoaderStopsItsDownloadAndNothingLands)
+// Downloads that move in real time while frames go on, so they can be stopped mid-way.
+class MidiHelperLoadersOnThreads : public MidiHelperLoaders
+{
+protected:
+    MidiHelperLoadersOnThreads() : MidiHelperLoaders(Platform::HeadlessTasks::OnThreads) {}
+};
+
+TEST_F(MidiHelperLoadersOnThreads, AStoppedLoaderStopsItsDownloadAndNothingLands)
 {
     TestSupport::TestHttpServer server;
     // A long body that keeps moving, so no stall limit would end it, and one
@@ -504,7 +512,11 @@ namespace
 class MidiDifficulty : public MidiHelperLoaders
 {
 protected:
-    MidiDifficulty() { MidiHelper::midiLevelDatas.clear(); }
+    explicit MidiDifficulty(Platform::HeadlessTasks tasks = Platform::HeadlessTasks::BetweenFrames)
+        : MidiHelperLoaders(tasks)
+    {
+        MidiHelper::midiLevelDatas.clear();
+    }
 
     ~MidiDifficulty() override
     {
@@ -773,7 +785,13 @@ TEST_F(MidiDifficulty, ReorderGivesStagesAfterTheSkippedOnesTheirLevel)
     }
 }
 
-TEST_F(MidiDifficulty, AStoppedAnalysisStopsTheLoadsItStarted)
+class MidiDifficultyOnThreads : public MidiDifficulty
+{
+protected:
+    MidiDifficultyOnThreads() : MidiDifficulty(Platform::HeadlessTasks::OnThreads) {}
+};
+
+TEST_F(MidiDifficultyOnThreads, AStoppedAnalysisStopsTheLoadsItStarted)
 {
     TestSupport::TestHttpServer server;
     server.Trickle("/slow.mid", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
@@ -805,7 +823,9 @@ TEST(MidiHelperTeardown, AnEngineThatGoesMidLoadEndsItsDownloads)
     server.Trickle("/slow", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
     Result result;
     {
-        Platform::Engine engine(std::make_unique<Platform::HeadlessBackend>(1));
+        // The download moves while frames go on, so the engine goes mid-way.
+        Platform::Engine engine(
+            std::make_unique<Platform::HeadlessBackend>(1, Platform::HeadlessTasks::OnThreads));
         auto& loaders = engine.scene().CreateObject("Loaders");
         loaders.AddComponent<FileExtend>();
         loaders.AddComponent<MidiHelper>();

@@ -61,6 +61,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 class OnlineDataSampleTest : public TestSupport::EngineFixture
 {
 protected:
+    explicit OnlineDataSampleTest(Platform::HeadlessTasks tasks = Platform::HeadlessTasks::BetweenFrames)
+        : EngineFixture(tasks)
+    {
+    }
+
     void SetUp() override
     {
         Platform::DataFolder::SetPath(data.Path());
@@ -130,9 +135,9 @@ protected:
         }
     }
 
-    // Starts the preparation and steps frames until it answers. Some real
-    // time passes with each frame, as decoding and transfers run on their
-    // own threads; a download needs frames as long as the game's.
+    // Starts the preparation and steps frames until it answers. With
+    // realTime each frame also lasts about as long as the game's, so that
+    // transfers on threads (OnThreads) move as they do in the game.
     void Prepare(const std::shared_ptr<StageData>& stage, int maxFrames = 1500, bool realTime = false)
     {
         startFrame = Platform::Time::frameCount();
@@ -347,8 +352,11 @@ void PrintTo(const FailureCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// Transfers move in real time while frames go on, so a download can stall.
 class OnlineDataSampleFailure : public OnlineDataSampleTest, public testing::WithParamInterface<FailureCase>
 {
+protected:
+    OnlineDataSampleFailure() : OnlineDataSampleTest(Platform::HeadlessTasks::OnThreads) {}
 };
 
 std::shared_ptr<StageData> TrackStage(const std::string& id, const std::string& mp3, const std::string& mid)

@@ -1,5 +1,7 @@
 #pragma once
-// A headless engine for tests, stepped frame by frame at 1/60 s.
+// A headless engine for tests, stepped frame by frame at 1/60 s. Its
+// background tasks run as each frame begins, unless a test of transfers in
+// real time asks for them on threads.
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -14,7 +16,10 @@ namespace TestSupport
 class EngineFixture : public ::testing::Test
 {
 protected:
-    EngineFixture() : engine(std::make_unique<Platform::HeadlessBackend>(1)) {}
+    explicit EngineFixture(Platform::HeadlessTasks tasks = Platform::HeadlessTasks::BetweenFrames)
+        : engine(std::make_unique<Platform::HeadlessBackend>(1, tasks))
+    {
+    }
 
     Platform::Scene& scene() { return engine.scene(); }
     void Frames(int count) { engine.RunFrames(count); }

@@ -1,7 +1,9 @@
 #pragma once
 // A headless engine with a FileExtend and a host component for its routines,
 // over a temporary persistent data folder; and the record of what a loader
-// reported.
+// reported. Transfers and decodes are done as the next frame begins, unless
+// a fixture of transfers in real time (stalls, trickles, a stop mid-way)
+// sets tasks to OnThreads before SetUp.
 #include "data/FileExtend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/io/DataFolder.h"
@@ -47,7 +49,7 @@ protected:
     void SetUp() override
     {
         Platform::DataFolder::SetPath(folder.Path());
-        engine = std::make_unique<Platform::Engine>(std::make_unique<Platform::HeadlessBackend>());
+        engine = std::make_unique<Platform::Engine>(std::make_unique<Platform::HeadlessBackend>(0, tasks));
         auto& object = engine->scene().CreateObject("Files");
         object.AddComponent<FileExtend>();
         host = object.AddComponent<Host>();
@@ -61,8 +63,8 @@ protected:
     }
 
     // Steps frames of 1/60 s, each also lasting about that long in real time
-    // so that transfers move (stall cases may step faster), until done()
-    // holds or the frame limit passes. Returns the frames stepped.
+    // so that transfers on threads move (stall cases may step faster), until
+    // done() holds or the frame limit passes. Returns the frames stepped.
     int RunUntil(const std::function<bool()>& done, int maxFrames = 900, int sleepMilliseconds = 16)
     {
         int frames = 0;
@@ -75,6 +77,7 @@ protected:
         return frames;
     }
 
+    Platform::HeadlessTasks tasks = Platform::HeadlessTasks::BetweenFrames;
     TempFolder folder;
     std::unique_ptr<Platform::Engine> engine;
     Host* host = nullptr;

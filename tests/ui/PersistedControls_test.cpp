@@ -5,6 +5,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FakeAdsAndGames.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "ui/UISlider.h"
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(PersistedControlsTest, SliderShowsTheScaledValueAndStoresEveryChangeAtOnce)
 {
-    TestSupport::LogCapture log;
+    TestSupport::FakeAdsAndGames services;
     auto& object = scene().CreateObject("Volume");
     auto* slider = object.AddComponent<Slider>();
     auto* wrapper = object.AddComponent<UISlider>();
@@ -85,7 +86,7 @@ TEST_F(PersistedControlsTest, SliderShowsTheScaledValueAndStoresEveryChangeAtOnc
     EXPECT_EQ(wrapper->valueText->text, "50.0%");
     Reread();
     EXPECT_FLOAT_EQ(Preferences::GetFloat("Volume", -1.0f), 0.5f);
-    EXPECT_TRUE(log.Contains("LogEvent: Volume value_change=0.5"));
+    EXPECT_TRUE(services.analytics->Has("volume", "value_change", std::string("0.5")));
 
     // A new scene reads the stored value back.
     Platform::Engine next(std::make_unique<HeadlessBackend>(1));
@@ -98,7 +99,7 @@ TEST_F(PersistedControlsTest, SliderShowsTheScaledValueAndStoresEveryChangeAtOnc
 
 TEST_F(PersistedControlsTest, SliderWithoutSavingStoresNothingButStillReports)
 {
-    TestSupport::LogCapture log;
+    TestSupport::FakeAdsAndGames services;
     auto& object = scene().CreateObject("Latency");
     auto* slider = object.AddComponent<Slider>();
     auto* wrapper = object.AddComponent<UISlider>();
@@ -110,7 +111,7 @@ TEST_F(PersistedControlsTest, SliderWithoutSavingStoresNothingButStillReports)
     slider->SetValue(0.25f);
     EXPECT_EQ(wrapper->valueText->text, "0.3MS");
     EXPECT_FALSE(Preferences::HasKey("Latency"));
-    EXPECT_TRUE(log.Contains("LogEvent: Latency value_change=0.3"));
+    EXPECT_TRUE(services.analytics->Has("latency", "value_change", std::string("0.3")));
     wrapper->SetScaledValue(0.75f);
     EXPECT_FLOAT_EQ(slider->value(), 0.75f);
     wrapper->scaleValue = 0.0f;
@@ -122,6 +123,7 @@ TEST_F(PersistedControlsTest, ToggleRestoresStoresAndShowsTheKeyOfItsState)
 {
     LocalizedManager::LoadLocalized("en-UK");
     TestSupport::LogCapture log;
+    TestSupport::FakeAdsAndGames services;
     Preferences::SetInt("Sound", 0);
     auto& stored = scene().CreateObject("Sound");
     auto* storedToggle = stored.AddComponent<Toggle>();
@@ -145,7 +147,7 @@ TEST_F(PersistedControlsTest, ToggleRestoresStoresAndShowsTheKeyOfItsState)
     Reread();
     EXPECT_EQ(Preferences::GetInt("Sound", -1), 1);
     EXPECT_TRUE(log.Contains("Sound True"));
-    EXPECT_TRUE(log.Contains("LogEvent: Sound value_change=True"));
+    EXPECT_TRUE(services.analytics->Has("sound", "value_change", true));
 
     freshToggle->SetIsOn(false);
     EXPECT_EQ(Preferences::GetInt("Music", -1), 0);

@@ -3,6 +3,7 @@
 #include "music/beatloom/OnsetDetector.h"
 #include "music/beatloom/RhythmAnalyzer.h"
 #include "tests/music/beatloom/SynthAudio.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -75,9 +77,10 @@ TEST_F(RhythmAnalyzerTest, FramesEveryHopOfTheClipInBlocks)
     EXPECT_EQ(analyzer->totalFrames, 430);
     EXPECT_EQ(analyzer->initialLength, 129);
 
-    // One block per frame at most: blocks at frames 0, 128, 256 and 384.
+    // One block per frame at most: blocks at frames 0, 128, 256 and 384,
+    // each analysed as the frame after its hand-over begins.
     const int frames = Run();
-    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(frames, 6);
     EXPECT_TRUE(analyzer->isDone());
     EXPECT_FALSE(analyzer->failed());
     EXPECT_FLOAT_EQ(analyzer->progress(), 1.0f);
@@ -97,7 +100,7 @@ TEST_F(RhythmAnalyzerTest, WaitForRequestWakesForEachBlockAndAtTheEnd)
     // No worker: nothing to wait for.
     EXPECT_TRUE(analyzer->WaitForRequest(std::chrono::milliseconds(0)));
     analyzer->Analyze(MakeClip(44100, 2, 10.0f, [](int) { return 0.0f; }), 3);
-    int blocks = 0;
+    int frames = 0;
     while (true)
     {
         ASSERT_TRUE(analyzer->WaitForRequest(std::chrono::seconds(60)));
@@ -107,10 +110,11 @@ TEST_F(RhythmAnalyzerTest, WaitForRequestWakesForEachBlockAndAtTheEnd)
         }
         ASSERT_TRUE(analyzer->waitingForData());
         engine.Step();
-        ++blocks;
+        ++frames;
     }
-    // Blocks at frames 0, 128, 256 and 384 of 430.
-    EXPECT_EQ(blocks, 4);
+    // Blocks at frames 0, 128, 256 and 384 of 430; each block's hand-over
+    // runs as the next headless frame begins, so the four take five frames.
+    EXPECT_EQ(frames, 5);
     EXPECT_EQ(analyzer->lastFrame(), 430);
 }
 
@@ -314,6 +318,27 @@ TEST_F(RhythmAnalyzerTest, AnalyzeWhileRunningStopsTheOldWorkerFirst)
     EXPECT_EQ(first->GetTrack<Onset>()->count(), kept);
     EXPECT_EQ(analyzer->totalFrames, 129);
     EXPECT_EQ(analyzer->lastFrame(), 129);
+}
+
+// Headless, a block handed over in one frame is analysed as the next one
+// begins, so frames stepped back to back, with no wait and other threads
+// busy, see the worker only between blocks and always at the same point.
+TEST_F(RhythmAnalyzerTest, HeadlessFramesSeeTheWorkerOnlyBetweenBlocks)
+{
+    auto busy = std::make_unique<TestSupport::BusyMachine>();
+    analyzer->Analyze(MakeClip(44100, 2, 10.0f, [](int i) { return (i % 441) < 20 ? 0.8f : 0.0f; }), 3);
+    std::vector<int> lastFrames;
+    std::vector<bool> done;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        engine.Step();
+        lastFrames.push_back(analyzer->lastFrame());
+        done.push_back(analyzer->isDone());
+    }
+    busy.reset();
+    EXPECT_EQ(lastFrames, (std::vector<int>{0, 128, 256, 384, 430, 430}));
+    EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(probe->frames.size(), 430u);
 }
 
 TEST_F(RhythmAnalyzerTest, DestroyingTheAnalyzerWhileItWaitsJoinsTheWorker)

@@ -1,3 +1,4 @@
+#include "platform/core/BackgroundTasks.h"
 #include "platform/io/FileSystem.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Url.h"
@@ -210,4 +211,31 @@ TEST_F(HttpRequestTest, FileUrlReadsNamesWithUrlCharacters)
     ASSERT_TRUE(WaitDone(*request));
     EXPECT_TRUE(request->Succeeded()) << request->Error();
     EXPECT_EQ("odd", request->Text());
+}
+
+// Where the transfers run is the task runner's choice: on a runner that
+// keeps its tasks, a request stays untouched until the runner runs it, and
+// one destroyed before that ends there and then, without a file.
+TEST_F(HttpRequestTest, OnARunnerThatKeepsTasksATransferRunsWhenTheRunnerDoes)
+{
+    Platform::FrameTaskRunner runner;
+    Platform::BackgroundTasks::SetRunner(&runner);
+    server.Serve("/notes", "notes");
+    const auto kept = HttpRequest::GetToFile(server.Url("/notes"), folder / "kept");
+    {
+        const auto dropped = HttpRequest::GetToFile(server.Url("/notes"), folder / "dropped");
+        EXPECT_FALSE(dropped->IsDone());
+        // The temporary files exist from the start.
+        EXPECT_EQ(2u, folder.Entries().size());
+    }
+    EXPECT_FALSE(kept->IsDone());
+    EXPECT_EQ(0, server.Hits("/notes"));
+    EXPECT_EQ(1u, folder.Entries().size());
+
+    runner.RunAll();
+    Platform::BackgroundTasks::SetRunner(nullptr);
+    ASSERT_TRUE(kept->IsDone());
+    EXPECT_TRUE(kept->Succeeded()) << kept->Error();
+    EXPECT_EQ(1, server.Hits("/notes"));
+    EXPECT_EQ(std::vector<std::string>{"kept"}, folder.Entries());
 }

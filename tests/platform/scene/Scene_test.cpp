@@ -588,3 +588,235 @@ TEST(HandleDeathTest, DereferencingAGoneHandleFailsLoudlyInDebugBuilds)
     EXPECT_DEATH((void)Handle<GameObject>()->name(), "gone handle");
 #endif
 }
+
+namespace
+{
+
+// Notes its own label, so that two on one object can be told apart.
+struct Labelled : Component
+{
+    Labelled(Trace* trace, std::string label) : trace(trace), label(std::move(label)) {}
+    Trace* trace = nullptr;
+    std::string label;
+
+protected:
+    void OnFrame() override { trace->push_back(label + ":OnFrame"); }
+};
+
+// Overrides no frame hook itself; its subclass overrides through it.
+struct Middle : Component
+{
+protected:
+    void OnLateFrame() override { ++lateFrames; }
+
+public:
+    int lateFrames = 0;
+};
+
+struct Leaf : Middle
+{
+    explicit Leaf(Trace* trace) : trace(trace) {}
+    Trace* trace = nullptr;
+
+protected:
+    void OnFrame() override { trace->push_back(gameObject().name() + ":OnFrame"); }
+};
+
+} // namespace
+
+using FramePass = EngineTest;
+
+TEST_F(FramePass, ChangesDuringAPassFollowTheHookRules)
+{
+    // A, B and C in scene order; A's OnFrame acts on another object. Each
+    // case runs two frames; the second shows the state the change left.
+    struct Case
+    {
+        const char* name;
+        std::function<void(TraceComponent& a, TraceComponent& b, TraceComponent& c)> before;
+        std::function<void(TraceComponent& a, TraceComponent& b, TraceComponent& c)> inA;
+        Trace firstFrame;
+        Trace secondFrame;
+    };
+    const std::vector<Case> cases = {
+        {"a later one turned off is not called",
+         {},
+         [](TraceComponent&, TraceComponent& b, TraceComponent&) { b.SetEnabled(false); },
+         {"A:OnFrame", "C:OnFrame"},
+         {"A:OnFrame", "C:OnFrame"}},
+        {"a later one turned on by its flag is called in the same pass",
+         [](TraceComponent&, TraceComponent& b, TraceComponent&) { b.SetEnabled(false); },
+         [](TraceComponent&, TraceComponent& b, TraceComponent&) { b.SetEnabled(true); },
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"},
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"}},
+        {"a later object deactivated is not called",
+         {},
+         [](TraceComponent&, TraceComponent& b, TraceComponent&) { b.gameObject().SetActive(false); },
+         {"A:OnFrame", "C:OnFrame"},
+         {"A:OnFrame", "C:OnFrame"}},
+        {"a later object activated waits for the next pass",
+         [](TraceComponent&, TraceComponent& b, TraceComponent&) { b.gameObject().SetActive(false); },
+         [](TraceComponent&, TraceComponent& b, TraceComponent&) { b.gameObject().SetActive(true); },
+         {"A:OnFrame", "C:OnFrame"},
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"}},
+        {"a later one destroyed is not called",
+         {},
+         [](TraceComponent& a, TraceComponent& b, TraceComponent&) { a.scene().Destroy(b); },
+         {"A:OnFrame", "C:OnFrame"},
+         {"A:OnFrame", "C:OnFrame"}},
+        {"turning itself off skips nothing after it",
+         {},
+         [](TraceComponent& a, TraceComponent&, TraceComponent&) { a.SetEnabled(false); },
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"},
+         {"B:OnFrame", "C:OnFrame"}},
+        {"destroying its own object skips nothing after it",
+         {},
+         [](TraceComponent& a, TraceComponent&, TraceComponent&) { a.gameObject().Destroy(); },
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"},
+         {"B:OnFrame", "C:OnFrame"}},
+        {"moving a later object first keeps its place in this pass",
+         {},
+         [](TraceComponent&, TraceComponent&, TraceComponent& c) { c.gameObject().SetAsFirstSibling(); },
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"},
+         {"C:OnFrame", "A:OnFrame", "B:OnFrame"}},
+        {"moving itself last is not called twice",
+         {},
+         [](TraceComponent& a, TraceComponent&, TraceComponent&) { a.gameObject().SetAsLastSibling(); },
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"},
+         {"B:OnFrame", "C:OnFrame", "A:OnFrame"}},
+        {"adding a component calls it only once it has started",
+         {},
+         [](TraceComponent& a, TraceComponent& b, TraceComponent&)
+         { b.gameObject().AddComponent<Labelled>(a.trace, "B2"); },
+         {"A:OnFrame", "B:OnFrame", "C:OnFrame"},
+         {"A:OnFrame", "B:OnFrame", "B2:OnFrame", "C:OnFrame"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = MakeEngine(0);
+        TraceComponent& a = Traced("A");
+        TraceComponent& b = Traced("B");
+        TraceComponent& cc = Traced("C");
+        for (TraceComponent* each : {&a, &b, &cc})
+        {
+            each->traceFrames = false;
+            each->onFrame = [](TraceComponent& self)
+            {
+                self.Note("OnFrame");
+            };
+        }
+        engine->Step();
+        if (c.before)
+        {
+            c.before(a, b, cc);
+        }
+        bool acted = false;
+        a.onFrame = [&c, &b, &cc, &acted](TraceComponent& self)
+        {
+            self.Note("OnFrame");
+            if (!acted)
+            {
+                acted = true;
+                c.inA(self, b, cc);
+            }
+        };
+        trace.clear();
+        engine->Step();
+        EXPECT_EQ(Only(trace, "OnFrame"), c.firstFrame);
+        trace.clear();
+        engine->Step();
+        EXPECT_EQ(Only(trace, "OnFrame"), c.secondFrame);
+    }
+}
+
+TEST_F(FramePass, AnEarlierOneTurnedOnDuringThePassWaitsForTheNext)
+{
+    TraceComponent& a = Traced("A");
+    TraceComponent& b = Traced("B");
+    engine->Step();
+    a.SetEnabled(false);
+    b.onFrame = [&a](TraceComponent&)
+    {
+        a.SetEnabled(true);
+    };
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnFrame"), (Trace{"B:OnFrame"}));
+    // Its late frame comes after every OnFrame, so it is in time for that.
+    EXPECT_EQ(Only(trace, "OnLateFrame"), (Trace{"A:OnLateFrame", "B:OnLateFrame"}));
+    b.onFrame = nullptr;
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnFrame"), (Trace{"A:OnFrame", "B:OnFrame"}));
+}
+
+TEST_F(FramePass, ReactivatedAndMovedObjectsTakeTheirPlacesInSceneOrder)
+{
+    // The way the object pool reuses copies: deactivated and kept under the
+    // pool, then moved under a parent and activated again.
+    GameObject& pool = scene().CreateObject("Pool");
+    GameObject& road = scene().CreateObject("Road");
+    Traced("After");
+    // Roots: Pool, Road (First, Second, Third), After.
+    TraceComponent& first = Traced("First", &road);
+    TraceComponent& second = Traced("Second", &road);
+    TraceComponent& third = Traced("Third", &road);
+    engine->Step();
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnFrame"),
+              (Trace{"First:OnFrame", "Second:OnFrame", "Third:OnFrame", "After:OnFrame"}));
+
+    // Recycled and spawned again: last under the road.
+    first.gameObject().SetActive(false);
+    first.gameObject().SetParent(&pool);
+    first.gameObject().SetParent(&road);
+    first.gameObject().SetActive(true);
+    // Back in place without moving.
+    second.gameObject().SetActive(false);
+    second.gameObject().SetActive(true);
+    // Moved while active: a new root between the pool and the road.
+    third.gameObject().SetParent(nullptr);
+    third.gameObject().SetSiblingIndex(1);
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnFrame"),
+              (Trace{"Third:OnFrame", "Second:OnFrame", "First:OnFrame", "After:OnFrame"}));
+    EXPECT_EQ(Only(trace, "OnLateFrame"),
+              (Trace{"Third:OnLateFrame", "Second:OnLateFrame", "First:OnLateFrame", "After:OnLateFrame"}));
+
+    // A whole branch moved with its children keeps them in order.
+    road.SetAsFirstSibling();
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(Only(trace, "OnFrame"),
+              (Trace{"Second:OnFrame", "First:OnFrame", "Third:OnFrame", "After:OnFrame"}));
+}
+
+TEST_F(FramePass, ComponentsKeepTheirOrderOnTheirObjectAndOnlyOverridersAreCalled)
+{
+    GameObject& object = scene().CreateObject("Object");
+    auto* x = object.AddComponent<Labelled>(&trace, "X");
+    object.AddComponent<Marker>();
+    object.AddComponent<Labelled>(&trace, "Y");
+    auto* leaf = object.AddComponent<Leaf>(&trace);
+    engine->RunFrames(2);
+    x->SetEnabled(false);
+    x->SetEnabled(true);
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"X:OnFrame", "Y:OnFrame", "Object:OnFrame"}));
+    EXPECT_EQ(leaf->lateFrames, 3);
+
+    // Copies are called as their originals are.
+    GameObject& prefab = scene().CreateTemplate("Copy");
+    prefab.AddComponent<Leaf>(&trace);
+    prefab.AddComponent<Marker>();
+    scene().Instantiate(prefab, &object);
+    engine->Step();
+    trace.clear();
+    engine->Step();
+    EXPECT_EQ(trace, (Trace{"X:OnFrame", "Y:OnFrame", "Object:OnFrame", "Copy:OnFrame"}));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop forms of the ad-mediation SDK, the engine's analytics and the
+// games service. A desktop has no ad network, no built-in analytics service
+// and no games service, so these answer as a platform without them does:
+// - no ad is ever available or ready, and no ad event is ever raised, so
+//   every wait of the game on an ad ends within its own time-out;
+// - analytics events go nowhere;
+// - nobody is signed in, and a score is never taken.
+#include "platform/services/AdsAndGames.h"
+
+namespace Platform
+{
+
+class DesktopAdMediation : public AdMediation
+{
+public:
+    void Init(const std::string& appKey, const std::vector<std::string>& adUnits) override;
+    void SetAdaptersDebug(bool enabled) override;
+    std::string AdvertiserId() override;
+    void SetUserId(const std::string& userId) override;
+    void ValidateIntegration() override;
+    bool IsRewardedVideoAvailable() override;
+    void ShowRewardedVideo(const std::string& placementId) override;
+    void LoadInterstitial() override;
+    bool IsInterstitialReady() override;
+    void ShowInterstitial(const std::string& placementId) override;
+    void OnApplicationPause(bool paused) override;
+};
+
+class DesktopEngineAnalytics : public EngineAnalytics
+{
+public:
+    void CustomEvent(const std::string& name, const Parameters& parameters) override;
+};
+
+class DesktopGamesService : public GamesService
+{
+public:
+    bool IsAuthenticated() override;
+    std::string UserName() override;
+    void ReportScore(const std::string& leaderboardId, std::int64_t score,
+                     std::function<void(bool)> onDone) override;
+};
+
+// The whole desktop set.
+AdsAndGamesSet DesktopAdsAndGamesSet();
+
+} // namespace Platform
