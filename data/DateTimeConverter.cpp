@@ -106,6 +106,11 @@ DateTimeConverter::TimePoint DateTimeConverter::ToDateTime(const std::string& te
     return Parse(text).value_or(DefaultDate());
 }
 
+std::optional<DateTimeConverter::TimePoint> DateTimeConverter::TryToDateTime(const std::string& text)
+{
+    return Parse(text);
+}
+
 std::string DateTimeConverter::ToCountDown(TimePoint pointTime)
 {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(pointTime - Now()).count();

@@ -7,6 +7,7 @@
 // form with an optional AM/PM; any other text reads as 1 January 1999 00:00.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 class DateTimeConverter
@@ -22,6 +23,8 @@ public:
     static TimePoint DefaultDate();
     static std::string ToText(TimePoint time);
     static TimePoint ToDateTime(const std::string& text);
+    // The same reading, with none where ToDateTime gives the default date.
+    static std::optional<TimePoint> TryToDateTime(const std::string& text);
     // The time left until pointTime: "" when it is not in the future, "mm:ss"
     // under an hour, else "hh:mm:ss" (days are not shown).
     static std::string ToCountDown(TimePoint pointTime);
