@@ -272,6 +272,8 @@ void FakeAnalytics::LogEvent(const std::string& name, const Platform::AnalyticsP
         arguments.push_back(key + "=" + ValueText(value));
     }
     recorder.Record("LogEvent", std::move(arguments));
+    std::lock_guard lock(mutex);
+    events.push_back({name, parameters});
 }
 
 void FakeAnalytics::SetUserProperty(const std::string& name, const std::string& value)
@@ -282,6 +284,37 @@ void FakeAnalytics::SetUserProperty(const std::string& name, const std::string& 
 void FakeAnalytics::SetCurrentScreen(const std::string& screenName, const std::string& screenClass)
 {
     recorder.Record("SetCurrentScreen", {screenName, screenClass});
+    std::lock_guard lock(mutex);
+    screens.emplace_back(screenName, screenClass);
+}
+
+std::vector<FakeAnalytics::Event> FakeAnalytics::Events() const
+{
+    std::lock_guard lock(mutex);
+    return events;
+}
+
+std::vector<std::string> FakeAnalytics::EventNames() const
+{
+    std::vector<std::string> names;
+    for (const Event& event : Events())
+    {
+        names.push_back(event.name);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> FakeAnalytics::Screens() const
+{
+    std::lock_guard lock(mutex);
+    return screens;
+}
+
+void FakeAnalytics::Clear()
+{
+    std::lock_guard lock(mutex);
+    events.clear();
+    screens.clear();
 }
 
 Platform::Task<> FakeMessaging::Answer()
