@@ -9,6 +9,7 @@
 #include "platform/net/Network.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
@@ -93,7 +94,7 @@ AdMobile AdsManager::AdNetwork()
 
 bool AdsManager::IsConnected()
 {
-    const auto reach = Platform::Network::Reachability();
+    const auto reach = Platform::Services::facts()->Reachability();
     return reach == Platform::NetworkReachability::CarrierData ||
            reach == Platform::NetworkReachability::LocalNetwork;
 }
