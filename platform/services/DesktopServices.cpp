@@ -189,7 +189,7 @@ class DesktopSocial final : public SocialService
 {
 public:
     bool IsInitialized() override { return false; }
-    Task<> Initialize() override
+    Task<> Initialize(const std::string&) override
     {
         return Task<>::Faulted({{"No social service on this platform", std::nullopt, {}}});
     }

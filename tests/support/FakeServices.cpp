@@ -504,9 +504,9 @@ void FakeAttribution::SendEvent(const std::string& name, const Values& values)
     recorder.Record("SendEvent", std::move(arguments));
 }
 
-Platform::Task<> FakeSocial::Initialize()
+Platform::Task<> FakeSocial::Initialize(const std::string& appId)
 {
-    recorder.Record("Initialize");
+    recorder.Record("Initialize", {appId});
     Platform::TaskSource<> source;
     recorder.Answer(mode,
                     [this, source]() mutable

@@ -255,7 +255,7 @@ class FakeSocial : public Platform::SocialService
 {
 public:
     bool IsInitialized() override { return initialized.load(); }
-    Platform::Task<> Initialize() override;
+    Platform::Task<> Initialize(const std::string& appId) override;
     void ActivateApp() override;
     void SetAutoLogAppEvents(bool enabled) override;
     void SetAdvertiserIdCollection(bool enabled) override;
