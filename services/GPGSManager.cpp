@@ -1,5 +1,6 @@
 #include "services/GPGSManager.h"
 
+#include "data/DataManager.h"
 #include "data/GameData.h"
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
@@ -136,8 +137,15 @@ void GPGSManager::ShowLeaderboardUI(const std::string& id)
     // this is what its completion would do.
     const auto onSignedIn = [this, id](bool)
     {
-        const std::string board = id.empty() ? defaultLeaderBoard : id;
-        (void)board;
+        try
+        {
+            const std::string board = id.empty() ? defaultLeaderBoard : id;
+            (void)board;
+        }
+        catch (const std::exception& error)
+        {
+            Platform::Log::Error(std::string("[GPGSManager]: ShowLeaderboardUI: ") + error.what());
+        }
     };
     SignIn(onSignedIn, false);
 }
@@ -159,6 +167,51 @@ void GPGSManager::LeaderBoardSet(const std::string& id, std::int64_t score, bool
     {
         Platform::AdsAndGames::games()->ReportScore(id, score, onDone);
     }
+}
+
+void GPGSManager::LoadUsersAndDisplay(const Platform::Leaderboard& leaderboard)
+{
+    std::vector<std::string> userIds;
+    userIds.reserve(leaderboard.scores.size());
+    for (const Platform::LeaderboardScore& score : leaderboard.scores)
+    {
+        userIds.push_back(score.userId);
+    }
+    // The answer may come on the service's thread: it only writes the log.
+    Platform::AdsAndGames::games()->LoadUsers(
+        userIds,
+        [title = leaderboard.title,
+         scores = leaderboard.scores](const std::vector<Platform::GamesUser>& users)
+        {
+            std::string text = "Leaderboard loading: " + title + " count = " + std::to_string(scores.size());
+            for (const Platform::LeaderboardScore& score : scores)
+            {
+                std::string name = "**unk_" + score.userId + "**";
+                for (const Platform::GamesUser& user : users)
+                {
+                    if (user.id == score.userId)
+                    {
+                        name = user.userName;
+                        break;
+                    }
+                }
+                text += "\n" + score.formattedValue + " by " + name;
+            }
+            Platform::Log::Info(text);
+        });
+}
+
+void GPGSManager::GetFriends()
+{
+    Platform::AdsAndGames::games()->LoadFriends(
+        [](bool loaded, const std::vector<Platform::GamesUser>& friends)
+        {
+            Platform::Log::Info(std::string("Friends loaded OK: ") + (loaded ? "True" : "False"));
+            for (const Platform::GamesUser& user : friends)
+            {
+                Platform::Log::Info(user.userName + " is a friend");
+            }
+        });
 }
 
 std::string GPGSManager::fileName()
@@ -185,7 +238,9 @@ void GPGSManager::ShowCheckingCloud()
 
 void GPGSManager::Save()
 {
-    SaveCloud(GameData(), [](int code) { DebugMode::Log("SaveCloud " + std::to_string(code)); });
+    const std::shared_ptr<GameData> data = DataManager::gameData;
+    SaveCloud(data != nullptr ? *data : GameData(),
+              [](int code) { DebugMode::Log("SaveCloud " + std::to_string(code)); });
 }
 
 void GPGSManager::Load()

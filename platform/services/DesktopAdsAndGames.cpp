@@ -61,6 +61,22 @@ void DesktopGamesService::ReportScore(const std::string& /*leaderboardId*/, std:
     }
 }
 
+void DesktopGamesService::LoadUsers(const std::vector<std::string>& /*userIds*/, UsersAnswer onLoaded)
+{
+    if (onLoaded)
+    {
+        onLoaded({});
+    }
+}
+
+void DesktopGamesService::LoadFriends(FriendsAnswer onLoaded)
+{
+    if (onLoaded)
+    {
+        onLoaded(false, {});
+    }
+}
+
 AdsAndGamesSet DesktopAdsAndGamesSet()
 {
     return {std::make_shared<DesktopAdMediation>(), std::make_shared<DesktopEngineAnalytics>(),

@@ -5,7 +5,8 @@
 // - no ad is ever available or ready, and no ad event is ever raised, so
 //   every wait of the game on an ad ends within its own time-out;
 // - analytics events go nowhere;
-// - nobody is signed in, and a score is never taken.
+// - nobody is signed in, a score is never taken, no player is ever loaded
+//   and the friends cannot be.
 #include "platform/services/AdsAndGames.h"
 
 namespace Platform
@@ -40,6 +41,8 @@ public:
     std::string UserName() override;
     void ReportScore(const std::string& leaderboardId, std::int64_t score,
                      std::function<void(bool)> onDone) override;
+    void LoadUsers(const std::vector<std::string>& userIds, UsersAnswer onLoaded) override;
+    void LoadFriends(FriendsAnswer onLoaded) override;
 };
 
 // The whole desktop set.

@@ -250,6 +250,31 @@ void FakeGamesService::ReportScore(const std::string& leaderboardId, std::int64_
     }
 }
 
+void FakeGamesService::LoadUsers(const std::vector<std::string>& userIds, UsersAnswer onLoaded)
+{
+    std::string ids;
+    std::vector<Platform::GamesUser> found;
+    for (const std::string& id : userIds)
+    {
+        ids += (ids.empty() ? "" : ",") + id;
+        for (const Platform::GamesUser& user : users)
+        {
+            if (user.id == id)
+            {
+                found.push_back(user);
+            }
+        }
+    }
+    log.Record("LoadUsers", ids);
+    onLoaded(found);
+}
+
+void FakeGamesService::LoadFriends(FriendsAnswer onLoaded)
+{
+    log.Record("LoadFriends");
+    onLoaded(friendsLoaded, friends);
+}
+
 FakeAdsAndGames::FakeAdsAndGames()
 {
     Platform::AdsAndGames::Bind({ads, analytics, games});

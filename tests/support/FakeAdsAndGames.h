@@ -125,11 +125,18 @@ class FakeGamesService : public Platform::GamesService
 public:
     bool authenticated = false;
     std::string userName;
+    // The players the service can load, and the friends' answer.
+    std::vector<Platform::GamesUser> users;
+    bool friendsLoaded = false;
+    std::vector<Platform::GamesUser> friends;
 
     bool IsAuthenticated() override;
     std::string UserName() override;
     void ReportScore(const std::string& leaderboardId, std::int64_t score,
                      std::function<void(bool)> onDone) override;
+    // Both answer at once.
+    void LoadUsers(const std::vector<std::string>& userIds, UsersAnswer onLoaded) override;
+    void LoadFriends(FriendsAnswer onLoaded) override;
 
     CallLog log;
 };
