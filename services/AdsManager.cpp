@@ -8,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/net/Network.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/AdsAndGames.h"
 #include "platform/services/Services.h"
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
@@ -365,7 +364,7 @@ void AdsManager::OnDebugToggle(bool value)
 
 void AdsManager::OnAppPause(bool paused)
 {
-    Platform::AdsAndGames::ads()->OnApplicationPause(paused);
+    Platform::Services::ads()->OnApplicationPause(paused);
 }
 
 void AdsManager::OnDestroy()

@@ -5,7 +5,7 @@
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
 #include "platform/io/Preferences.h"
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 #include "services/ServicesSettings.h"
 #include "ui/UIManager.h"
 
@@ -17,7 +17,7 @@ GPGSManager::GPGSManager() : defaultLeaderBoard(ServicesSettings::Load().leaderb
 
 bool GPGSManager::isAuthenticated()
 {
-    return Platform::AdsAndGames::games()->IsAuthenticated() ||
+    return Platform::Services::games()->IsAuthenticated() ||
            Platform::Preferences::GetInt(AuthenticatedKey, 0) == 1;
 }
 
@@ -51,7 +51,7 @@ void GPGSManager::OnStart()
     {
         if (statusText != nullptr)
         {
-            statusText->text = "Hi " + Platform::AdsAndGames::games()->UserName() + "!";
+            statusText->text = "Hi " + Platform::Services::games()->UserName() + "!";
         }
         if (buttonText != nullptr)
         {
@@ -165,7 +165,7 @@ void GPGSManager::LeaderBoardSet(const std::string& id, std::int64_t score, bool
     }
     if (isInit && signedIn)
     {
-        Platform::AdsAndGames::games()->ReportScore(id, score, onDone);
+        Platform::Services::games()->ReportScore(id, score, onDone);
     }
 }
 
@@ -178,32 +178,32 @@ void GPGSManager::LoadUsersAndDisplay(const Platform::Leaderboard& leaderboard)
         userIds.push_back(score.userId);
     }
     // The answer may come on the service's thread: it only writes the log.
-    Platform::AdsAndGames::games()->LoadUsers(
-        userIds,
-        [title = leaderboard.title,
-         scores = leaderboard.scores](const std::vector<Platform::GamesUser>& users)
-        {
-            std::string text = "Leaderboard loading: " + title + " count = " + std::to_string(scores.size());
-            for (const Platform::LeaderboardScore& score : scores)
-            {
-                std::string name = "**unk_" + score.userId + "**";
-                for (const Platform::GamesUser& user : users)
-                {
-                    if (user.id == score.userId)
-                    {
-                        name = user.userName;
-                        break;
-                    }
-                }
-                text += "\n" + score.formattedValue + " by " + name;
-            }
-            Platform::Log::Info(text);
-        });
+    Platform::Services::games()->LoadUsers(userIds,
+                                           [title = leaderboard.title, scores = leaderboard.scores](
+                                               const std::vector<Platform::GamesUser>& users)
+                                           {
+                                               std::string text = "Leaderboard loading: " + title +
+                                                                  " count = " + std::to_string(scores.size());
+                                               for (const Platform::LeaderboardScore& score : scores)
+                                               {
+                                                   std::string name = "**unk_" + score.userId + "**";
+                                                   for (const Platform::GamesUser& user : users)
+                                                   {
+                                                       if (user.id == score.userId)
+                                                       {
+                                                           name = user.userName;
+                                                           break;
+                                                       }
+                                                   }
+                                                   text += "\n" + score.formattedValue + " by " + name;
+                                               }
+                                               Platform::Log::Info(text);
+                                           });
 }
 
 void GPGSManager::GetFriends()
 {
-    Platform::AdsAndGames::games()->LoadFriends(
+    Platform::Services::games()->LoadFriends(
         [](bool loaded, const std::vector<Platform::GamesUser>& friends)
         {
             Platform::Log::Info(std::string("Friends loaded OK: ") + (loaded ? "True" : "False"));

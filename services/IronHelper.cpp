@@ -2,7 +2,6 @@
 
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
-#include "platform/services/AdsAndGames.h"
 #include "platform/services/Services.h"
 #include "services/FirebaseHelper.h"
 #include "services/ServicesSettings.h"
@@ -66,7 +65,7 @@ void IronHelper::Init(bool isDebug)
                 Platform::Log::Info("[IRON]: advertisingId " + Presence(id) + " " +
                                     FlagText(trackingEnabled) + " " + error);
             });
-        helper.sdk = Platform::AdsAndGames::ads();
+        helper.sdk = Platform::Services::ads();
         helper.sdk->Init(helper.sdkKey, {"rewardedvideo", "interstitial"});
         helper.sdk->SetAdaptersDebug(isDebug);
         const std::string advertiserId = helper.sdk->AdvertiserId();

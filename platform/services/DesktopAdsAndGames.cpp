@@ -77,10 +77,4 @@ void DesktopGamesService::LoadFriends(FriendsAnswer onLoaded)
     }
 }
 
-AdsAndGamesSet DesktopAdsAndGamesSet()
-{
-    return {std::make_shared<DesktopAdMediation>(), std::make_shared<DesktopEngineAnalytics>(),
-            std::make_shared<DesktopGamesService>()};
-}
-
 } // namespace Platform

@@ -1,4 +1,4 @@
-#include "platform/services/DesktopAdsAndGames.h"
+#include "platform/services/DesktopServices.h"
 #include "services/AdsManager.h"
 #include "services/IronHelper.h"
 #include "tests/services/AdsFixture.h"
@@ -498,7 +498,7 @@ TEST_F(AdsManagerTest, TheKeyByPlatformAndTheUserIdComeFromTheRuntimeAndNeitherI
 TEST_F(AdsManagerTest, OnTheDesktopEveryWaitEndsWithinItsTimeOut)
 {
     // This machine's own forms: no ad network, no games service.
-    Platform::AdsAndGames::Bind(Platform::DesktopAdsAndGamesSet());
+    Platform::Services::Bind(Platform::DesktopServices());
     Build(AdMobile::IRONSOURCE);
     AdsManager::TotalTimePlay = 30.0f;
     AdsManager::ShowInterstitial(Record(), "GameOverScreen", "on_result");
@@ -507,7 +507,7 @@ TEST_F(AdsManagerTest, OnTheDesktopEveryWaitEndsWithinItsTimeOut)
     EXPECT_EQ(FramesUntilAnswer(400), 308);
     EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotAvailable, AdEvent::NotAvailable}));
     EXPECT_FALSE(AdsManager::VideoRewaredIsReady());
-    EXPECT_FALSE(Platform::AdsAndGames::games()->IsAuthenticated());
+    EXPECT_FALSE(Platform::Services::games()->IsAuthenticated());
 }
 
 namespace

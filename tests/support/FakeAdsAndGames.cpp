@@ -277,12 +277,20 @@ void FakeGamesService::LoadFriends(FriendsAnswer onLoaded)
 
 FakeAdsAndGames::FakeAdsAndGames()
 {
-    Platform::AdsAndGames::Bind({ads, analytics, games});
+    Platform::ServiceSet set = Platform::Services::Current();
+    set.ads = ads;
+    set.engineAnalytics = analytics;
+    set.games = games;
+    Platform::Services::Bind(std::move(set));
 }
 
 FakeAdsAndGames::~FakeAdsAndGames()
 {
-    Platform::AdsAndGames::Bind({});
+    Platform::ServiceSet set = Platform::Services::Current();
+    set.ads = nullptr;
+    set.engineAnalytics = nullptr;
+    set.games = nullptr;
+    Platform::Services::Bind(std::move(set));
 }
 
 } // namespace TestSupport

@@ -8,7 +8,7 @@
 // after the frames it wants), never, or from a worker thread (started and
 // joined inside the call, so the answer has been raised off the main
 // thread when the call returns).
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 
 #include <functional>
 #include <memory>
@@ -141,7 +141,8 @@ public:
     CallLog log;
 };
 
-// Binds the three fakes while it lives; the desktop forms afterwards.
+// Binds the three fakes while it lives (the other services stay as they
+// are bound); the desktop forms afterwards.
 class FakeAdsAndGames
 {
 public:

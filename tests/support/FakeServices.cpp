@@ -534,13 +534,20 @@ void FakeSocial::SetAdvertiserIdCollection(bool enabled)
 
 FakeServices::FakeServices()
 {
-    Platform::Services::Bind(
-        {helpers, facts, app, analytics, messaging, remoteConfig, picker, attribution, social});
+    // The ad, engine-analytics and games members stay as they are bound.
+    const Platform::ServiceSet now = Platform::Services::Current();
+    Platform::Services::Bind({helpers, facts, app, analytics, messaging, remoteConfig, picker, attribution,
+                              social, now.ads, now.engineAnalytics, now.games});
 }
 
 FakeServices::~FakeServices()
 {
-    Platform::Services::Bind(Platform::DesktopServices());
+    const Platform::ServiceSet now = Platform::Services::Current();
+    Platform::ServiceSet set;
+    set.ads = now.ads;
+    set.engineAnalytics = now.engineAnalytics;
+    set.games = now.games;
+    Platform::Services::Bind(std::move(set));
 }
 
 } // namespace TestSupport

@@ -266,8 +266,9 @@ public:
     CallRecorder recorder;
 };
 
-// Every fake, bound for the lifetime of the object; the desktop forms come
-// back afterwards.
+// Every fake, bound for the lifetime of the object (the ad, engine-analytics
+// and games members stay as they are bound, FakeAdsAndGames.h); the desktop
+// forms come back afterwards.
 struct FakeServices
 {
     FakeServices();
