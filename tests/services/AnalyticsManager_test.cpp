@@ -489,3 +489,54 @@ TEST_F(AnalyticsTest, TheSdkTakesGeneralEventsPropertiesAndScreensOnlyOnceReady)
     EXPECT_EQ(Sent(), std::vector<std::string>{"game_stage"})
         << "the engine's sink does not wait for the SDK";
 }
+
+TEST_F(AnalyticsTest, TheSongAdFunnelAndPurchaseEventsGoUnderTheirMemberNames)
+{
+    const std::vector<std::string> adNames = {"fullads_request",
+                                              "fullads_request_failed",
+                                              "fullads_request_success",
+                                              "fullads_show_ready",
+                                              "fullads_show_notready",
+                                              "fullads_show_notinternet",
+                                              "fullads_show",
+                                              "fullads_show_failed",
+                                              "fullads_finish",
+                                              "fullads_click",
+                                              "videoads_request",
+                                              "videoads_request_failed",
+                                              "videoads_request_success",
+                                              "videoads_show_ready",
+                                              "videoads_show_notready",
+                                              "videoads_show_notinternet",
+                                              "videoads_show",
+                                              "videoads_show_failed",
+                                              "videoads_finish",
+                                              "videoads_click"};
+    const std::vector<std::string> songNames = {"song_start",          "song_end",      "song_result",
+                                                "song_fail",           "song_revive",   "song_suggest_click",
+                                                "song_suggest_show",   "song_preview",  "song_preview_click",
+                                                "song_impression",     "song_click",    "song_ap",
+                                                "continue_impression", "continue_click"};
+    remote.analytics->Clear();
+    for (std::size_t i = 0; i < adNames.size(); ++i)
+    {
+        FirebaseHelper::LogAds(static_cast<AdZorEvent>(i), "default");
+    }
+    EXPECT_EQ(SdkNames(), adNames);
+    remote.analytics->Clear();
+    for (std::size_t i = 0; i < songNames.size(); ++i)
+    {
+        FirebaseHelper::LogSong(static_cast<SongEvent>(i));
+    }
+    EXPECT_EQ(SdkNames(), songNames);
+
+    services.analytics->Clear();
+    for (const auto action : {InAppPurchaseEvent::Failed, InAppPurchaseEvent::Show,
+                              InAppPurchaseEvent::Succeeded, InAppPurchaseEvent::Clicked})
+    {
+        AnalyticsManager::LogInApp("p", action, "");
+    }
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"in_app_failed", "in_app_p", "in_app_show", "in_app_p",
+                                        "in_app_succeeded", "in_app_p", "in_app_clicked", "in_app_p"}));
+}
