@@ -5,7 +5,6 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/services/DesktopAdsAndGames.h"
 #include "platform/services/DesktopServices.h"
 
 BackendChoice MakeBackend(const BackendOptions& options)
@@ -13,7 +12,6 @@ BackendChoice MakeBackend(const BackendOptions& options)
     // Window or not, this machine is a desktop: its file dialog, no remote
     // services, no ad network and no games service.
     Platform::Services::Bind(Platform::DesktopServices());
-    Platform::AdsAndGames::Bind(Platform::DesktopAdsAndGamesSet());
     if (!options.headless && Platform::DesktopBackend::DisplayAvailable())
     {
         Platform::DesktopSettings settings;

@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/Network.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
@@ -93,7 +93,7 @@ AdMobile AdsManager::AdNetwork()
 
 bool AdsManager::IsConnected()
 {
-    const auto reach = Platform::Network::Reachability();
+    const auto reach = Platform::Services::facts()->Reachability();
     return reach == Platform::NetworkReachability::CarrierData ||
            reach == Platform::NetworkReachability::LocalNetwork;
 }
@@ -364,7 +364,7 @@ void AdsManager::OnDebugToggle(bool value)
 
 void AdsManager::OnAppPause(bool paused)
 {
-    Platform::AdsAndGames::ads()->OnApplicationPause(paused);
+    Platform::Services::ads()->OnApplicationPause(paused);
 }
 
 void AdsManager::OnDestroy()

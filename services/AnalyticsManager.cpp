@@ -8,7 +8,7 @@
 #include "gameplay/GameStateManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Time.h"
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 #include "services/AppsflyerHelper.h"
 #include "services/FirebaseHelper.h"
 #include "services/ReferrerHelper.h"
@@ -73,7 +73,7 @@ void AnalyticsManager::LogEvent(const std::string& eventName, const EventData& e
     {
         return;
     }
-    Platform::AdsAndGames::engineAnalytics()->CustomEvent(name, eventData);
+    Platform::Services::engineAnalytics()->CustomEvent(name, eventData);
     FirebaseHelper::LogEvent(name, eventData);
 }
 

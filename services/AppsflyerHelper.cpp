@@ -7,6 +7,7 @@
 #include "platform/io/Preferences.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Services.h"
+#include "services/ServicesSettings.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -63,6 +64,10 @@ std::string AppsflyerHelper::EventIdName(eventId id)
         return "level_up";
     }
     return std::to_string(static_cast<int>(id));
+}
+
+AppsflyerHelper::AppsflyerHelper() : devKey(ServicesSettings::Load().attributionDevKey)
+{
 }
 
 void AppsflyerHelper::OnCreate()

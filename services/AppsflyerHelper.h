@@ -37,6 +37,10 @@ public:
     };
     static std::string EventIdName(eventId id);
 
+    // The deployment's setting (ServicesSettings::attributionDevKey).
+    AppsflyerHelper();
+
+    // The developer key; never logged.
     std::string devKey;
     // The engine runs one scene that is never unloaded.
     bool dontDestroyOnLoad = true;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/MainThreadDispatcher.h"
 #include "platform/services/Services.h"
+#include "services/ServicesSettings.h"
 
 namespace
 {
@@ -18,6 +19,10 @@ void Activate()
 
 } // namespace
 
+FacebooHelper::FacebooHelper() : appId(ServicesSettings::Load().socialAppId)
+{
+}
+
 void FacebooHelper::OnCreate()
 {
     try
@@ -28,7 +33,7 @@ void FacebooHelper::OnCreate()
             Activate();
             return;
         }
-        social->Initialize().ContinueWith(
+        social->Initialize(appId).ContinueWith(
             [](const Platform::Task<>& task)
             {
                 if (!task.IsCompleted())

@@ -4,12 +4,12 @@
 #include "data/StageData.h"
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
 
 #include <array>
+#include <exception>
 
 std::map<std::string, std::string> FirebaseHelper::userProperties;
-std::vector<FirebaseHelper::SentEvent> FirebaseHelper::sentSongEvents;
-std::vector<std::pair<std::string, std::string>> FirebaseHelper::screenViews;
 
 namespace
 {
@@ -62,6 +62,18 @@ std::string SongEventName(SongEvent event)
 void FirebaseHelper::SetUser(const std::string& title, const std::string& value)
 {
     userProperties[title] = value;
+    if (!IsReady())
+    {
+        return;
+    }
+    try
+    {
+        Platform::Services::analytics()->SetUserProperty(title, value);
+    }
+    catch (const std::exception& error)
+    {
+        Platform::Log::Error(std::string("[Firebase] SetUser: ") + error.what());
+    }
 }
 
 void FirebaseHelper::LogSong(const std::string& event, int progress, int score, std::int64_t playtime,
@@ -77,16 +89,44 @@ void FirebaseHelper::LogSong(const std::string& event, int progress, int score, 
     {
         return;
     }
+    SendToSdk(event, {{"song_id", song->id},
+                      {"song_name", song->Name()},
+                      {"unlock", UnlockTypeName(song->unlockBy)},
+                      {"level", static_cast<std::int64_t>(song->index)},
+                      {"item_source", ScreenIdName(song->screenId)},
+                      {"progress", std::to_string(progress)},
+                      {"score", std::to_string(score)},
+                      {"playtime", std::to_string(playtime)},
+                      {"note_midi", std::to_string(noteMidi)},
+                      {"playtime_midi", std::to_string(playtimeMidi)},
+                      {"currency", std::to_string(currency)},
+                      {"type_currency", typeCurrency}});
+    // What the run sent, for the debug log's reader.
     Platform::Log::Info("[FirebaseHelper] " + event + " song_id: " + song->id +
                         " progress: " + std::to_string(progress) + " score: " + std::to_string(score) +
                         " playtime: " + std::to_string(playtime) + " note_midi: " + std::to_string(noteMidi) +
                         " playtime_midi: " + std::to_string(playtimeMidi) +
                         " currency: " + std::to_string(currency) + " type_currency: " + typeCurrency);
+    if (DebugMode::IsDebugMode())
+    {
+        Platform::Log::Info(event + " - " + song->id);
+    }
 }
 
 void FirebaseHelper::LogScreen(const std::string& screentitle, const std::string& screenPopup)
 {
-    screenViews.emplace_back(screentitle, screenPopup);
+    if (!IsReady() || screentitle.empty() || screenPopup.empty())
+    {
+        return;
+    }
+    try
+    {
+        Platform::Services::analytics()->SetCurrentScreen(screentitle, screenPopup);
+    }
+    catch (const std::exception& error)
+    {
+        Platform::Log::Error(std::string("[Firebase] LogScreen: ") + error.what());
+    }
 }
 
 void FirebaseHelper::LogSong(SongEvent event, std::shared_ptr<const StageData> song)
@@ -101,15 +141,14 @@ void FirebaseHelper::LogSong(SongEvent event, std::shared_ptr<const StageData> s
     }
     const bool local = song->unlockType == UnlockType::Local;
     const std::string id = local ? "Local_Song" : song->id;
-    SentEvent sent{SongEventName(event),
-                   {{"song_id", id},
-                    {"song_name", local ? "Local_Song" : song->Name()},
-                    {"unlock", UnlockTypeName(song->unlockBy)},
-                    {"level", std::to_string(song->index)},
-                    {"item_source", ScreenIdName(song->screenId)}}};
+    const std::string name = SongEventName(event);
+    SendToSdk(name, {{"song_id", id},
+                     {"song_name", local ? "Local_Song" : song->Name()},
+                     {"unlock", UnlockTypeName(song->unlockBy)},
+                     {"level", static_cast<std::int64_t>(song->index)},
+                     {"item_source", ScreenIdName(song->screenId)}});
     if (DebugMode::IsDebugMode())
     {
-        Platform::Log::Info(sent.name + " - " + id);
+        Platform::Log::Info(name + " - " + id);
     }
-    sentSongEvents.push_back(std::move(sent));
 }

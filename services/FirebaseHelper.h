@@ -27,10 +27,13 @@
 // address is shown as downloads are, FileExtend::HideUrl). Texts of a
 // message that are logged lose their control characters.
 //
-// The analytics side: SetUser keeps the last value of each property,
-// LogScreen the screen views reported, in order, for the SDK's current
-// screen, and the song events are kept (LogSong) or written to the log at
-// information level (the detailed LogSong), for the wrapper to hand over.
+// The analytics side goes to the remote services' analytics
+// (Platform::AnalyticsService) once the SDK is ready: an instance exists and
+// the dependencies are available. Until then the general events, the user
+// properties, the current screen and the predefined events are dropped; the
+// song and ad funnel events go straight to the SDK whatever its state. The
+// general events are silenced by the debug switch; the song and ad funnel
+// events are not.
 #include "data/StageData.h"
 #include "platform/scene/Component.h"
 #include "platform/services/RemoteServices.h"
@@ -130,18 +133,15 @@ public:
     static void OnTokenReceived(const std::string& received);
     static void OnMessageReceived(std::shared_ptr<const Platform::RemoteMessage> message);
 
-    // One song event as sent: its name and parameters by name.
-    struct SentEvent
-    {
-        std::string name;
-        std::map<std::string, std::string> parameters;
-    };
-
-    // Sets the analytics user property title to value.
+    // Sets the analytics user property title to value when the SDK is
+    // ready; userProperties keeps the last value the game set either way.
     static void SetUser(const std::string& title, const std::string& value);
 
     // The detailed song event; song none means the current stage (nothing
-    // is sent without one). challenge and obstacle are not sent.
+    // is sent without one): song_id, song_name (the stage's own, also for a
+    // player's song), unlock, level, item_source, then progress, score,
+    // playtime, note_midi, playtime_midi and currency as texts, and
+    // type_currency. challenge and obstacle are not sent.
     static void LogSong(const std::string& event, int progress, int score, std::int64_t playtime,
                         int noteMidi, int playtimeMidi, const std::string& challenge,
                         const std::string& obstacle, int currency, const std::string& typeCurrency,
@@ -153,31 +153,21 @@ public:
     // mode, where it is logged as the event name + " - " + the song id.
     static void LogSong(SongEvent event, std::shared_ptr<const StageData> song = nullptr);
 
-    // Reports the current screen (the UI root calls it on every screen and
-    // popup change).
+    // Reports the current screen when the SDK is ready and both texts are
+    // non-empty (the UI root calls it on every screen and popup change).
     static void LogScreen(const std::string& screentitle, const std::string& screenPopup);
 
-    // The last value set for each property.
+    // The last value the game set for each property (one per name).
     static std::map<std::string, std::string> userProperties;
-    // The song events sent, oldest first.
-    static std::vector<SentEvent> sentSongEvents;
-    // Every screen view reported, oldest first.
-    static std::vector<std::pair<std::string, std::string>> screenViews;
 
-    // ---- The analytics operations (FirebaseHelperAnalytics.cpp). Until the
-    // SDK is bound they keep each event as the SDK would get it, in
-    // sentEvents, for the wrapper to hand over.
+    // ---- The analytics operations (FirebaseHelperAnalytics.cpp).
 
     // A parameter as the SDK types it: text, integer or floating point.
-    using SdkValue = std::variant<std::string, std::int64_t, double>;
-    using SdkParameters = std::vector<std::pair<std::string, SdkValue>>;
-    struct SdkEvent
-    {
-        std::string name;
-        SdkParameters parameters;
-    };
+    using SdkValue = Platform::AnalyticsValue;
+    using SdkParameters = Platform::AnalyticsParameters;
 
-    // The general event. Nothing while the debug switch is on; an empty name
+    // The general event. Nothing unless the SDK is ready, nothing while the
+    // debug switch is on; an empty name
     // logs the error "eventName IsNullOrEmpty". The name is cut to 32
     // characters and lower-cased; the parameters are typed by ToSdk.
     static void LogEvent(const std::string& eventName, const AnalyticsData& data);
@@ -191,23 +181,29 @@ public:
     // and type (the placement).
     static void LogAds(AdZorEvent event, const std::string& placementName,
                        std::shared_ptr<const StageData> song = nullptr);
-    // The SDK's predefined events.
+    // The SDK's predefined events (level_up; earn_virtual_currency and
+    // spend_virtual_currency with value and virtual_currency_name), when the
+    // SDK is ready.
     static void LogLevelUp(std::int64_t level);
     static void LogEarnVirtualCurrency(std::int64_t value, const std::string& name);
     static void LogSpendVirtualCurrency(std::int64_t value, const std::string& name);
     // The user properties "Stage", "Character" and "Balloon": the favourite
     // of each catalogue that exists. Nothing without a user.
     static void SetUserData(const UserData* user);
-    // The SDK's dependencies are available (the open event waits for it).
+    // The wrapper's status is Available (the open event waits for it).
     static bool IsAvailable();
-
-    static std::vector<SdkEvent> sentEvents;
+    // The SDK takes analytics: an instance exists and the dependencies are
+    // available.
+    static bool IsReady();
 
 protected:
     void OnCreate() override;
     void OnDestroy() override;
 
 private:
+    // One event to the SDK; its failures are logged here.
+    static void SendToSdk(const std::string& name, const SdkParameters& parameters);
+
     std::atomic<std::int32_t> dependencyStatus = 7;
     std::atomic<FirebaseStatus> status = FirebaseStatus::UnAvailable;
 };

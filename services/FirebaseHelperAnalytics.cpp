@@ -4,11 +4,12 @@
 #include "data/UserData.h"
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
 #include "services/FirebaseHelper.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIManager.h"
 
-std::vector<FirebaseHelper::SdkEvent> FirebaseHelper::sentEvents;
+#include <exception>
 
 namespace
 {
@@ -19,11 +20,6 @@ std::string ScreenName()
 {
     const UIAnimation* screen = UIManager::CurScreen();
     return screen != nullptr ? screen->gameObject().name() : "MainScreen";
-}
-
-void Send(std::string name, FirebaseHelper::SdkParameters parameters)
-{
-    FirebaseHelper::sentEvents.push_back({std::move(name), std::move(parameters)});
 }
 
 } // namespace
@@ -59,6 +55,10 @@ FirebaseHelper::SdkParameters FirebaseHelper::ToSdk(const AnalyticsData& data)
 
 void FirebaseHelper::LogEvent(const std::string& eventName, const AnalyticsData& data)
 {
+    if (!IsReady())
+    {
+        return;
+    }
     if (eventName.empty())
     {
         Platform::Log::Error("eventName IsNullOrEmpty");
@@ -68,7 +68,7 @@ void FirebaseHelper::LogEvent(const std::string& eventName, const AnalyticsData&
     {
         return;
     }
-    Send(ToLowerAscii(eventName.substr(0, MaxNameLength)), ToSdk(data));
+    SendToSdk(ToLowerAscii(eventName.substr(0, MaxNameLength)), ToSdk(data));
 }
 
 void FirebaseHelper::LogAds(AdZorEvent event, const std::string& placementName,
@@ -83,11 +83,11 @@ void FirebaseHelper::LogAds(AdZorEvent event, const std::string& placementName,
         return;
     }
     const std::string name = AdZorEventName(event);
-    Send(name, {{"song_id", song->id},
-                {"song_name", song->Name()},
-                {"screen", ScreenName()},
-                {"level", static_cast<std::int64_t>(song->index)},
-                {"type", placementName}});
+    SendToSdk(name, {{"song_id", song->id},
+                     {"song_name", song->Name()},
+                     {"screen", ScreenName()},
+                     {"level", static_cast<std::int64_t>(song->index)},
+                     {"type", placementName}});
     if (DebugMode::IsDebugMode())
     {
         Platform::Log::Info(name + " - " + placementName + " _ " + song->id);
@@ -96,17 +96,26 @@ void FirebaseHelper::LogAds(AdZorEvent event, const std::string& placementName,
 
 void FirebaseHelper::LogLevelUp(std::int64_t level)
 {
-    Send("level_up", {{"level", level}});
+    if (IsReady())
+    {
+        SendToSdk("level_up", {{"level", level}});
+    }
 }
 
 void FirebaseHelper::LogEarnVirtualCurrency(std::int64_t value, const std::string& name)
 {
-    Send("earn_virtual_currency", {{"value", value}, {"virtual_currency_name", name}});
+    if (IsReady())
+    {
+        SendToSdk("earn_virtual_currency", {{"value", value}, {"virtual_currency_name", name}});
+    }
 }
 
 void FirebaseHelper::LogSpendVirtualCurrency(std::int64_t value, const std::string& name)
 {
-    Send("spend_virtual_currency", {{"value", value}, {"virtual_currency_name", name}});
+    if (IsReady())
+    {
+        SendToSdk("spend_virtual_currency", {{"value", value}, {"virtual_currency_name", name}});
+    }
 }
 
 void FirebaseHelper::SetUserData(const UserData* user)
@@ -132,4 +141,21 @@ void FirebaseHelper::SetUserData(const UserData* user)
 bool FirebaseHelper::IsAvailable()
 {
     return Status() == FirebaseStatus::Available;
+}
+
+void FirebaseHelper::SendToSdk(const std::string& name, const SdkParameters& parameters)
+{
+    try
+    {
+        Platform::Services::analytics()->LogEvent(name, parameters);
+    }
+    catch (const std::exception& error)
+    {
+        Platform::Log::Error(std::string("[Firebase] LogEvent: ") + error.what());
+    }
+}
+
+bool FirebaseHelper::IsReady()
+{
+    return instance.load() != nullptr && DependencyStatus() == 0;
 }

@@ -1,10 +1,11 @@
 #include "services/GPGSManager.h"
 
+#include "data/DataManager.h"
 #include "data/GameData.h"
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
 #include "platform/io/Preferences.h"
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 #include "services/ServicesSettings.h"
 #include "ui/UIManager.h"
 
@@ -16,7 +17,7 @@ GPGSManager::GPGSManager() : defaultLeaderBoard(ServicesSettings::Load().leaderb
 
 bool GPGSManager::isAuthenticated()
 {
-    return Platform::AdsAndGames::games()->IsAuthenticated() ||
+    return Platform::Services::games()->IsAuthenticated() ||
            Platform::Preferences::GetInt(AuthenticatedKey, 0) == 1;
 }
 
@@ -50,7 +51,7 @@ void GPGSManager::OnStart()
     {
         if (statusText != nullptr)
         {
-            statusText->text = "Hi " + Platform::AdsAndGames::games()->UserName() + "!";
+            statusText->text = "Hi " + Platform::Services::games()->UserName() + "!";
         }
         if (buttonText != nullptr)
         {
@@ -136,8 +137,15 @@ void GPGSManager::ShowLeaderboardUI(const std::string& id)
     // this is what its completion would do.
     const auto onSignedIn = [this, id](bool)
     {
-        const std::string board = id.empty() ? defaultLeaderBoard : id;
-        (void)board;
+        try
+        {
+            const std::string board = id.empty() ? defaultLeaderBoard : id;
+            (void)board;
+        }
+        catch (const std::exception& error)
+        {
+            Platform::Log::Error(std::string("[GPGSManager]: ShowLeaderboardUI: ") + error.what());
+        }
     };
     SignIn(onSignedIn, false);
 }
@@ -157,8 +165,53 @@ void GPGSManager::LeaderBoardSet(const std::string& id, std::int64_t score, bool
     }
     if (isInit && signedIn)
     {
-        Platform::AdsAndGames::games()->ReportScore(id, score, onDone);
+        Platform::Services::games()->ReportScore(id, score, onDone);
     }
+}
+
+void GPGSManager::LoadUsersAndDisplay(const Platform::Leaderboard& leaderboard)
+{
+    std::vector<std::string> userIds;
+    userIds.reserve(leaderboard.scores.size());
+    for (const Platform::LeaderboardScore& score : leaderboard.scores)
+    {
+        userIds.push_back(score.userId);
+    }
+    // The answer may come on the service's thread: it only writes the log.
+    Platform::Services::games()->LoadUsers(userIds,
+                                           [title = leaderboard.title, scores = leaderboard.scores](
+                                               const std::vector<Platform::GamesUser>& users)
+                                           {
+                                               std::string text = "Leaderboard loading: " + title +
+                                                                  " count = " + std::to_string(scores.size());
+                                               for (const Platform::LeaderboardScore& score : scores)
+                                               {
+                                                   std::string name = "**unk_" + score.userId + "**";
+                                                   for (const Platform::GamesUser& user : users)
+                                                   {
+                                                       if (user.id == score.userId)
+                                                       {
+                                                           name = user.userName;
+                                                           break;
+                                                       }
+                                                   }
+                                                   text += "\n" + score.formattedValue + " by " + name;
+                                               }
+                                               Platform::Log::Info(text);
+                                           });
+}
+
+void GPGSManager::GetFriends()
+{
+    Platform::Services::games()->LoadFriends(
+        [](bool loaded, const std::vector<Platform::GamesUser>& friends)
+        {
+            Platform::Log::Info(std::string("Friends loaded OK: ") + (loaded ? "True" : "False"));
+            for (const Platform::GamesUser& user : friends)
+            {
+                Platform::Log::Info(user.userName + " is a friend");
+            }
+        });
 }
 
 std::string GPGSManager::fileName()
@@ -185,7 +238,9 @@ void GPGSManager::ShowCheckingCloud()
 
 void GPGSManager::Save()
 {
-    SaveCloud(GameData(), [](int code) { DebugMode::Log("SaveCloud " + std::to_string(code)); });
+    const std::shared_ptr<GameData> data = DataManager::gameData;
+    SaveCloud(data != nullptr ? *data : GameData(),
+              [](int code) { DebugMode::Log("SaveCloud " + std::to_string(code)); });
 }
 
 void GPGSManager::Load()

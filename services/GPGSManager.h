@@ -10,15 +10,22 @@
 // - the cloud calls answering -1 (and none) at once.
 // Signed in means the games service says so, or the preference
 // "authenticated" is 1.
+// LoadUsersAndDisplay, GetFriends, Save and Load have no caller; they log
+// what they would show. The cloud save is never logged whole.
 #include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/io/JsonRecord.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
+#include "platform/services/GamesService.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct GameData;
@@ -62,8 +69,16 @@ public:
     void GetLeaderboard(const std::string& id);
     void DeleteGameData(const std::function<void(bool)>& onDone);
     // Prepares a sign-in whose completion would show the leaderboard (the
-    // default one for an empty id); nothing is shown.
+    // default one for an empty id; a failure there logs the error
+    // "[GPGSManager]: ShowLeaderboardUI: " + message); nothing is shown.
     void ShowLeaderboardUI(const std::string& id);
+    // Loads the players of the leaderboard's scores and logs one text:
+    // "Leaderboard loading: <title> count = <n>", then per score a line
+    // "<value> by <name>", "**unk_<id>**" for a player not loaded.
+    void LoadUsersAndDisplay(const Platform::Leaderboard& leaderboard);
+    // Loads the signed-in player's friends and logs "Friends loaded OK: "
+    // True or False, then "<name> is a friend" for each.
+    void GetFriends();
 
     // Reports score to a leaderboard when initialised and signed in; with
     // requireSignIn and not signed in, signs in first (which does nothing
@@ -100,6 +115,40 @@ public:
     // written through DebugMode::Log with its code.
     void Save();
     void Load();
+
+    // A record as JSON text; none for none. A failure logs the error
+    // "[GPGHelper] ToString: " + message and gives none (a C++ exception
+    // carries no stack trace to add).
+    template <Platform::Json::Record T> static std::optional<std::string> ToString(const T* data)
+    {
+        if (data == nullptr)
+        {
+            return std::nullopt;
+        }
+        try
+        {
+            return Platform::Json::WriteRecord(*data);
+        }
+        catch (const std::exception& error)
+        {
+            Platform::Log::Error(std::string("[GPGHelper] ToString: ") + error.what());
+            return std::nullopt;
+        }
+    }
+    // The record read from JSON text; a failure logs the error
+    // "[GPGHelper] ToObject: " + message and gives none.
+    template <Platform::Json::Record T> static std::optional<T> ToObject(const std::string& text)
+    {
+        try
+        {
+            return Platform::Json::ReadRecord<T>(text);
+        }
+        catch (const std::exception& error)
+        {
+            Platform::Log::Error(std::string("[GPGHelper] ToObject: ") + error.what());
+            return std::nullopt;
+        }
+    }
 
 protected:
     void OnCreate() override;

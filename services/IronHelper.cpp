@@ -2,7 +2,7 @@
 
 #include "foundation/DebugMode.h"
 #include "platform/core/Log.h"
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 #include "services/FirebaseHelper.h"
 #include "services/ServicesSettings.h"
 
@@ -24,9 +24,13 @@ std::string Presence(const std::string& id)
 
 } // namespace
 
-IronHelper::IronHelper()
-    : AdsBase<IronHelper>(ServicesSettings::Load().adSdkKey),
-      appIdDROID(ServicesSettings::Load().adAppKeyAndroid), appIdIOS(ServicesSettings::Load().adAppKeyIos)
+IronHelper::IronHelper() : IronHelper(ServicesSettings::Load())
+{
+}
+
+IronHelper::IronHelper(const ServicesSettings& settings)
+    : AdsBase<IronHelper>(settings.adSdkKey), appIdDROID(settings.adAppKeyAndroid),
+      appIdIOS(settings.adAppKeyIos)
 {
 }
 
@@ -40,13 +44,33 @@ void IronHelper::Init(bool isDebug)
     }
     try
     {
-        // This machine is neither phone platform: the base key stands.
         IronHelper& helper = *instance;
-        helper.sdk = Platform::AdsAndGames::ads();
+        const auto facts = Platform::Services::facts();
+        // Each phone platform has its own key; any other keeps the base one.
+        switch (facts->Platform())
+        {
+        case Platform::PlatformKind::Android:
+            helper.sdkKey = helper.appIdDROID;
+            break;
+        case Platform::PlatformKind::IPhone:
+            helper.sdkKey = helper.appIdIOS;
+            break;
+        case Platform::PlatformKind::Other:
+            break;
+        }
+        // The answer may come on any thread: it only writes a log line.
+        facts->RequestAdvertisingId(
+            [](const std::string& id, bool trackingEnabled, const std::string& error)
+            {
+                Platform::Log::Info("[IRON]: advertisingId " + Presence(id) + " " +
+                                    FlagText(trackingEnabled) + " " + error);
+            });
+        helper.sdk = Platform::Services::ads();
         helper.sdk->Init(helper.sdkKey, {"rewardedvideo", "interstitial"});
         helper.sdk->SetAdaptersDebug(isDebug);
         const std::string advertiserId = helper.sdk->AdvertiserId();
-        const std::string userId = advertiserId;
+        // Without an advertiser id the device's own identifier names the user.
+        const std::string userId = advertiserId.empty() ? facts->DeviceId() : advertiserId;
         helper.sdk->SetUserId(userId);
         if (isDebug)
         {

@@ -1,9 +1,12 @@
 #pragma once
 // IronHelper: the helper of the live ad-mediation SDK (AdMediation).
 //
-// Init starts the SDK with the application key and the units
-// "rewardedvideo" and "interstitial", sets the user id and subscribes the
-// SDK's events once. Loads retry after 3 s of frame time, at most
+// Init takes the application key of the platform the runtime reports
+// (appIdDROID on Android, appIdIOS on iPhone; the base sdkKey elsewhere),
+// asks the runtime for the advertising id (its answer is only logged, the id
+// masked), starts the SDK with the key and the units "rewardedvideo" and
+// "interstitial", sets the user id (the SDK's advertiser id, or the device's
+// own id without one) and subscribes the SDK's events once. Loads retry after 3 s of frame time, at most
 // rewardCountMax / interCountMax times in a row; the counter returns to 0
 // when an ad becomes ready, when a show finds no ad (which also reloads at
 // once) and, for interstitials, with every rewarded show. Rewarded videos
@@ -15,14 +18,16 @@
 // take the do-not-wait show, which asks the SDK itself whether an ad is
 // ready: shown, or NotAvailable with a fresh reload.
 //
-// The application keys are settings (ServicesSettings), never logged.
+// The keys are settings (ServicesSettings), taken when the helper is made;
+// no key, advertising id or user id is ever logged.
 #include "services/AdsBase.h"
 #include "services/ServicesSettings.h"
 
 class IronHelper : public AdsBase<IronHelper>
 {
 public:
-    // The keys of the deployment's settings.
+    // The keys of the deployment's settings (the built-in resource), or of
+    // the settings given.
     IronHelper();
     explicit IronHelper(const ServicesSettings& settings);
 

@@ -61,10 +61,20 @@ void DesktopGamesService::ReportScore(const std::string& /*leaderboardId*/, std:
     }
 }
 
-AdsAndGamesSet DesktopAdsAndGamesSet()
+void DesktopGamesService::LoadUsers(const std::vector<std::string>& /*userIds*/, UsersAnswer onLoaded)
 {
-    return {std::make_shared<DesktopAdMediation>(), std::make_shared<DesktopEngineAnalytics>(),
-            std::make_shared<DesktopGamesService>()};
+    if (onLoaded)
+    {
+        onLoaded({});
+    }
+}
+
+void DesktopGamesService::LoadFriends(FriendsAnswer onLoaded)
+{
+    if (onLoaded)
+    {
+        onLoaded(false, {});
+    }
 }
 
 } // namespace Platform

@@ -1,12 +1,15 @@
 #pragma once
 // The desktop forms of the ad-mediation SDK, the engine's analytics and the
-// games service. A desktop has no ad network, no built-in analytics service
+// games service (part of DesktopServices). A desktop has no ad network, no built-in analytics service
 // and no games service, so these answer as a platform without them does:
 // - no ad is ever available or ready, and no ad event is ever raised, so
 //   every wait of the game on an ad ends within its own time-out;
 // - analytics events go nowhere;
-// - nobody is signed in, and a score is never taken.
-#include "platform/services/AdsAndGames.h"
+// - nobody is signed in, a score is never taken, no player is ever loaded
+//   and the friends cannot be.
+#include "platform/services/AdMediation.h"
+#include "platform/services/EngineAnalytics.h"
+#include "platform/services/GamesService.h"
 
 namespace Platform
 {
@@ -40,9 +43,8 @@ public:
     std::string UserName() override;
     void ReportScore(const std::string& leaderboardId, std::int64_t score,
                      std::function<void(bool)> onDone) override;
+    void LoadUsers(const std::vector<std::string>& userIds, UsersAnswer onLoaded) override;
+    void LoadFriends(FriendsAnswer onLoaded) override;
 };
-
-// The whole desktop set.
-AdsAndGamesSet DesktopAdsAndGamesSet();
 
 } // namespace Platform

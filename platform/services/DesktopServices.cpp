@@ -2,6 +2,7 @@
 
 #include "platform/io/DataFolder.h"
 #include "platform/io/FileSystem.h"
+#include "platform/services/DesktopAdsAndGames.h"
 #include "platform/services/DesktopFilePicker.h"
 
 #include <iomanip>
@@ -189,7 +190,7 @@ class DesktopSocial final : public SocialService
 {
 public:
     bool IsInitialized() override { return false; }
-    Task<> Initialize() override
+    Task<> Initialize(const std::string&) override
     {
         return Task<>::Faulted({{"No social service on this platform", std::nullopt, {}}});
     }
@@ -203,11 +204,12 @@ public:
 
 ServiceSet DesktopServices(const DesktopIdentity& identity)
 {
-    return {std::make_shared<DesktopHelperRuntime>(), std::make_shared<DesktopRuntimeFacts>(identity),
-            std::make_shared<DesktopAppServices>(),   std::make_shared<DesktopAnalytics>(),
-            std::make_shared<DesktopMessaging>(),     std::make_shared<DesktopRemoteConfig>(),
-            std::make_shared<DesktopFilePicker>(),    std::make_shared<DesktopAttribution>(),
-            std::make_shared<DesktopSocial>()};
+    return {std::make_shared<DesktopHelperRuntime>(),   std::make_shared<DesktopRuntimeFacts>(identity),
+            std::make_shared<DesktopAppServices>(),     std::make_shared<DesktopAnalytics>(),
+            std::make_shared<DesktopMessaging>(),       std::make_shared<DesktopRemoteConfig>(),
+            std::make_shared<DesktopFilePicker>(),      std::make_shared<DesktopAttribution>(),
+            std::make_shared<DesktopSocial>(),          std::make_shared<DesktopAdMediation>(),
+            std::make_shared<DesktopEngineAnalytics>(), std::make_shared<DesktopGamesService>()};
 }
 
 } // namespace Platform

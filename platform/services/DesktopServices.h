@@ -14,6 +14,8 @@
 //   initialised (its initialisation fails).
 // - Files are picked with the desktop's file dialog or dropped onto the
 //   window (DesktopFilePicker.h).
+// - No ad network, no engine analytics and no games service
+//   (DesktopAdsAndGames.h).
 #include "platform/services/Services.h"
 
 #include <string>

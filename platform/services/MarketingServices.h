@@ -29,8 +29,10 @@ class SocialService
 public:
     virtual ~SocialService() = default;
     virtual bool IsInitialized() = 0;
-    // Settles on the service's thread.
-    virtual Task<> Initialize() = 0;
+    // Starts the service for the application id (empty: the id the
+    // platform's own configuration of the application holds). Settles on
+    // the service's thread.
+    virtual Task<> Initialize(const std::string& appId) = 0;
     virtual void ActivateApp() = 0;
     virtual void SetAutoLogAppEvents(bool enabled) = 0;
     virtual void SetAdvertiserIdCollection(bool enabled) = 0;

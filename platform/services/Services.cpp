@@ -46,8 +46,17 @@ void Services::Bind(ServiceSet set)
     Fill(set.picker, desktop.picker);
     Fill(set.attribution, desktop.attribution);
     Fill(set.social, desktop.social);
+    Fill(set.ads, desktop.ads);
+    Fill(set.engineAnalytics, desktop.engineAnalytics);
+    Fill(set.games, desktop.games);
     std::lock_guard lock(servicesMutex);
     Bound() = std::move(set);
+}
+
+ServiceSet Services::Current()
+{
+    std::lock_guard lock(servicesMutex);
+    return Bound();
 }
 
 std::shared_ptr<HelperRuntime> Services::helpers()
@@ -85,6 +94,18 @@ std::shared_ptr<AttributionService> Services::attribution()
 std::shared_ptr<SocialService> Services::social()
 {
     return Read(&ServiceSet::social);
+}
+std::shared_ptr<AdMediation> Services::ads()
+{
+    return Read(&ServiceSet::ads);
+}
+std::shared_ptr<EngineAnalytics> Services::engineAnalytics()
+{
+    return Read(&ServiceSet::engineAnalytics);
+}
+std::shared_ptr<GamesService> Services::games()
+{
+    return Read(&ServiceSet::games);
 }
 
 } // namespace Platform

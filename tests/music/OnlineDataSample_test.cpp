@@ -17,7 +17,6 @@
 #include "platform/ui/Selectable.h"
 #include "screens/GameUIManager.h"
 #include "screens/UILoadGame.h"
-#include "services/FirebaseHelper.h"
 #include "tests/support/AudioClips.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
@@ -78,7 +77,6 @@ protected:
         MusicManager::audioClip = nullptr;
         UILoadGame::currentProcess = 0.0f;
         UILoadGame::lastFillAmount = 0.0f;
-        FirebaseHelper::sentSongEvents.clear();
     }
 
     void TearDown() override
@@ -225,7 +223,6 @@ TEST_F(OnlineDataSampleTest, BuiltInStagesLoadTheirAudioAndTheirMidiOrContentNot
     const auto midiNotes = OnlineDataSample::notes.size();
 
     result.reset();
-    FirebaseHelper::sentSongEvents.clear();
     GameStateManager::LoadGame();
     Prepare(Stage("city_lights", MidiType::Normal));
     ExpectPrepared("city_lights");
@@ -254,7 +251,6 @@ TEST_F(OnlineDataSampleTest, DownloadedSongIsCachedAndThenPlaysOffline)
     OnlineDataSample::notes.clear();
     MusicManager::Init(nullptr, TestSupport::LevelClip(0.1f, 48000, 4800, 1, "other"), false, 0.0f);
     result.reset();
-    FirebaseHelper::sentSongEvents.clear();
     GameStateManager::LoadGame();
     Prepare(stage, 1500, true);
     ExpectPrepared("river");

@@ -1,10 +1,12 @@
-#include "platform/services/DesktopAdsAndGames.h"
+#include "platform/services/DesktopServices.h"
 #include "services/AdsManager.h"
 #include "services/IronHelper.h"
 #include "tests/services/AdsFixture.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/UIFixture.h"
 #include "ui/PopupMes.h"
+#include "ui/UIToast.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -440,10 +442,63 @@ TEST_F(AdsManagerTest, NoLogLineCarriesAKeyOrAnId)
     EXPECT_TRUE(logs.Contains("[IRON ]Init: userId set advertiserId set"));
 }
 
+TEST_F(AdsManagerTest, TheKeyByPlatformAndTheUserIdComeFromTheRuntimeAndNeitherIsLogged)
+{
+    TestSupport::LogCapture logs;
+    const std::string advertisingId = "ad-id-SECRET-9";
+    const struct
+    {
+        const char* name;
+        Platform::PlatformKind platform;
+        std::string advertiserId;
+        std::string key;
+        std::string userId;
+    } cases[] = {
+        {"android, no advertiser id", Platform::PlatformKind::Android, "", "5c0e7b19", "device-SECRET-1"},
+        {"iphone", Platform::PlatformKind::IPhone, "adv-SECRET-77", "9f2d60a3", "adv-SECRET-77"},
+        {"another platform", Platform::PlatformKind::Other, "", "7e41b8c2", "device-SECRET-1"},
+    };
+    for (const auto& c : cases)
+    {
+        TestSupport::FakeServices remote;
+        remote.facts->platform = c.platform;
+        remote.facts->deviceId = "device-SECRET-1";
+        remote.facts->advertisingId = advertisingId;
+        services.ads->advertiserId = c.advertiserId;
+        services.ads->log.Clear();
+        Platform::Engine fresh(std::make_unique<Platform::HeadlessBackend>(1));
+        auto& object = fresh.scene().CreateObject("Ads");
+        object.AddComponent<AdsManager>()->adNetWork = AdMobile::IRONSOURCE;
+        object.AddComponent<IronHelper>();
+        fresh.Load();
+        const auto calls = services.ads->log.Calls();
+        ASSERT_FALSE(calls.empty()) << c.name;
+        EXPECT_EQ(calls.front().argument, c.key + " rewardedvideo,interstitial") << c.name;
+        std::optional<std::string> userId;
+        for (const auto& call : calls)
+        {
+            if (call.name == "SetUserId")
+            {
+                userId = call.argument;
+            }
+        }
+        EXPECT_EQ(userId, c.userId) << c.name;
+        EXPECT_EQ(remote.facts->recorder.Count("RequestAdvertisingId"), 1u) << c.name;
+    }
+    EXPECT_TRUE(logs.Contains("[IRON]: advertisingId set True "));
+    for (const auto& entry : logs.Entries())
+    {
+        for (const std::string secret : {"SECRET", "5c0e7b19", "9f2d60a3", "7e41b8c2"})
+        {
+            EXPECT_EQ(entry.message.find(secret), std::string::npos) << entry.message;
+        }
+    }
+}
+
 TEST_F(AdsManagerTest, OnTheDesktopEveryWaitEndsWithinItsTimeOut)
 {
     // This machine's own forms: no ad network, no games service.
-    Platform::AdsAndGames::Bind(Platform::DesktopAdsAndGamesSet());
+    Platform::Services::Bind(Platform::DesktopServices());
     Build(AdMobile::IRONSOURCE);
     AdsManager::TotalTimePlay = 30.0f;
     AdsManager::ShowInterstitial(Record(), "GameOverScreen", "on_result");
@@ -452,7 +507,7 @@ TEST_F(AdsManagerTest, OnTheDesktopEveryWaitEndsWithinItsTimeOut)
     EXPECT_EQ(FramesUntilAnswer(400), 308);
     EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotAvailable, AdEvent::NotAvailable}));
     EXPECT_FALSE(AdsManager::VideoRewaredIsReady());
-    EXPECT_FALSE(Platform::AdsAndGames::games()->IsAuthenticated());
+    EXPECT_FALSE(Platform::Services::games()->IsAuthenticated());
 }
 
 namespace
@@ -511,4 +566,39 @@ TEST_F(AdsPopupTest, OfflineTheRewardedPathShowsTheConnectionErrorAndTheIntersti
     EXPECT_EQ(shown[0].second,
               "Failed to connect to server. Please check your internet connection and try again!");
     EXPECT_TRUE(PopupMes::CanHideOnHardwareButtonClick) << "the back key may close it";
+}
+
+TEST_F(AdsPopupTest, TheNoticeOfAFailedShowIsAnErrorToastForItsCode)
+{
+    scene().CreateObject("Toast").AddComponent<UIToast>();
+    std::vector<std::pair<std::string, ToastType>> toasts;
+    const auto toastId =
+        UIToast::OnShown.Add([&](std::string text, ToastType type) { toasts.emplace_back(text, type); });
+    const struct
+    {
+        AdEvent code;
+        const char* toast;
+    } cases[] = {
+        {AdEvent::Fail, "Something wrong, please try again...!"},
+        {AdEvent::NotAvailable, "Video not ready, please try again...!"},
+        {AdEvent::NotInternet, "Please check your internet connection...!"},
+        {AdEvent::Success, nullptr},
+        {AdEvent::NotTimeToShow, nullptr},
+        {AdEvent::Close, nullptr},
+        {AdEvent::Cancel, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        toasts.clear();
+        AdsManager::ShowNoticeOnFail(c.code);
+        if (c.toast == nullptr)
+        {
+            EXPECT_TRUE(toasts.empty()) << AdEventName(c.code);
+            continue;
+        }
+        ASSERT_EQ(toasts.size(), 1u) << AdEventName(c.code);
+        EXPECT_EQ(toasts[0].first, c.toast);
+        EXPECT_EQ(toasts[0].second, ToastType::Error);
+    }
+    UIToast::OnShown.Remove(toastId);
 }

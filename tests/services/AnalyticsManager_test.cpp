@@ -9,6 +9,7 @@
 #include "services/ReferrerHelper.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeAdsAndGames.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -23,9 +24,9 @@ using Value = AnalyticsValue;
 namespace
 {
 
-// A scene with the analytics component and a game state manager, a
-// profile in its second session and a catalogue whose current stage is
-// stage index 3.
+// A scene with the analytics component, a game state manager and the
+// remote-services wrapper whose SDK is ready, a profile in its second
+// session and a catalogue whose current stage is stage index 3.
 class AnalyticsTest : public TestSupport::EngineFixture
 {
 protected:
@@ -49,13 +50,13 @@ protected:
         stage = catalogue->list[3];
         catalogue->SetCurrent(stage);
         DataManager::SetStageDatas(catalogue);
-        FirebaseHelper::sentEvents.clear();
-        FirebaseHelper::sentSongEvents.clear();
         ReferrerHelper::utmInfo.reset();
         auto& root = scene().CreateObject("Analytics");
         root.AddComponent<GameStateManager>();
         analytics = root.AddComponent<AnalyticsManager>();
+        root.AddComponent<FirebaseHelper>();
         engine.Load();
+        FirebaseHelper::SetDependencyStatus(0);
     }
 
     void TearDown() override
@@ -87,18 +88,11 @@ protected:
         }
         return {};
     }
-    std::vector<std::string> SdkNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& sent : FirebaseHelper::sentEvents)
-        {
-            names.push_back(sent.name);
-        }
-        return names;
-    }
+    std::vector<std::string> SdkNames() const { return remote.analytics->EventNames(); }
 
     TestSupport::TempFolder folder;
     TestSupport::FakeAdsAndGames services;
+    TestSupport::FakeServices remote;
     std::shared_ptr<StageData> stage;
     AnalyticsManager* analytics = nullptr;
 };
@@ -233,7 +227,7 @@ TEST_F(AnalyticsTest, EveryEventGoesToBothSinksUnderItsNameWithItsParameters)
     for (const auto& c : cases)
     {
         services.analytics->Clear();
-        FirebaseHelper::sentEvents.clear();
+        remote.analytics->Clear();
         c.send();
         EXPECT_EQ(Sent(), c.events) << c.name;
         EXPECT_EQ(Keys(c.events.front()), c.keys) << c.name;
@@ -326,7 +320,7 @@ TEST_F(AnalyticsTest, QuitPauseAndResumeNameTheFirstSessionAndTheAdOnScreen)
     }
 
     services.analytics->Clear();
-    FirebaseHelper::sentEvents.clear();
+    remote.analytics->Clear();
     DataManager::IsFirstTime = true;
     DataManager::UserData()->totalCoinEarn = 120;
     DataManager::UserData()->totalCoinSpend = 100000;
@@ -373,13 +367,11 @@ TEST_F(AnalyticsTest, TheDebugSwitchSilencesGeneralEventsButNotSongAndAdEvents)
     AnalyticsManager::LogGameStage(GameState::Play);
     FirebaseHelper::LogEvent("open", {});
     EXPECT_TRUE(Sent().empty());
-    EXPECT_TRUE(FirebaseHelper::sentEvents.empty());
+    EXPECT_TRUE(SdkNames().empty());
 
     FirebaseHelper::LogAds(AdZorEvent::videoads_show, "Reborn");
     FirebaseHelper::LogSong(SongEvent::song_start);
-    EXPECT_EQ(SdkNames(), std::vector<std::string>{"videoads_show"});
-    ASSERT_EQ(FirebaseHelper::sentSongEvents.size(), 1u);
-    EXPECT_EQ(FirebaseHelper::sentSongEvents[0].name, "song_start");
+    EXPECT_EQ(SdkNames(), (std::vector<std::string>{"videoads_show", "song_start"}));
 
     DebugMode::SetIsDebugMode(false);
     AnalyticsManager::LogEvent("Open");
@@ -441,4 +433,110 @@ TEST_F(AnalyticsTest, NothingIsSentWithoutAProfileOrAName)
     AnalyticsManager::LogEvent("");
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(AnalyticsManager::logUser().empty());
+}
+
+TEST_F(AnalyticsTest, TheSdkTakesGeneralEventsPropertiesAndScreensOnlyOnceReady)
+{
+    using Parameters = Platform::AnalyticsParameters;
+    const auto sendAll = []
+    {
+        AnalyticsManager::LogEvent("GameStage", {{"state", std::string("WaitGameOver")}, {"flag", true}});
+        FirebaseHelper::SetUser("AB_Testing", "C");
+        FirebaseHelper::LogScreen("MainScreen", "None");
+        FirebaseHelper::LogScreen("MainScreen", "");
+        FirebaseHelper::LogLevelUp(4);
+        FirebaseHelper::LogSong(SongEvent::song_start);
+        FirebaseHelper::LogAds(AdZorEvent::videoads_show, "Reborn");
+    };
+    remote.analytics->Clear();
+    sendAll();
+    const auto events = remote.analytics->Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].name, "game_stage");
+    EXPECT_EQ(events[0].parameters,
+              (Parameters{{"flag", std::string()}, {"state", std::string("wait_game_over")}}));
+    EXPECT_EQ(events[1].name, "level_up");
+    EXPECT_EQ(events[1].parameters, (Parameters{{"level", std::int64_t{4}}}));
+    EXPECT_EQ(events[2].name, "song_start");
+    EXPECT_EQ(events[2].parameters, (Parameters{{"song_id", std::string("stage3")},
+                                                {"song_name", stage->Name()},
+                                                {"unlock", std::string("Star")},
+                                                {"level", std::int64_t{3}},
+                                                {"item_source", std::string("Main")}}));
+    EXPECT_EQ(events[3].name, "videoads_show");
+    EXPECT_EQ(events[3].parameters, (Parameters{{"song_id", std::string("stage3")},
+                                                {"song_name", stage->Name()},
+                                                {"screen", std::string("MainScreen")},
+                                                {"level", std::int64_t{3}},
+                                                {"type", std::string("Reborn")}}));
+    const auto properties = remote.analytics->recorder.Calls("SetUserProperty");
+    ASSERT_FALSE(properties.empty());
+    EXPECT_EQ(properties.back().arguments, (std::vector<std::string>{"AB_Testing", "C"}));
+    EXPECT_EQ(remote.analytics->Screens(),
+              (std::vector<std::pair<std::string, std::string>>{{"MainScreen", "None"}}))
+        << "a screen needs both texts";
+
+    // Dependencies not available: only the song and ad funnel events go.
+    FirebaseHelper::SetDependencyStatus(3);
+    remote.analytics->Clear();
+    services.analytics->Clear();
+    const auto propertiesBefore = remote.analytics->recorder.Count("SetUserProperty");
+    sendAll();
+    EXPECT_EQ(SdkNames(), (std::vector<std::string>{"song_start", "videoads_show"}));
+    EXPECT_TRUE(remote.analytics->Screens().empty());
+    EXPECT_EQ(remote.analytics->recorder.Count("SetUserProperty"), propertiesBefore);
+    EXPECT_EQ(FirebaseHelper::userProperties["AB_Testing"], "C") << "the game's own record";
+    EXPECT_EQ(Sent(), std::vector<std::string>{"game_stage"})
+        << "the engine's sink does not wait for the SDK";
+}
+
+TEST_F(AnalyticsTest, TheSongAdFunnelAndPurchaseEventsGoUnderTheirMemberNames)
+{
+    const std::vector<std::string> adNames = {"fullads_request",
+                                              "fullads_request_failed",
+                                              "fullads_request_success",
+                                              "fullads_show_ready",
+                                              "fullads_show_notready",
+                                              "fullads_show_notinternet",
+                                              "fullads_show",
+                                              "fullads_show_failed",
+                                              "fullads_finish",
+                                              "fullads_click",
+                                              "videoads_request",
+                                              "videoads_request_failed",
+                                              "videoads_request_success",
+                                              "videoads_show_ready",
+                                              "videoads_show_notready",
+                                              "videoads_show_notinternet",
+                                              "videoads_show",
+                                              "videoads_show_failed",
+                                              "videoads_finish",
+                                              "videoads_click"};
+    const std::vector<std::string> songNames = {"song_start",          "song_end",      "song_result",
+                                                "song_fail",           "song_revive",   "song_suggest_click",
+                                                "song_suggest_show",   "song_preview",  "song_preview_click",
+                                                "song_impression",     "song_click",    "song_ap",
+                                                "continue_impression", "continue_click"};
+    remote.analytics->Clear();
+    for (std::size_t i = 0; i < adNames.size(); ++i)
+    {
+        FirebaseHelper::LogAds(static_cast<AdZorEvent>(i), "default");
+    }
+    EXPECT_EQ(SdkNames(), adNames);
+    remote.analytics->Clear();
+    for (std::size_t i = 0; i < songNames.size(); ++i)
+    {
+        FirebaseHelper::LogSong(static_cast<SongEvent>(i));
+    }
+    EXPECT_EQ(SdkNames(), songNames);
+
+    services.analytics->Clear();
+    for (const auto action : {InAppPurchaseEvent::Failed, InAppPurchaseEvent::Show,
+                              InAppPurchaseEvent::Succeeded, InAppPurchaseEvent::Clicked})
+    {
+        AnalyticsManager::LogInApp("p", action, "");
+    }
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"in_app_failed", "in_app_p", "in_app_show", "in_app_p",
+                                        "in_app_succeeded", "in_app_p", "in_app_clicked", "in_app_p"}));
 }

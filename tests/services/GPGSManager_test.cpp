@@ -4,6 +4,7 @@
 #include "services/GPGSManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeAdsAndGames.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,71 @@ TEST_F(GPGSManagerTest, TheIdleServiceReportsNothingAndNamesItsSave)
     std::optional<bool> init;
     manager->Init([&](bool done) { init = done; });
     EXPECT_EQ(init, false);
+}
+
+TEST_F(GPGSManagerTest, TheLeaderboardAndTheFriendsAreLoggedByName)
+{
+    TestSupport::LogCapture logs;
+    Build();
+    services.games->users = {{"p1", "Ada"}};
+    manager->LoadUsersAndDisplay({"board", "Weekly", {{"p1", "1,200"}, {"p2", "900"}}});
+    EXPECT_EQ(services.games->log.Calls().back().argument, "p1,p2");
+    EXPECT_TRUE(logs.Contains("Leaderboard loading: Weekly count = 2\n1,200 by Ada\n900 by **unk_p2**"));
+
+    const struct
+    {
+        bool loaded;
+        std::vector<Platform::GamesUser> friends;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {true, {{"f1", "Bo"}, {"f2", "Cy"}}, {"Friends loaded OK: True", "Bo is a friend", "Cy is a friend"}},
+        {false, {}, {"Friends loaded OK: False"}},
+    };
+    for (const auto& c : cases)
+    {
+        logs.Clear();
+        services.games->friendsLoaded = c.loaded;
+        services.games->friends = c.friends;
+        manager->GetFriends();
+        std::vector<std::string> lines;
+        for (const auto& entry : logs.Entries())
+        {
+            lines.push_back(entry.message);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+namespace
+{
+
+struct CloudRecord
+{
+    std::string name;
+    int coins = 0;
+    template <class Fields> void BindFields(Fields& fields)
+    {
+        fields("name", name);
+        fields("coins", coins);
+    }
+};
+
+} // namespace
+
+TEST(GPGSManagerJson, RecordsGoToTextAndBackAndFailuresAreLogged)
+{
+    TestSupport::LogCapture logs;
+    const CloudRecord record{"Ada", 42};
+    const std::optional<std::string> text = GPGSManager::ToString(&record);
+    ASSERT_TRUE(text.has_value());
+    const std::optional<CloudRecord> back = GPGSManager::ToObject<CloudRecord>(*text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->name, "Ada");
+    EXPECT_EQ(back->coins, 42);
+    EXPECT_FALSE(GPGSManager::ToString<CloudRecord>(nullptr).has_value());
+    EXPECT_TRUE(logs.Entries().empty());
+
+    EXPECT_FALSE(GPGSManager::ToObject<CloudRecord>(R"({"coins": "many"})").has_value());
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Error, "[GPGHelper] ToObject: "));
+    EXPECT_FALSE(GPGSManager::ToObject<CloudRecord>("{not json").has_value());
 }

@@ -250,14 +250,47 @@ void FakeGamesService::ReportScore(const std::string& leaderboardId, std::int64_
     }
 }
 
+void FakeGamesService::LoadUsers(const std::vector<std::string>& userIds, UsersAnswer onLoaded)
+{
+    std::string ids;
+    std::vector<Platform::GamesUser> found;
+    for (const std::string& id : userIds)
+    {
+        ids += (ids.empty() ? "" : ",") + id;
+        for (const Platform::GamesUser& user : users)
+        {
+            if (user.id == id)
+            {
+                found.push_back(user);
+            }
+        }
+    }
+    log.Record("LoadUsers", ids);
+    onLoaded(found);
+}
+
+void FakeGamesService::LoadFriends(FriendsAnswer onLoaded)
+{
+    log.Record("LoadFriends");
+    onLoaded(friendsLoaded, friends);
+}
+
 FakeAdsAndGames::FakeAdsAndGames()
 {
-    Platform::AdsAndGames::Bind({ads, analytics, games});
+    Platform::ServiceSet set = Platform::Services::Current();
+    set.ads = ads;
+    set.engineAnalytics = analytics;
+    set.games = games;
+    Platform::Services::Bind(std::move(set));
 }
 
 FakeAdsAndGames::~FakeAdsAndGames()
 {
-    Platform::AdsAndGames::Bind({});
+    Platform::ServiceSet set = Platform::Services::Current();
+    set.ads = nullptr;
+    set.engineAnalytics = nullptr;
+    set.games = nullptr;
+    Platform::Services::Bind(std::move(set));
 }
 
 } // namespace TestSupport

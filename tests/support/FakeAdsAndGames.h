@@ -8,7 +8,7 @@
 // after the frames it wants), never, or from a worker thread (started and
 // joined inside the call, so the answer has been raised off the main
 // thread when the call returns).
-#include "platform/services/AdsAndGames.h"
+#include "platform/services/Services.h"
 
 #include <functional>
 #include <memory>
@@ -125,16 +125,24 @@ class FakeGamesService : public Platform::GamesService
 public:
     bool authenticated = false;
     std::string userName;
+    // The players the service can load, and the friends' answer.
+    std::vector<Platform::GamesUser> users;
+    bool friendsLoaded = false;
+    std::vector<Platform::GamesUser> friends;
 
     bool IsAuthenticated() override;
     std::string UserName() override;
     void ReportScore(const std::string& leaderboardId, std::int64_t score,
                      std::function<void(bool)> onDone) override;
+    // Both answer at once.
+    void LoadUsers(const std::vector<std::string>& userIds, UsersAnswer onLoaded) override;
+    void LoadFriends(FriendsAnswer onLoaded) override;
 
     CallLog log;
 };
 
-// Binds the three fakes while it lives; the desktop forms afterwards.
+// Binds the three fakes while it lives (the other services stay as they
+// are bound); the desktop forms afterwards.
 class FakeAdsAndGames
 {
 public:

@@ -272,6 +272,8 @@ void FakeAnalytics::LogEvent(const std::string& name, const Platform::AnalyticsP
         arguments.push_back(key + "=" + ValueText(value));
     }
     recorder.Record("LogEvent", std::move(arguments));
+    std::lock_guard lock(mutex);
+    events.push_back({name, parameters});
 }
 
 void FakeAnalytics::SetUserProperty(const std::string& name, const std::string& value)
@@ -282,6 +284,37 @@ void FakeAnalytics::SetUserProperty(const std::string& name, const std::string& 
 void FakeAnalytics::SetCurrentScreen(const std::string& screenName, const std::string& screenClass)
 {
     recorder.Record("SetCurrentScreen", {screenName, screenClass});
+    std::lock_guard lock(mutex);
+    screens.emplace_back(screenName, screenClass);
+}
+
+std::vector<FakeAnalytics::Event> FakeAnalytics::Events() const
+{
+    std::lock_guard lock(mutex);
+    return events;
+}
+
+std::vector<std::string> FakeAnalytics::EventNames() const
+{
+    std::vector<std::string> names;
+    for (const Event& event : Events())
+    {
+        names.push_back(event.name);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> FakeAnalytics::Screens() const
+{
+    std::lock_guard lock(mutex);
+    return screens;
+}
+
+void FakeAnalytics::Clear()
+{
+    std::lock_guard lock(mutex);
+    events.clear();
+    screens.clear();
 }
 
 Platform::Task<> FakeMessaging::Answer()
@@ -471,9 +504,9 @@ void FakeAttribution::SendEvent(const std::string& name, const Values& values)
     recorder.Record("SendEvent", std::move(arguments));
 }
 
-Platform::Task<> FakeSocial::Initialize()
+Platform::Task<> FakeSocial::Initialize(const std::string& appId)
 {
-    recorder.Record("Initialize");
+    recorder.Record("Initialize", {appId});
     Platform::TaskSource<> source;
     recorder.Answer(mode,
                     [this, source]() mutable
@@ -501,13 +534,20 @@ void FakeSocial::SetAdvertiserIdCollection(bool enabled)
 
 FakeServices::FakeServices()
 {
-    Platform::Services::Bind(
-        {helpers, facts, app, analytics, messaging, remoteConfig, picker, attribution, social});
+    // The ad, engine-analytics and games members stay as they are bound.
+    const Platform::ServiceSet now = Platform::Services::Current();
+    Platform::Services::Bind({helpers, facts, app, analytics, messaging, remoteConfig, picker, attribution,
+                              social, now.ads, now.engineAnalytics, now.games});
 }
 
 FakeServices::~FakeServices()
 {
-    Platform::Services::Bind(Platform::DesktopServices());
+    const Platform::ServiceSet now = Platform::Services::Current();
+    Platform::ServiceSet set;
+    set.ads = now.ads;
+    set.engineAnalytics = now.engineAnalytics;
+    set.games = now.games;
+    Platform::Services::Bind(std::move(set));
 }
 
 } // namespace TestSupport

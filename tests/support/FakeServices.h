@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace TestSupport
@@ -146,12 +147,30 @@ public:
 class FakeAnalytics : public Platform::AnalyticsService
 {
 public:
+    struct Event
+    {
+        std::string name;
+        Platform::AnalyticsParameters parameters;
+    };
+
     void SetCollectionEnabled(bool enabled) override;
     void LogEvent(const std::string& name, const Platform::AnalyticsParameters& parameters) override;
     void SetUserProperty(const std::string& name, const std::string& value) override;
     void SetCurrentScreen(const std::string& screenName, const std::string& screenClass) override;
 
+    // The events as typed, the names alone, and the screens (name, class),
+    // oldest first; Clear forgets them.
+    std::vector<Event> Events() const;
+    std::vector<std::string> EventNames() const;
+    std::vector<std::pair<std::string, std::string>> Screens() const;
+    void Clear();
+
     CallRecorder recorder;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<Event> events;
+    std::vector<std::pair<std::string, std::string>> screens;
 };
 
 class FakeMessaging : public Platform::MessagingService
@@ -236,7 +255,7 @@ class FakeSocial : public Platform::SocialService
 {
 public:
     bool IsInitialized() override { return initialized.load(); }
-    Platform::Task<> Initialize() override;
+    Platform::Task<> Initialize(const std::string& appId) override;
     void ActivateApp() override;
     void SetAutoLogAppEvents(bool enabled) override;
     void SetAdvertiserIdCollection(bool enabled) override;
@@ -247,8 +266,9 @@ public:
     CallRecorder recorder;
 };
 
-// Every fake, bound for the lifetime of the object; the desktop forms come
-// back afterwards.
+// Every fake, bound for the lifetime of the object (the ad, engine-analytics
+// and games members stay as they are bound, FakeAdsAndGames.h); the desktop
+// forms come back afterwards.
 struct FakeServices
 {
     FakeServices();

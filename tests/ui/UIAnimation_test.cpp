@@ -258,6 +258,7 @@ TEST_F(PanelAnimation, PlaybackSwapsTheSlideOriginAndHideIgnoresIt)
 
 TEST_F(PanelAnimation, ScreensJoinTheRegistryAndReportTheirViews)
 {
+    ReadyRemoteServices();
     UIAnimation& main = Panel("MainScreen", Nav::Screen, Type::FadeIn, Type::FadeOut);
     UIAnimation& shop = Panel("ShopScreen", Nav::Screen, Type::FadeIn, Type::FadeOut);
     Frames(1);
@@ -271,7 +272,7 @@ TEST_F(PanelAnimation, ScreensJoinTheRegistryAndReportTheirViews)
     Frames(1);
     EXPECT_EQ(UIManager::CurScreen(), &main);
     using View = std::pair<std::string, std::string>;
-    EXPECT_EQ(FirebaseHelper::screenViews,
+    EXPECT_EQ(remote->analytics->Screens(),
               (std::vector<View>{{"MainScreen", "None"}, {"ShopScreen", "None"}, {"MainScreen", "None"}}));
     ASSERT_NE(UIManager::listScreen(), nullptr);
     EXPECT_EQ(UIManager::listScreen()->size(), 2u);

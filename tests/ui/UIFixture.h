@@ -2,11 +2,13 @@
 // The UI test scene with its UI root on the canvas (the container is the
 // canvas's 1080 x 1920 rectangle) and helpers for panels.
 #include "services/FirebaseHelper.h"
+#include "tests/support/FakeServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/UIFixture.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,15 @@ namespace TestSupport
 class UIRootFixture : public UIFixture
 {
 protected:
-    UIRootFixture()
+    UIRootFixture() { root = canvas->gameObject().AddComponent<UIManager>(); }
+
+    // Recording remote services and their wrapper with the SDK ready, so the
+    // screens the UI root reports reach the SDK (remote->analytics->Screens()).
+    void ReadyRemoteServices()
     {
-        FirebaseHelper::screenViews.clear();
-        root = canvas->gameObject().AddComponent<UIManager>();
+        remote = std::make_unique<TestSupport::FakeServices>();
+        scene().CreateObject("FirebaseHelper").AddComponent<FirebaseHelper>();
+        FirebaseHelper::SetDependencyStatus(0);
     }
 
     UIAnimation& Panel(const std::string& name, UIAnimation::NavigationType role, UIAnimation::Type in,
@@ -55,6 +62,7 @@ protected:
         return -1;
     }
 
+    std::unique_ptr<TestSupport::FakeServices> remote;
     UIManager* root = nullptr;
     std::vector<std::string> events;
 };

@@ -78,19 +78,20 @@ TEST_F(UIRoot, MeasuresTheContainerOnceInTheSecondFrame)
 
 TEST_F(UIRoot, CurrentScreenReportsEveryTimeAndPopupsNeedAScreen)
 {
+    ReadyRemoteServices();
     Frames(1);
     UIAnimation& popup = Panel("PopupMes", UIAnimation::NavigationType::Popup, UIAnimation::Type::FadeIn,
                                UIAnimation::Type::FadeOut);
     UIAnimation& screen = Panel("MainScreen", UIAnimation::NavigationType::Screen, UIAnimation::Type::FadeIn,
                                 UIAnimation::Type::FadeOut);
     UIManager::SetCurPopup(&popup);
-    EXPECT_TRUE(FirebaseHelper::screenViews.empty());
+    EXPECT_TRUE(remote->analytics->Screens().empty());
     UIManager::SetCurScreen(&screen);
     UIManager::SetCurScreen(&screen);
     UIManager::SetCurPopup(&popup);
     using View = std::pair<std::string, std::string>;
     EXPECT_EQ(
-        FirebaseHelper::screenViews,
+        remote->analytics->Screens(),
         (std::vector<View>{{"MainScreen", "None"}, {"MainScreen", "None"}, {"MainScreen", "PopupMes"}}));
     EXPECT_EQ(UIManager::BundleVersion(), 1901010000);
 }
