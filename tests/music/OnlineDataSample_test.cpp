@@ -135,10 +135,8 @@ protected:
         }
     }
 
-    // Starts the preparation and steps frames until it answers. With
-    // realTime each frame also lasts about as long as the game's, so that
-    // transfers on threads (OnThreads) move as they do in the game.
-    void Prepare(const std::shared_ptr<StageData>& stage, int maxFrames = 1500, bool realTime = false)
+    // Starts the preparation and steps frames until it answers.
+    void Prepare(const std::shared_ptr<StageData>& stage, int maxFrames = 1500)
     {
         startFrame = Platform::Time::frameCount();
         OnlineDataSample::TryPrepairDataToPlay(stage,
@@ -149,7 +147,6 @@ protected:
                                                });
         for (int i = 0; i < maxFrames && !result; ++i)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(realTime ? 16 : 2));
             engine.Step();
         }
     }
@@ -243,7 +240,7 @@ TEST_F(OnlineDataSampleTest, DownloadedSongIsCachedAndThenPlaysOffline)
     reachability = NetworkReachability::LocalNetwork;
     Build();
 
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectPrepared("river");
     EXPECT_TRUE(std::filesystem::is_regular_file(data.Path() / "river.mp3"));
     EXPECT_TRUE(std::filesystem::is_regular_file(data.Path() / "river"));
@@ -256,7 +253,7 @@ TEST_F(OnlineDataSampleTest, DownloadedSongIsCachedAndThenPlaysOffline)
     result.reset();
     FirebaseHelper::sentSongEvents.clear();
     GameStateManager::LoadGame();
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectPrepared("river");
     EXPECT_EQ(server.Hits("/songs/river.ogg"), 1);
     EXPECT_EQ(server.Hits("/songs/river.mid"), 1);
@@ -273,7 +270,7 @@ TEST_F(OnlineDataSampleTest, SongOnTheDeviceIsReadAsStandardMidiWhateverItsType)
     stage->midiType = MidiType::Local;
     Build();
 
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectPrepared("own_song");
 }
 
@@ -345,6 +342,9 @@ struct FailureCase
     const char* name;
     std::function<std::shared_ptr<StageData>(FailureSetup&)> stage;
     std::string popup;
+    // Transfers on threads, for the one case that needs a stall timer to
+    // run out; the others answer in fixed frames.
+    bool onThreads = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -352,11 +352,14 @@ void PrintTo(const FailureCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Transfers move in real time while frames go on, so a download can stall.
 class OnlineDataSampleFailure : public OnlineDataSampleTest, public testing::WithParamInterface<FailureCase>
 {
 protected:
-    OnlineDataSampleFailure() : OnlineDataSampleTest(Platform::HeadlessTasks::OnThreads) {}
+    OnlineDataSampleFailure()
+        : OnlineDataSampleTest(GetParam().onThreads ? Platform::HeadlessTasks::OnThreads
+                                                    : Platform::HeadlessTasks::BetweenFrames)
+    {
+    }
 };
 
 std::shared_ptr<StageData> TrackStage(const std::string& id, const std::string& mp3, const std::string& mid)
@@ -374,7 +377,7 @@ TEST_P(OnlineDataSampleFailure, ShowsItsTextRollsBackAndAnswersFalse)
     FailureSetup setup{reachability, data.Path(), server};
     const auto stage = GetParam().stage(setup);
     Build();
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectFailed(GetParam().popup);
     EXPECT_EQ(UIToast::elapsedTime, 0.0f);
 }
@@ -398,10 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FailureSetup& setup)
                     {
                         setup.reachability = NetworkReachability::LocalNetwork;
-                        setup.server.Stall("/slow.mp3", 100000, 1000);
+                        // Headers and no byte of the body: the progress never
+                        // moves, whenever the answer comes.
+                        setup.server.Stall("/slow.mp3", 100000, 0);
                         return TrackStage("slow", setup.server.Url("/slow.mp3"), setup.server.Url("/slow"));
                     },
-                    DownloadFirstTime + "\n\nThe download stopped. Please try again!"},
+                    DownloadFirstTime + "\n\nThe download stopped. Please try again!", true},
         FailureCase{"DownloadFails",
                     [](FailureSetup& setup)
                     {
