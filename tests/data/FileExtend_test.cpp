@@ -145,22 +145,6 @@ protected:
         WaitFor([&] { return TemporaryBytes() >= released || std::filesystem::exists(folder / name); },
                 path + " to bring " + std::to_string(released) + " bytes");
     }
-
-    // Steps frames until done() holds, once a download has all its bytes and
-    // is only closing its file. Each frame waits a millisecond so that the
-    // closing (a flush and a rename) is not outrun by frames stepped faster
-    // than any real frame.
-    int RunUntilClosed(const std::function<bool()>& done)
-    {
-        int frames = 0;
-        while (!done() && frames < 900)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            engine->Step();
-            ++frames;
-        }
-        return frames;
-    }
 };
 
 } // namespace
@@ -254,7 +238,7 @@ TEST_F(FileExtendOnThreadsTest, DownloadStoresFileAndRaisesProgress)
             RunUntil([&] { return outcome.called; }, 10);
         }
     }
-    RunUntilClosed([&] { return outcome.called; });
+    EXPECT_EQ(1, RunSettled([&] { return outcome.called; }));
     FileExtend::OnProcessChanged.Remove(id);
 
     EXPECT_EQ(FileStatus::Success, outcome.status);
@@ -323,7 +307,7 @@ TEST_F(FileExtendOnThreadsTest, StallTimerCountsOnlyFramesWithoutProgress)
         else
         {
             EXPECT_EQ((kChunks - 1) * kFramesPerChunk, movingFrames);
-            RunUntilClosed([&] { return outcome.called; });
+            EXPECT_EQ(1, RunSettled([&] { return outcome.called; }));
             EXPECT_EQ(Cache(name), outcome.value);
             EXPECT_EQ(std::string(kChunks * kChunk, 's'), Platform::ReadFileText(folder / name).value());
         }
@@ -400,8 +384,7 @@ TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
     Outcome<Bytes> second;
     host->StartRoutine(
         FileExtend::DOGet<Bytes>(second.Callback(), server.Url("/song.mp3"), "song.mp3", 5, true));
-    WaitFor([&] { return std::filesystem::exists(folder / "song.mp3"); }, "the whole song");
-    RunUntilClosed([&] { return second.called; });
+    RunSettled([&] { return second.called; });
     EXPECT_EQ(FileStatus::Success, second.status);
     EXPECT_EQ("whole song", std::string(second.value.begin(), second.value.end()));
     EXPECT_EQ(3, server.Hits("/song.mp3"));

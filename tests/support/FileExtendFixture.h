@@ -6,13 +6,14 @@
 // sets tasks to OnThreads before SetUp. Such a test stays deterministic by
 // letting its transfers move only where it says (a gated server path), then
 // waiting in real time, stepping no frame, until the transfer has got there
-// (WaitFor), and only then stepping frames: what a stall timer counts is then
-// the same on a quiet or a busy machine.
+// (WaitFor, or WaitForTasks once it may end), and only then stepping frames: what a stall timer counts is
+// then the same on a quiet or a busy machine.
 #include "data/FileExtend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/io/DataFolder.h"
 #include "platform/scene/Engine.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WatchedTaskRunner.h"
 
 #include <chrono>
 #include <cstdint>
@@ -60,6 +61,11 @@ protected:
         auto& object = engine->scene().CreateObject("Files");
         object.AddComponent<FileExtend>();
         host = object.AddComponent<Host>();
+        if (tasks == Platform::HeadlessTasks::OnThreads)
+        {
+            // Threads still, but ones whose end the test can wait for.
+            Platform::BackgroundTasks::SetRunner(&threadTasks);
+        }
         engine->Load();
     }
 
@@ -100,6 +106,28 @@ protected:
         }
     }
 
+    // Waits, stepping no frame, until every task on threads has ended: the
+    // transfers the test let finish have closed their files.
+    void WaitForTasks()
+    {
+        WaitFor([this] { return threadTasks.AllDone(); }, "the tasks on threads to end");
+    }
+
+    // Steps frames until done() holds, each once every task on threads has
+    // ended: for transfers that the test no longer holds back, which then
+    // take the same frames on any machine. Returns the frames stepped.
+    int RunSettled(const std::function<bool()>& done, int maxFrames = 900)
+    {
+        int frames = 0;
+        while (!done() && frames < maxFrames)
+        {
+            WaitForTasks();
+            engine->Step();
+            ++frames;
+        }
+        return frames;
+    }
+
     // The bytes in the data folder's temporary download files: what running
     // downloads to files have received so far.
     std::uintmax_t TemporaryBytes() const
@@ -119,6 +147,7 @@ protected:
     }
 
     Platform::HeadlessTasks tasks = Platform::HeadlessTasks::BetweenFrames;
+    WatchedTaskRunner threadTasks;
     TempFolder folder;
     std::unique_ptr<Platform::Engine> engine;
     Host* host = nullptr;
