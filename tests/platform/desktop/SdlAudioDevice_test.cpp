@@ -14,10 +14,12 @@ using namespace Platform;
 namespace
 {
 
-// Waits, on the real clock, until the device's clock has passed a frame.
+// Waits, on the real clock, until the device's clock has passed a frame. The
+// bound only keeps a dead device from hanging the test: under load the
+// dummy driver's thread may run late, and no test checks how late.
 bool WaitForClock(AudioDevice& device, std::int64_t frame)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (device.clockFrames() < frame)
     {
         if (std::chrono::steady_clock::now() > deadline)
