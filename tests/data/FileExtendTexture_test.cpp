@@ -66,12 +66,12 @@ protected:
 
 } // namespace
 
-TEST_F(FileExtendTextureOnThreadsTest, LoadsPicturesFromServerFilesAndPaths)
+TEST_F(FileExtendTextureTest, LoadsPicturesFromServerFilesAndPaths)
 {
     const ImageBytes png = PngFile(7, 5, 4, PatternPixels(7, 5, 4));
     const ImageBytes jpeg = TestSupport::FlatJpeg(16, 8, 10, 200, 30);
     server.Serve("/cover.png", AsText(png));
-    server.Trickle("/photo.jpg", AsText(jpeg), jpeg.size() / 4 + 1, std::chrono::milliseconds(40));
+    server.Serve("/photo.jpg", AsText(jpeg));
     const std::filesystem::path onDisk = folder / "shot.png";
     ASSERT_TRUE(Platform::WriteFileAtomically(onDisk, png));
 
@@ -117,13 +117,9 @@ TEST_F(FileExtendTextureOnThreadsTest, LoadsPicturesFromServerFilesAndPaths)
             EXPECT_NEAR(30, pixels[2], 3);
             EXPECT_EQ(255, pixels[3]);
         }
-        if (c.name == "photo")
-        {
-            // The trickled body reports its progress while it arrives.
-            ASSERT_FALSE(progress.empty());
-            EXPECT_GT(progress.back(), 0.0f);
-            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-        }
+        // The load reports its progress while it waits for the transfer.
+        EXPECT_FALSE(progress.empty()) << c.url;
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << c.url;
     }
     // The name and time-out arguments are ignored: nothing is cached.
     EXPECT_EQ(std::vector<std::string>{"shot.png"}, folder.Entries());
@@ -167,17 +163,18 @@ TEST_F(FileExtendTextureTest, FailuresReportFailWithTheirError)
 
 TEST_F(FileExtendTextureOnThreadsTest, StalledPictureTimesOutAfterFiveSeconds)
 {
-    server.Stall("/slow.png", 50000, 300);
+    // Headers and no byte of the body: the progress never moves, whenever
+    // the answer comes.
+    server.Stall("/slow.png", 50000, 0);
     TextureOutcome outcome;
     host->StartRoutine(FileExtend::DOLoadTexture(outcome.Callback(), server.Url("/slow.png"), "", 60));
-    const int frames = RunUntil([&] { return outcome.calls > 0; }, 900, 2);
+    const int frames = RunUntil([&] { return outcome.calls > 0; });
     EXPECT_EQ(1, outcome.calls);
     EXPECT_EQ(FileStatus::TimeOut, outcome.status);
     EXPECT_EQ(nullptr, outcome.value);
-    // 5 s of 1/60 s frames once the first bytes stopped moving; the 60 s
-    // argument is ignored.
-    EXPECT_GE(frames, 300);
-    EXPECT_LE(frames, 420);
+    // 5 s of 1/60 s frames; the 60 s argument is ignored.
+    EXPECT_GE(frames, 299);
+    EXPECT_LE(frames, 301);
     EXPECT_TRUE(capture.Contains(LogLevel::Error,
                                  "[FileHelper] DOLoadTexture: " + server.Url("/slow.png") + " TimeOut"));
 }
@@ -201,19 +198,30 @@ TEST_F(FileExtendTextureTest, SpriteCoversTheWholeTextureFromItsCorner)
     EXPECT_EQ(0.0f, outcome.sprite->pivot.y);
 }
 
-TEST_F(FileExtendTextureOnThreadsTest, SpriteIsNoneForEveryOtherOutcome)
+TEST_F(FileExtendTextureTest, SpriteIsNoneForEveryOtherOutcome)
 {
     server.Fail("/gone.png", 500);
     server.Serve("/junk.png", "\x89PNG\r\n\x1a\n but not really");
-    server.Stall("/stuck.png", 50000, 100);
-    for (const std::string path : {"/gone.png", "/junk.png", "/stuck.png"})
+    for (const std::string path : {"/gone.png", "/junk.png"})
     {
         SpriteOutcome outcome;
         host->StartRoutine(FileExtend::DOLoadSprite(server.Url(path), outcome.Callback()));
-        RunUntil([&] { return outcome.calls > 0; }, 900, 2);
+        RunUntil([&] { return outcome.calls > 0; });
         EXPECT_EQ(1, outcome.calls) << path;
         EXPECT_EQ(nullptr, outcome.sprite) << path;
     }
+}
+
+TEST_F(FileExtendTextureOnThreadsTest, SpriteIsNoneForAStalledPicture)
+{
+    server.Stall("/stuck.png", 50000, 0);
+    SpriteOutcome outcome;
+    host->StartRoutine(FileExtend::DOLoadSprite(server.Url("/stuck.png"), outcome.Callback()));
+    RunUntil([&] { return outcome.calls > 0; });
+    EXPECT_EQ(1, outcome.calls);
+    EXPECT_EQ(nullptr, outcome.sprite);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                                 "[FileHelper] DOLoadTexture: " + server.Url("/stuck.png") + " TimeOut"));
 }
 
 TEST_F(FileExtendTextureTest, SpriteLoadExceptionIsLoggedAndGivesNone)
@@ -224,12 +232,12 @@ TEST_F(FileExtendTextureTest, SpriteLoadExceptionIsLoggedAndGivesNone)
         FileExtend::OnProcessChanged.Add([](float) { throw std::runtime_error("listener broke"); });
     SpriteOutcome outcome;
     host->StartRoutine(FileExtend::DOLoadSprite(server.Url("/held.png"), outcome.Callback()));
-    RunUntil([&] { return outcome.calls > 0; }, 60, 2);
+    RunUntil([&] { return outcome.calls > 0; }, 60);
     FileExtend::OnProcessChanged.Remove(id);
     EXPECT_EQ(1, outcome.calls);
     EXPECT_EQ(nullptr, outcome.sprite);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "DoLoadSprite: listener broke"));
     // The routine has ended: later frames report nothing more.
-    RunUntil([] { return false; }, 10, 2);
+    RunUntil([] { return false; }, 10);
     EXPECT_EQ(1, outcome.calls);
 }

@@ -127,11 +127,24 @@ protected:
     Platform::HttpSettings savedSettings;
 };
 
-// Transfers that move in real time while frames go on, as on the desktop.
+// Transfers that run on threads while frames go on, as on the desktop. The
+// server sends a gated body only as the test releases it, and the test waits
+// until the download has the released bytes before it steps frames, so the
+// stall timers see the same frames on a quiet or a busy machine.
 class FileExtendOnThreadsTest : public FileExtendTest
 {
 protected:
     FileExtendOnThreadsTest() { tasks = Platform::HeadlessTasks::OnThreads; }
+
+    // Lets the gated path send its next chunk and waits, stepping no frame,
+    // until the download to the cache file name has it (or, after the last
+    // chunk, has put the whole file in place).
+    void ReleaseAndWait(const std::string& path, const std::string& name)
+    {
+        const std::size_t released = server.Release(path);
+        WaitFor([&] { return TemporaryBytes() >= released || std::filesystem::exists(folder / name); },
+                path + " to bring " + std::to_string(released) + " bytes");
+    }
 };
 
 } // namespace
@@ -190,7 +203,7 @@ TEST_F(FileExtendTest, HeadlessLoadsAnswerInTheSameFrameOnAQuietOrBusyMachine)
                 busy ? std::make_unique<TestSupport::BusyMachine>() : nullptr;
             std::optional<FileStatus> answered;
             c.start([&answered](FileStatus status) { answered = status; });
-            EXPECT_EQ(c.frames, RunUntil([&] { return answered.has_value(); }, 120, 0))
+            EXPECT_EQ(c.frames, RunUntil([&] { return answered.has_value(); }, 120))
                 << c.name << (busy ? " busy" : "");
             EXPECT_EQ(answered, std::optional(FileStatus::Success)) << c.name;
             FileExtend::Delete(Cache("notes"));
@@ -211,13 +224,21 @@ TEST_F(FileExtendTest, CachedNameAnswersInTheSameFrameEvenWithoutAddress)
 TEST_F(FileExtendOnThreadsTest, DownloadStoresFileAndRaisesProgress)
 {
     const std::string body(20000, 'm');
-    server.Trickle("/song.mp3", body, 4000, std::chrono::milliseconds(40));
+    server.Gate("/song.mp3", body, 4000);
     std::vector<float> progress;
     const auto id = FileExtend::OnProcessChanged.Add([&](float value) { progress.push_back(value); });
     Outcome<std::string> outcome;
     LogCapture capture;
     host->StartRoutine(FileExtend::DODownload(outcome.Callback(), server.Url("/song.mp3"), "曲 Song.mp3", 1));
-    RunUntil([&] { return outcome.called; });
+    for (int chunk = 0; chunk < 5; ++chunk)
+    {
+        ReleaseAndWait("/song.mp3", "曲 Song.mp3");
+        if (chunk < 4)
+        {
+            RunUntil([&] { return outcome.called; }, 10);
+        }
+    }
+    EXPECT_EQ(1, RunSettled([&] { return outcome.called; }));
     FileExtend::OnProcessChanged.Remove(id);
 
     EXPECT_EQ(FileStatus::Success, outcome.status);
@@ -226,7 +247,7 @@ TEST_F(FileExtendOnThreadsTest, DownloadStoresFileAndRaisesProgress)
     EXPECT_EQ(std::vector<std::string>{"曲 Song.mp3"}, folder.Entries());
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_GT(progress.back(), 0.0f);
+    EXPECT_GE(progress.back(), 0.8f);
     EXPECT_TRUE(
         capture.Contains(LogLevel::Info, "[FileHelper] DODownloadFile->url: " + server.Url("/song.mp3")));
     EXPECT_TRUE(capture.Contains(LogLevel::Info, "Successfully downloaded and saved to " + outcome.value));
@@ -234,17 +255,26 @@ TEST_F(FileExtendOnThreadsTest, DownloadStoresFileAndRaisesProgress)
 
 TEST_F(FileExtendOnThreadsTest, StallTimerCountsOnlyFramesWithoutProgress)
 {
-    server.Stall("/stalled.mp3", 10000, 500);
-    // Moves every 250 ms, well inside the 1 s stall limit, for 2.5 s in all.
-    server.Trickle("/slow.mp3", std::string(5000, 's'), 500, std::chrono::milliseconds(250));
+    // The limit is 1 s, 60 frames. A chunk comes every 20 frames, a third of
+    // it: even a chunk that the timer sees only one window late restarts it
+    // before it reaches the limit.
+    constexpr int kLimitFrames = 60;
+    constexpr int kFramesPerChunk = 20;
+    constexpr int kChunks = 10;
+    constexpr std::size_t kChunk = 500;
+    server.Gate("/slow.mp3", std::string(kChunks * kChunk, 's'), kChunk);
+    server.Gate("/stalled.mp3", std::string(kChunks * kChunk, 's'), kChunk);
     const struct
     {
         const char* path;
+        // Chunks released before the server sends nothing more.
+        int released;
         FileStatus status;
-        bool fileLeft;
     } cases[] = {
-        {"/stalled.mp3", FileStatus::TimeOut, false},
-        {"/slow.mp3", FileStatus::Success, true},
+        // Moves all the way: 180 frames, three times the limit, and no time-out.
+        {"/slow.mp3", kChunks, FileStatus::Success},
+        // Moves twice, then stops.
+        {"/stalled.mp3", 2, FileStatus::TimeOut},
     };
     for (const auto& c : cases)
     {
@@ -252,21 +282,37 @@ TEST_F(FileExtendOnThreadsTest, StallTimerCountsOnlyFramesWithoutProgress)
         Outcome<std::string> outcome;
         const std::string name = std::string(c.path + 1);
         host->StartRoutine(FileExtend::DODownload(outcome.Callback(), server.Url(c.path), name, 1));
-        const int frames = RunUntil([&] { return outcome.called; });
-        EXPECT_EQ(c.status, outcome.status) << c.path;
-        EXPECT_EQ(1, outcome.calls);
-        EXPECT_EQ(c.fileLeft, std::filesystem::exists(folder / name)) << c.path;
+        int movingFrames = 0;
+        for (int chunk = 0; chunk < c.released; ++chunk)
+        {
+            ReleaseAndWait(c.path, name);
+            if (chunk + 1 < kChunks)
+            {
+                movingFrames += RunUntil([&] { return outcome.called; }, kFramesPerChunk);
+                ASSERT_FALSE(outcome.called) << c.path << " after chunk " << chunk + 1;
+            }
+        }
         if (c.status == FileStatus::TimeOut)
         {
+            // Nothing moves any more: the timer gives up at the limit, counted
+            // from the last move it saw (at the latest the first frame here).
+            const int frames = RunUntil([&] { return outcome.called; });
+            EXPECT_GE(frames, kLimitFrames - kFramesPerChunk) << c.path;
+            EXPECT_LE(frames, kLimitFrames + 2) << c.path;
             EXPECT_EQ("", outcome.value);
-            EXPECT_GE(frames, 60);
             EXPECT_TRUE(
                 capture.Contains(LogLevel::Error, "[FileHelper] DODownloadFile -> TimeOut: " + Cache(name)));
+            EXPECT_FALSE(std::filesystem::exists(folder / name));
         }
         else
         {
-            EXPECT_GT(frames, 120);
+            EXPECT_EQ((kChunks - 1) * kFramesPerChunk, movingFrames);
+            EXPECT_EQ(1, RunSettled([&] { return outcome.called; }));
+            EXPECT_EQ(Cache(name), outcome.value);
+            EXPECT_EQ(std::string(kChunks * kChunk, 's'), Platform::ReadFileText(folder / name).value());
         }
+        EXPECT_EQ(c.status, outcome.status) << c.path;
+        EXPECT_EQ(1, outcome.calls);
     }
     // No temporary file stays behind.
     EXPECT_EQ(std::vector<std::string>{"slow.mp3"}, folder.Entries());
@@ -318,6 +364,8 @@ TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
     Outcome<std::string> first;
     const auto running =
         host->StartRoutine(FileExtend::DODownload(first.Callback(), server.Url("/song.mp3"), "song.mp3", 30));
+    // Stopped mid-way, with part of the body written.
+    WaitFor([&] { return TemporaryBytes() == 2000; }, "the first 2000 bytes");
     RunUntil([] { return false; }, 20);
     host->StopRoutine(running);
     EXPECT_FALSE(first.called);
@@ -327,7 +375,8 @@ TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
     Outcome<Bytes> timedOut;
     host->StartRoutine(
         FileExtend::DOGet<Bytes>(timedOut.Callback(), server.Url("/song.mp3"), "song.mp3", 5, true));
-    RunUntil([&] { return timedOut.called; }, 900, 2);
+    WaitFor([&] { return TemporaryBytes() == 2000; }, "the first 2000 bytes again");
+    RunUntil([&] { return timedOut.called; });
     EXPECT_EQ(FileStatus::TimeOut, timedOut.status);
     EXPECT_TRUE(folder.Entries().empty());
 
@@ -335,7 +384,7 @@ TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
     Outcome<Bytes> second;
     host->StartRoutine(
         FileExtend::DOGet<Bytes>(second.Callback(), server.Url("/song.mp3"), "song.mp3", 5, true));
-    RunUntil([&] { return second.called; });
+    RunSettled([&] { return second.called; });
     EXPECT_EQ(FileStatus::Success, second.status);
     EXPECT_EQ("whole song", std::string(second.value.begin(), second.value.end()));
     EXPECT_EQ(3, server.Hits("/song.mp3"));
@@ -429,16 +478,23 @@ TEST_F(FileExtendTest, DeleteIfErrorRemovesOnlyTheGamesOwnCacheFile)
     EXPECT_EQ(1, server.Hits("/stage3.mp3"));
 }
 
-TEST_F(FileExtendOnThreadsTest, AudioClipStallsTimeOutAndPlainPathsLoad)
+TEST_F(FileExtendOnThreadsTest, AudioClipStallTimesOut)
 {
-    server.Stall("/stall.mp3", 100000, 100);
+    // Headers and no byte of the body: the progress never moves, whenever
+    // the answer comes.
+    server.Stall("/stall.mp3", 100000, 0);
     Outcome<AudioClipPtr> stalled;
     host->StartRoutine(
         FileExtend::DOLoadAudioClip(stalled.Callback(), server.Url("/stall.mp3"), "x.mp3", true));
-    const int frames = RunUntil([&] { return stalled.called; }, 900, 2);
-    EXPECT_GE(frames, 300);
+    const int frames = RunUntil([&] { return stalled.called; });
+    EXPECT_GE(frames, 299);
+    EXPECT_LE(frames, 301);
     EXPECT_EQ(FileStatus::TimeOut, stalled.status);
+    EXPECT_TRUE(folder.Entries().empty());
+}
 
+TEST_F(FileExtendTest, AudioClipOfAPlainPathLoads)
+{
     TempFolder music;
     const auto ownSong = music / "Chanson été.wav";
     ASSERT_TRUE(Platform::WriteFileAtomically(ownSong, WavBytes(4000)));

@@ -445,9 +445,10 @@ protected:
 TEST_F(MidiHelperLoadersOnThreads, AStoppedLoaderStopsItsDownloadAndNothingLands)
 {
     TestSupport::TestHttpServer server;
-    // A long body that keeps moving, so no stall limit would end it, and one
-    // that stalls, which the 5 s limit would end only later.
-    server.Trickle("/slow", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
+    // Long bodies sent only as the test releases them, so each is still on
+    // its way when its loader stops, and one that stalls, which the 5 s limit
+    // would end only later.
+    const std::string body(300000, 'm');
     server.Stall("/stalled", 1000, 10);
     // A caller of its own, apart from the helper's object.
     Host* caller = scene().CreateObject("Caller").AddComponent<Host>();
@@ -463,14 +464,14 @@ TEST_F(MidiHelperLoadersOnThreads, AStoppedLoaderStopsItsDownloadAndNothingLands
         caller->StopRoutine(loader);
     };
     const std::vector<Case> cases = {
-        {"stopped", "/slow", stop},
+        {"stopped", "/slow-stopped", stop},
         {"stalled and stopped", "/stalled", stop},
-        {"host deactivated", "/slow",
+        {"host deactivated", "/slow-deactivated",
          [caller](const Platform::RoutineHandle&)
          {
              caller->gameObject().SetActive(false);
          }},
-        {"host destroyed", "/slow",
+        {"host destroyed", "/slow-destroyed",
          [this, caller](const Platform::RoutineHandle&)
          {
              scene().Destroy(caller->gameObject());
@@ -478,21 +479,38 @@ TEST_F(MidiHelperLoadersOnThreads, AStoppedLoaderStopsItsDownloadAndNothingLands
     };
     for (const Case& c : cases)
     {
+        const bool gated = std::string(c.path) != "/stalled";
+        if (gated)
+        {
+            server.Gate(c.path, body, 6000);
+            server.Release(c.path);
+        }
         caller->gameObject().SetActive(true);
         Result result;
         const Platform::RoutineHandle loader = caller->StartRoutine(
             MidiHelper::DoLoadMidiOnline(Into(result), server.Url(c.path), c.name, MidiType::Default));
-        for (int frame = 0; frame < 3; ++frame)
+        // The request has reached the server (stepping no frame while it goes).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (server.Hits(c.path) == 0 && std::chrono::steady_clock::now() < giveUp)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        ASSERT_EQ(1, server.Hits(c.path)) << c.name;
+        Frames(3);
         ASSERT_TRUE(loader.IsRunning()) << c.name;
         c.stop(loader);
         // The download the loader started on the helper ends with it (a
         // destruction takes effect at the end of the frame).
         Frames(1);
         EXPECT_EQ(MidiHelper::Instance()->scene().routines().runningCount(), 0u) << c.name;
+        // Whatever the server sends now reaches nobody: a download left
+        // running would land its file in these frames.
+        if (gated)
+        {
+            while (server.Release(c.path) < body.size())
+            {
+            }
+        }
         for (int frame = 0; frame < 60; ++frame)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -501,7 +519,6 @@ TEST_F(MidiHelperLoadersOnThreads, AStoppedLoaderStopsItsDownloadAndNothingLands
         EXPECT_EQ(result.calls, 0) << c.name;
         EXPECT_TRUE(cache.Entries().empty()) << c.name;
     }
-    EXPECT_EQ(server.Hits("/slow"), 3);
 }
 
 namespace
@@ -794,18 +811,27 @@ protected:
 TEST_F(MidiDifficultyOnThreads, AStoppedAnalysisStopsTheLoadsItStarted)
 {
     TestSupport::TestHttpServer server;
-    server.Trickle("/slow.mid", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
+    server.Gate("/slow.mid", std::string(300000, 'm'), 6000);
+    server.Release("/slow.mid");
     const std::vector<TrackData> online = {{"", server.Url("/slow.mid")}};
     const Platform::RoutineHandle analysis =
         MidiHelper::AnalysicMidi(Catalogue({Stage(0, "online", MidiType::Default, online)}));
-    for (int frame = 0; frame < 3; ++frame)
+    // The load has reached the server; its body waits for the test.
+    Frames(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (server.Hits("/slow.mid") == 0 && std::chrono::steady_clock::now() < giveUp)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_EQ(1, server.Hits("/slow.mid"));
+    Frames(2);
     ASSERT_TRUE(analysis.IsRunning());
     helper->StopRoutine(analysis);
     EXPECT_EQ(scene().routines().runningCount(), 0u);
+    // A load left running would land its file in these frames.
+    while (server.Release("/slow.mid") < 300000)
+    {
+    }
     for (int frame = 0; frame < 60; ++frame)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -820,10 +846,11 @@ TEST(MidiHelperTeardown, AnEngineThatGoesMidLoadEndsItsDownloads)
     TestSupport::TempFolder cache;
     Platform::DataFolder::SetPath(cache.Path());
     TestSupport::TestHttpServer server;
-    server.Trickle("/slow", std::string(300000, 'm'), 6000, std::chrono::milliseconds(10));
+    // The body goes only as the test releases it: the engine goes mid-way.
+    server.Gate("/slow", std::string(300000, 'm'), 6000);
+    server.Release("/slow");
     Result result;
     {
-        // The download moves while frames go on, so the engine goes mid-way.
         Platform::Engine engine(
             std::make_unique<Platform::HeadlessBackend>(1, Platform::HeadlessTasks::OnThreads));
         auto& loaders = engine.scene().CreateObject("Loaders");
@@ -833,11 +860,11 @@ TEST(MidiHelperTeardown, AnEngineThatGoesMidLoadEndsItsDownloads)
         engine.Load();
         caller->StartRoutine(
             MidiHelper::DoLoadMidiOnline(Into(result), server.Url("/slow"), "slow", MidiType::Default));
-        for (int frame = 0; frame < 3; ++frame)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            engine.RunFrames(1);
-        }
+        engine.RunFrames(3);
+    }
+    // A download left running would land its file now.
+    while (server.Release("/slow") < 300000)
+    {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     // The helper may go first, which ends the file operation under a live caller.

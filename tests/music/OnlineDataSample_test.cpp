@@ -133,10 +133,8 @@ protected:
         }
     }
 
-    // Starts the preparation and steps frames until it answers. With
-    // realTime each frame also lasts about as long as the game's, so that
-    // transfers on threads (OnThreads) move as they do in the game.
-    void Prepare(const std::shared_ptr<StageData>& stage, int maxFrames = 1500, bool realTime = false)
+    // Starts the preparation and steps frames until it answers.
+    void Prepare(const std::shared_ptr<StageData>& stage, int maxFrames = 1500)
     {
         startFrame = Platform::Time::frameCount();
         OnlineDataSample::TryPrepairDataToPlay(stage,
@@ -147,7 +145,6 @@ protected:
                                                });
         for (int i = 0; i < maxFrames && !result; ++i)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(realTime ? 16 : 2));
             engine.Step();
         }
     }
@@ -240,7 +237,7 @@ TEST_F(OnlineDataSampleTest, DownloadedSongIsCachedAndThenPlaysOffline)
     reachability = NetworkReachability::LocalNetwork;
     Build();
 
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectPrepared("river");
     EXPECT_TRUE(std::filesystem::is_regular_file(data.Path() / "river.mp3"));
     EXPECT_TRUE(std::filesystem::is_regular_file(data.Path() / "river"));
@@ -252,7 +249,7 @@ TEST_F(OnlineDataSampleTest, DownloadedSongIsCachedAndThenPlaysOffline)
     MusicManager::Init(nullptr, TestSupport::LevelClip(0.1f, 48000, 4800, 1, "other"), false, 0.0f);
     result.reset();
     GameStateManager::LoadGame();
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectPrepared("river");
     EXPECT_EQ(server.Hits("/songs/river.ogg"), 1);
     EXPECT_EQ(server.Hits("/songs/river.mid"), 1);
@@ -269,7 +266,7 @@ TEST_F(OnlineDataSampleTest, SongOnTheDeviceIsReadAsStandardMidiWhateverItsType)
     stage->midiType = MidiType::Local;
     Build();
 
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectPrepared("own_song");
 }
 
@@ -341,6 +338,9 @@ struct FailureCase
     const char* name;
     std::function<std::shared_ptr<StageData>(FailureSetup&)> stage;
     std::string popup;
+    // Transfers on threads, for the one case that needs a stall timer to
+    // run out; the others answer in fixed frames.
+    bool onThreads = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -348,11 +348,14 @@ void PrintTo(const FailureCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Transfers move in real time while frames go on, so a download can stall.
 class OnlineDataSampleFailure : public OnlineDataSampleTest, public testing::WithParamInterface<FailureCase>
 {
 protected:
-    OnlineDataSampleFailure() : OnlineDataSampleTest(Platform::HeadlessTasks::OnThreads) {}
+    OnlineDataSampleFailure()
+        : OnlineDataSampleTest(GetParam().onThreads ? Platform::HeadlessTasks::OnThreads
+                                                    : Platform::HeadlessTasks::BetweenFrames)
+    {
+    }
 };
 
 std::shared_ptr<StageData> TrackStage(const std::string& id, const std::string& mp3, const std::string& mid)
@@ -370,7 +373,7 @@ TEST_P(OnlineDataSampleFailure, ShowsItsTextRollsBackAndAnswersFalse)
     FailureSetup setup{reachability, data.Path(), server};
     const auto stage = GetParam().stage(setup);
     Build();
-    Prepare(stage, 1500, true);
+    Prepare(stage);
     ExpectFailed(GetParam().popup);
     EXPECT_EQ(UIToast::elapsedTime, 0.0f);
 }
@@ -394,10 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FailureSetup& setup)
                     {
                         setup.reachability = NetworkReachability::LocalNetwork;
-                        setup.server.Stall("/slow.mp3", 100000, 1000);
+                        // Headers and no byte of the body: the progress never
+                        // moves, whenever the answer comes.
+                        setup.server.Stall("/slow.mp3", 100000, 0);
                         return TrackStage("slow", setup.server.Url("/slow.mp3"), setup.server.Url("/slow"));
                     },
-                    DownloadFirstTime + "\n\nThe download stopped. Please try again!"},
+                    DownloadFirstTime + "\n\nThe download stopped. Please try again!", true},
         FailureCase{"DownloadFails",
                     [](FailureSetup& setup)
                     {

@@ -1,6 +1,8 @@
 #include "tests/support/TestHttpServer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <httplib.h>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +19,7 @@ enum class Kind
     Fail,
     Stall,
     Trickle,
+    Gate,
     CutShort,
     Redirect,
 };
@@ -43,6 +46,10 @@ struct TestHttpServer::Impl
     mutable std::mutex mutex;
     std::map<std::string, Behaviour> behaviours;
     std::map<std::string, int> hits;
+    // Chunks released per gated path; waiters wake on every release and on
+    // stopping.
+    std::map<std::string, std::size_t> released;
+    std::condition_variable releasedChanged;
 
     void Set(const std::string& path, Behaviour behaviour)
     {
@@ -109,6 +116,24 @@ struct TestHttpServer::Impl
                     return written;
                 });
             break;
+        case Kind::Gate:
+            response.set_content_provider(
+                behaviour.body.size(), "application/octet-stream",
+                [this, behaviour, path = request.path](std::size_t offset, std::size_t,
+                                                       httplib::DataSink& sink)
+                {
+                    std::unique_lock lock(mutex);
+                    releasedChanged.wait(
+                        lock, [&] { return stopping.load() || released[path] * behaviour.chunk > offset; });
+                    if (stopping.load())
+                    {
+                        return false;
+                    }
+                    const std::size_t end = std::min(behaviour.body.size(), released[path] * behaviour.chunk);
+                    lock.unlock();
+                    return sink.write(behaviour.body.data() + offset, end - offset);
+                });
+            break;
         case Kind::CutShort:
             response.set_content_provider(
                 behaviour.body.size(), "application/octet-stream",
@@ -144,7 +169,11 @@ TestHttpServer::TestHttpServer() : impl(std::make_unique<Impl>())
 
 TestHttpServer::~TestHttpServer()
 {
-    impl->stopping.store(true);
+    {
+        std::lock_guard lock(impl->mutex);
+        impl->stopping.store(true);
+    }
+    impl->releasedChanged.notify_all();
     impl->server.stop();
     if (impl->thread.joinable())
     {
@@ -190,6 +219,34 @@ void TestHttpServer::Trickle(const std::string& path, std::string body, std::siz
     behaviour.chunk = chunk;
     behaviour.pause = pause;
     impl->Set(path, std::move(behaviour));
+}
+
+void TestHttpServer::Gate(const std::string& path, std::string body, std::size_t chunk)
+{
+    Behaviour behaviour;
+    behaviour.kind = Kind::Gate;
+    behaviour.body = std::move(body);
+    behaviour.chunk = std::max<std::size_t>(1, chunk);
+    std::lock_guard lock(impl->mutex);
+    impl->released[path] = 0;
+    impl->behaviours[path] = std::move(behaviour);
+}
+
+std::size_t TestHttpServer::Release(const std::string& path)
+{
+    std::size_t sent = 0;
+    {
+        std::lock_guard lock(impl->mutex);
+        const auto found = impl->behaviours.find(path);
+        if (found == impl->behaviours.end() || found->second.kind != Kind::Gate)
+        {
+            throw std::logic_error("Release of a path that is not gated: " + path);
+        }
+        const std::size_t chunks = ++impl->released[path];
+        sent = std::min(found->second.body.size(), chunks * found->second.chunk);
+    }
+    impl->releasedChanged.notify_all();
+    return sent;
 }
 
 void TestHttpServer::CutShort(const std::string& path, std::string body, std::size_t sent)

@@ -1,8 +1,9 @@
 #pragma once
 // An HTTP server on loopback for download tests. Each path is given a
-// behaviour: serve a body, fail with a status, stall, trickle, cut the body
-// short or redirect. The server runs on its own threads until destroyed;
-// stalled responses end when it is destroyed.
+// behaviour: serve a body, fail with a status, stall, trickle, send it only
+// as the test releases it, cut the body short or redirect. The server runs on
+// its own threads until destroyed; stalled and held responses end when it is
+// destroyed.
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -33,6 +34,14 @@ public:
     // Sends the body chunk by chunk with a pause after each chunk.
     void Trickle(const std::string& path, std::string body, std::size_t chunk,
                  std::chrono::milliseconds pause);
+    // Announces the body's length and sends a chunk of it each time the test
+    // calls Release, nothing in between: a transfer that moves exactly when
+    // the test says, whatever the load on the machine.
+    void Gate(const std::string& path, std::string body, std::size_t chunk);
+    // Lets the gated path send its next chunk (every response to it shares
+    // the releases). Returns the body bytes released so far.
+    std::size_t Release(const std::string& path);
+
     // Announces the whole body's length but closes after the first sent bytes.
     void CutShort(const std::string& path, std::string body, std::size_t sent);
     // 302 to the location.

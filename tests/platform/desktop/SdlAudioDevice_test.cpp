@@ -14,10 +14,12 @@ using namespace Platform;
 namespace
 {
 
-// Waits, on the real clock, until the device's clock has passed a frame.
+// Waits, on the real clock, until the device's clock has passed a frame. The
+// bound only keeps a dead device from hanging the test: under load the
+// dummy driver's thread may run late, and no test checks how late.
 bool WaitForClock(AudioDevice& device, std::int64_t frame)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (device.clockFrames() < frame)
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -33,35 +35,51 @@ bool WaitForClock(AudioDevice& device, std::int64_t frame)
 
 TEST(SdlAudioDeviceOutput, ScheduledClipStartsOnItsSampleInTheCallbacksOutput)
 {
-    // SDL's disk driver writes every frame the callback mixed to a file.
+    // SDL's disk driver writes every frame the callback mixed to a file, and
+    // silence of its own while the device has not been unpaused yet: how much
+    // of it comes first depends on the machine's load. So a marker clip on
+    // the same clock is the reference: the clip must start exactly as many
+    // frames after the marker as their start frames differ.
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("tt_sdl_audio_test_" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    // Odd buffer sizes, so the start falls inside a callback's block.
+    // Odd buffer sizes, gaps and starts, so the starts fall inside a
+    // callback's block.
     constexpr int kBuffer = 500;
-    std::int64_t startFrame = 0;
+    constexpr std::int64_t kMarkerFrames = 100;
+    constexpr std::int64_t kGap = 1237;
     constexpr std::int64_t kClipFrames = 300;
     {
         SdlAudioDevice device({48000, 2, kBuffer, "disk"});
         ASSERT_TRUE(WaitForClock(device, kBuffer)) << "the callback runs";
+        const auto marker = std::make_shared<const std::vector<float>>(kMarkerFrames, 0.25f);
+        const auto samples = std::make_shared<const std::vector<float>>(kClipFrames, 0.5f);
+        // The clock stands still while paused (SDL takes the device's lock to
+        // pause), so it cannot pass the start frames before they are sent,
+        // however long the main thread is held up; the driver's silence while
+        // paused shifts marker and clip alike.
+        device.SetPaused(true);
+        const std::int64_t markerFrame = device.clockFrames() + 1001;
+        const auto send =
+            [&device](int voice, const std::shared_ptr<const std::vector<float>>& clip, std::int64_t at)
+        {
+            VoiceCommand start;
+            start.kind = VoiceCommand::Kind::Start;
+            start.voice = voice;
+            start.samples = clip->data();
+            start.frames = static_cast<std::int64_t>(clip->size());
+            start.channels = 1;
+            start.rate = 48000;
+            start.startFrame = at;
+            return device.Send(start, clip);
+        };
+        const int markerVoice = device.AcquireVoice();
         const int voice = device.AcquireVoice();
-        auto samples = std::make_shared<const std::vector<float>>(kClipFrames, 0.5f);
-        // Half a second ahead (and an odd frame): the callback mixes on the
-        // real clock, and on a busy machine the main thread can stall for
-        // longer than a tenth of a second between reading the clock and
-        // sending, which would let the clock pass the start first.
-        startFrame = device.clockFrames() + 24001;
-        VoiceCommand start;
-        start.kind = VoiceCommand::Kind::Start;
-        start.voice = voice;
-        start.samples = samples->data();
-        start.frames = kClipFrames;
-        start.channels = 1;
-        start.rate = 48000;
-        start.startFrame = startFrame;
-        ASSERT_NE(device.Send(start, samples), 0U);
-        ASSERT_TRUE(WaitForClock(device, startFrame + kClipFrames + 2 * kBuffer));
+        ASSERT_NE(send(voice, samples, markerFrame + kGap), 0U);
+        ASSERT_NE(send(markerVoice, marker, markerFrame), 0U);
+        device.SetPaused(false);
+        ASSERT_TRUE(WaitForClock(device, markerFrame + kGap + kClipFrames + 2 * kBuffer));
         EXPECT_EQ(device.Status(voice).state, VoiceState::Idle) << "the clip played to its end";
     }
     unsetenv("SDL_DISKAUDIOFILE");
@@ -74,20 +92,29 @@ TEST(SdlAudioDeviceOutput, ScheduledClipStartsOnItsSampleInTheCallbacksOutput)
         output.push_back(sample);
     }
     std::filesystem::remove(file);
-    ASSERT_GE(output.size(), static_cast<std::size_t>((startFrame + kClipFrames) * 2));
+    std::int64_t markerFirst = -1;
+    std::int64_t markerLast = -1;
     std::int64_t first = -1;
     std::int64_t last = -1;
     for (std::size_t i = 0; i < output.size(); ++i)
     {
-        if (output[i] != 0.0f)
+        const auto frame = static_cast<std::int64_t>(i / 2);
+        if (output[i] == 0.25f)
+        {
+            markerFirst = markerFirst < 0 ? frame : markerFirst;
+            markerLast = frame;
+        }
+        else if (output[i] != 0.0f)
         {
             EXPECT_FLOAT_EQ(output[i], 0.5f) << "sample " << i;
-            first = first < 0 ? static_cast<std::int64_t>(i / 2) : first;
-            last = static_cast<std::int64_t>(i / 2);
+            first = first < 0 ? frame : first;
+            last = frame;
         }
     }
-    EXPECT_EQ(first, startFrame);
-    EXPECT_EQ(last, startFrame + kClipFrames - 1);
+    ASSERT_GE(markerFirst, 0) << "the marker played";
+    EXPECT_EQ(markerLast, markerFirst + kMarkerFrames - 1);
+    EXPECT_EQ(first, markerFirst + kGap);
+    EXPECT_EQ(last, markerFirst + kGap + kClipFrames - 1);
 }
 
 TEST(SdlAudioDeviceOutput, ClockStandsStillWhilePaused)

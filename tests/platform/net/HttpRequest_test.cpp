@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <set>
 #include <thread>
 
 using Platform::HttpRequest;
@@ -18,8 +17,9 @@ using namespace std::chrono_literals;
 namespace
 {
 
-// Polls like a game routine, once per 1/60 s frame, for at most the limit.
-bool WaitDone(const HttpRequest& request, std::chrono::milliseconds limit = 10s)
+// Polls like a game routine, once per 1/60 s frame. The limit only keeps a
+// fault from hanging the test; no test checks how long a transfer took.
+bool WaitDone(const HttpRequest& request, std::chrono::milliseconds limit = 60s)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!request.IsDone() && std::chrono::steady_clock::now() < end)
@@ -134,6 +134,10 @@ TEST_F(HttpRequestTest, FailedTransfersLeaveNoFileAndKeepAnOldOne)
 
 TEST_F(HttpRequestTest, AbortAndDestructionEndStalledTransfersWithoutFile)
 {
+    // The client's own time-outs never end these transfers: only the abort
+    // or the destruction does (a destructor that waited for the transfer
+    // would hang the test).
+    HttpRequest::SetSettings({.lowSpeedBytesPerSecond = 1, .lowSpeedSeconds = 24 * 3600});
     server.Stall("/stall", 100000, 1000);
     {
         const auto request = HttpRequest::GetToFile(server.Url("/stall"), folder / "a.mp3");
@@ -145,12 +149,11 @@ TEST_F(HttpRequestTest, AbortAndDestructionEndStalledTransfersWithoutFile)
         EXPECT_EQ(100000, request->TotalBytes());
         EXPECT_FLOAT_EQ(0.01f, request->Progress());
         request->Abort();
-        ASSERT_TRUE(WaitDone(*request, 2s));
+        ASSERT_TRUE(WaitDone(*request));
         EXPECT_EQ("Request aborted", request->Error());
         EXPECT_TRUE(folder.Entries().empty());
     }
     {
-        const auto started = std::chrono::steady_clock::now();
         {
             const auto request = HttpRequest::GetToFile(server.Url("/stall"), folder / "b.mp3");
             while (request->BytesReceived() < 1000)
@@ -159,7 +162,6 @@ TEST_F(HttpRequestTest, AbortAndDestructionEndStalledTransfersWithoutFile)
             }
             EXPECT_FALSE(folder.Entries().empty()); // The temporary file exists while running.
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
         EXPECT_TRUE(folder.Entries().empty());
     }
 }
@@ -169,29 +171,34 @@ TEST_F(HttpRequestTest, StalledTransferTimesOutAtClientLevel)
     HttpRequest::SetSettings({.connectTimeoutSeconds = 2, .lowSpeedBytesPerSecond = 1, .lowSpeedSeconds = 1});
     server.Stall("/stall", 5000, 0);
     const auto request = HttpRequest::GetToFile(server.Url("/stall"), folder / "c.mp3");
-    ASSERT_TRUE(WaitDone(*request, 8s));
+    ASSERT_TRUE(WaitDone(*request));
     EXPECT_NE(std::string::npos, request->Error().find("Timeout")) << request->Error();
     EXPECT_TRUE(folder.Entries().empty());
 }
 
-TEST_F(HttpRequestTest, ProgressMovesThroughATrickle)
+TEST_F(HttpRequestTest, ProgressMovesWithEveryChunk)
 {
     const std::string body = Pattern(4000);
-    server.Trickle("/slow", body, 500, 40ms);
+    server.Gate("/slow", body, 500);
     const auto request = HttpRequest::Get(server.Url("/slow"));
-    std::set<float> seen;
-    float last = 0.0f;
-    while (!request->IsDone())
+    // Each chunk is sent only when released; the progress is read once it is in.
+    for (int chunk = 1; chunk < 8; ++chunk)
     {
-        const float progress = request->Progress();
-        EXPECT_GE(progress, last);
-        last = progress;
-        seen.insert(progress);
-        std::this_thread::sleep_for(5ms);
+        const std::size_t released = server.Release("/slow");
+        while (request->BytesReceived() < released)
+        {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(released, request->BytesReceived());
+        EXPECT_EQ(4000, request->TotalBytes());
+        EXPECT_FLOAT_EQ(static_cast<float>(released) / 4000.0f, request->Progress());
+        EXPECT_FALSE(request->IsDone());
     }
+    server.Release("/slow");
+    ASSERT_TRUE(WaitDone(*request));
     EXPECT_TRUE(request->Succeeded()) << request->Error();
     EXPECT_EQ(body, request->Text());
-    EXPECT_GE(seen.size(), 4u);
+    EXPECT_FLOAT_EQ(1.0f, request->Progress());
 }
 
 TEST_F(HttpRequestTest, FileAddressesReadLocalFiles)

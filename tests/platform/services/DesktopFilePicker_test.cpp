@@ -69,11 +69,12 @@ protected:
     }
 
     // Runs frames until the dialog program has ended and answered (it is a
-    // real process, so this waits for it in real time, with a bound).
+    // real process, so this waits for it in real time, with a bound that only
+    // keeps a dialog that never ends from hanging the test).
     void FramesUntilAnswered(const Platform::DesktopFilePicker& picker)
     {
         const std::size_t before = answers.size();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while ((picker.DialogOpen() || answers.size() == before) && std::chrono::steady_clock::now() < giveUp)
         {
             Frames(1);
