@@ -7,6 +7,7 @@
 #include "screens/CoinManager.h"
 #include "tests/support/UIFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -122,6 +123,15 @@ TEST_F(CoinCounter, CoinsFlyFromTheSourceToTheCounterOrTheGivenTarget)
     EXPECT_FLOAT_EQ(at.y, -3.0f);
     EXPECT_FLOAT_EQ(at.z, 0.0f);
     EXPECT_EQ(homing->GetTargetTransform(), &coins->transform());
+
+    // It turned to face its target before it moved: its forward axis points
+    // from where it stood (the origin) to the counter.
+    const Platform::Vector3 to = coins->transform().position();
+    const Platform::Vector3 forward = homing->transform().rotation() * Platform::Vector3{0.0f, 0.0f, 1.0f};
+    const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+    EXPECT_NEAR(forward.x, to.x / length, 1e-4f);
+    EXPECT_NEAR(forward.y, to.y / length, 1e-4f);
+    EXPECT_NEAR(forward.z, to.z / length, 1e-4f);
 
     Platform::Transform& chest = scene().CreateObject("Chest").transform();
     CoinManager::Add(1, source, &chest);
