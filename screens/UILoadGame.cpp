@@ -18,7 +18,10 @@ constexpr float StepAdvance = 0.025f;
 
 void UILoadGame::Draw(float value, const std::string& percent, const std::string* shownStatus)
 {
-    fillAmount = value;
+    if (imageTimer)
+    {
+        imageTimer->fillAmount = value;
+    }
     if (!percent.empty() && percentLabel)
     {
         percentLabel->text = percent;
@@ -63,7 +66,7 @@ void UILoadGame::Init(bool show, Action actionOnDone)
         }
         ResetView();
     }
-    if (instance != nullptr && instance->anim != nullptr)
+    if (instance != nullptr && instance->anim)
     {
         if (show)
         {
@@ -135,7 +138,11 @@ void UILoadGame::Hide()
 
 UIAnimStatus UILoadGame::Status()
 {
-    return instance != nullptr ? instance->status : UIAnimStatus::IsHide;
+    if (instance == nullptr)
+    {
+        return UIAnimStatus::IsHide;
+    }
+    return instance->anim ? instance->anim->Status() : instance->status;
 }
 
 void UILoadGame::OnCreate()

@@ -35,11 +35,11 @@ public:
     // The view.
     Platform::Handle<Platform::Text> statusLabel;
     Platform::Handle<Platform::Text> percentLabel;
+    // The image whose fill amount shows the progress.
+    Platform::Handle<Platform::Image> imageTimer;
     Platform::Handle<UISlider> processSlider;
-    // The progress fill of the timer image.
-    float fillAmount = 0.0f;
     // The overlay's show and hide; without one they take effect at once.
-    UIAnimation* anim = nullptr;
+    Platform::Handle<UIAnimation> anim;
 
     // The live overlay, stored when it is created.
     static UILoadGame* instance;
@@ -68,8 +68,8 @@ public:
     // autoHide actionOnDone is never called.
     static Platform::Routine DoRollBack(Action actionOnDone, bool autoHide, std::string status);
     static void Hide();
-    // The panel's status (IsShow or IsHide without a panel); IsHide without
-    // an overlay.
+    // The panel's status (IsShow or IsHide after Init without a panel);
+    // IsHide without an overlay.
     static UIAnimStatus Status();
 
 protected:

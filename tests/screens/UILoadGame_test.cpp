@@ -4,6 +4,7 @@
 #include "platform/ui/Slider.h"
 #include "screens/UILoadGame.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/UIFixture.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -25,12 +26,14 @@ protected:
         status = object.AddComponent<Platform::Text>();
         auto& percentObject = scene().CreateObject("Percent");
         percent = percentObject.AddComponent<Platform::Text>();
+        fill = scene().CreateObject("Fill").AddComponent<Platform::Image>();
         object.AddComponent<Platform::Slider>();
         slider = object.AddComponent<UISlider>();
         overlay = object.AddComponent<UILoadGame>();
         overlay->statusLabel = status;
         overlay->percentLabel = percent;
         overlay->processSlider = slider;
+        overlay->imageTimer = fill;
         engine.Load();
         host = scene().CreateObject("Host").AddComponent<Host>();
     }
@@ -57,6 +60,7 @@ protected:
 
     Platform::Text* status = nullptr;
     Platform::Text* percent = nullptr;
+    Platform::Image* fill = nullptr;
     UISlider* slider = nullptr;
     UILoadGame* overlay = nullptr;
     Host* host = nullptr;
@@ -96,7 +100,7 @@ TEST_F(UILoadGameTest, StepwiseAdvancesReachTheThresholdsAfter2_29_33And41)
     EXPECT_EQ(labels[40], "99");
     EXPECT_EQ(status->text, UILoadGame::DefaultStatus);
     EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "the bar's slider stops at its end";
-    EXPECT_FLOAT_EQ(overlay->fillAmount, UILoadGame::currentProcess);
+    EXPECT_FLOAT_EQ(fill->fillAmount, UILoadGame::currentProcess);
 }
 
 TEST_F(UILoadGameTest, AbsoluteProgressSitsOnTheLastStepAndTheNextStepGoesOnFromIt)
@@ -153,6 +157,9 @@ TEST_P(UILoadGameRollBack, FallsByATenthAtLeastAHundredthAFrame)
     EXPECT_EQ(RollBack(c.autoHide, "Failed", called), c.frames);
     EXPECT_LE(UILoadGame::currentProcess, 0.0f);
     EXPECT_EQ(percent->text, c.lastPercent);
+    // The fill keeps the last value that was not below 0.
+    EXPECT_GE(fill->fillAmount, 0.0f);
+    EXPECT_LT(fill->fillAmount, 0.011f);
     EXPECT_EQ(status->text, "Failed");
     EXPECT_EQ(called, c.autoHide);
     EXPECT_EQ(UILoadGame::Status(), c.autoHide ? UIAnimStatus::IsHide : UIAnimStatus::IsShow);
@@ -173,6 +180,105 @@ TEST_F(UILoadGameTest, ProcessWithoutAnOverlayStillMovesTheGate)
     UILoadGame::Process(-1.0f, 1.0f, "");
     EXPECT_EQ(UILoadGame::currentProcess, 0.025f);
     EXPECT_EQ(UILoadGame::Status(), UIAnimStatus::IsHide);
+}
+
+TEST_F(UILoadGameTest, UnsetOrDestroyedViewElementsAreSkipped)
+{
+    scene().Destroy(percent->gameObject());
+    scene().Destroy(fill->gameObject());
+    Frames(1);
+    UILoadGame::Init(true);
+    UILoadGame::Process(-1.0f, 1.0f, "Loading");
+    EXPECT_EQ(status->text, "Loading");
+    EXPECT_FLOAT_EQ(slider->value(), 0.025f);
+    overlay->statusLabel = nullptr;
+    overlay->processSlider = nullptr;
+    UILoadGame::Process(0.5f, 1.0f, "");
+    bool called = false;
+    EXPECT_EQ(RollBack(true, "", called), 27) << "from 0.525";
+    EXPECT_TRUE(called);
+}
+
+// The overlay on a fading panel under the UI root: the show and the hide
+// play the panel's animation and call back at their ends.
+class UILoadGamePanel : public TestSupport::UIRootFixture
+{
+protected:
+    void SetUp() override
+    {
+        UILoadGame::currentProcess = 0.0f;
+        UILoadGame::lastFillAmount = 0.0f;
+        panel = &Panel("Loading", UIAnimation::NavigationType::None, UIAnimation::Type::FadeIn,
+                       UIAnimation::Type::FadeOut);
+        percent = Element("Percent", {200.0f, 50.0f}, {0.0f, 0.0f},
+                          panel->gameObject().GetComponent<Platform::RectTransform>())
+                      .gameObject()
+                      .AddComponent<Platform::Text>();
+        overlay = panel->gameObject().AddComponent<UILoadGame>();
+        overlay->anim = panel;
+        overlay->percentLabel = percent;
+        Frames(1);
+    }
+
+    // Frames until the panel's status is `status` (at most 120).
+    int FramesUntil(UIAnimStatus status)
+    {
+        int frames = 0;
+        while (UILoadGame::Status() != status && frames < 120)
+        {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    UIAnimation* panel = nullptr;
+    Platform::Text* percent = nullptr;
+    UILoadGame* overlay = nullptr;
+};
+
+TEST_F(UILoadGamePanel, ShowAndHidePlayThePanelAndCallBackAtTheirEnds)
+{
+    UILoadGame::currentProcess = 0.6f;
+    bool shown = false;
+    UILoadGame::Init(true, [&shown] { shown = true; });
+    EXPECT_EQ(UILoadGame::currentProcess, 0.0f) << "a load starts from 0";
+    EXPECT_EQ(percent->text, "0");
+    EXPECT_FALSE(shown) << "the callback waits for the show's end";
+    EXPECT_LT(FramesUntil(UIAnimStatus::IsShow), 120);
+    Frames(1);
+    EXPECT_TRUE(shown);
+
+    UILoadGame::Hide();
+    EXPECT_LT(FramesUntil(UIAnimStatus::IsHide), 120);
+
+    bool hidden = false;
+    UILoadGame::Init(true);
+    FramesUntil(UIAnimStatus::IsShow);
+    UILoadGame::Init(false, [&hidden] { hidden = true; });
+    EXPECT_LT(FramesUntil(UIAnimStatus::IsHide), 120);
+    Frames(1);
+    EXPECT_TRUE(hidden);
+}
+
+TEST_F(UILoadGamePanel, RollBackHidesThePanelThenCallsBack)
+{
+    UILoadGame::Init(true);
+    FramesUntil(UIAnimStatus::IsShow);
+    UILoadGame::currentProcess = 0.02f;
+    bool called = false;
+    auto& host = scene().CreateObject("Host");
+    struct Runner : Platform::Component
+    {
+    };
+    auto* runner = host.AddComponent<Runner>();
+    runner->StartRoutine(UILoadGame::DoRollBack([&called] { called = true; }, true, "Failed"));
+    Frames(3);
+    EXPECT_NE(UILoadGame::Status(), UIAnimStatus::IsShow) << "the bar is down and the panel hides";
+    EXPECT_FALSE(called) << "the handler waits for the hide's end";
+    EXPECT_LT(FramesUntil(UIAnimStatus::IsHide), 120);
+    Frames(1);
+    EXPECT_TRUE(called);
 }
 
 } // namespace
