@@ -1,3 +1,5 @@
+#include "data/DataManager.h"
+#include "data/StageDatas.h"
 #include "gameplay/GameCoreManager.h"
 #include "gameplay/GameStateManager.h"
 #include "gameplay/GameStatistics.h"
@@ -180,6 +182,22 @@ TEST_F(UIScoreTest, TheHighScoreToastShowsOnceAndRankToastsDoNotInterruptIt)
     score->GameStatistics_OnPerfectScaleRankChanged(3);
     Frames(3);
     EXPECT_EQ(toastText->text, "EXCELLENT");
+}
+
+TEST_F(UIScoreTest, TheHighScoreToastWaitsForTheStagesBest)
+{
+    auto catalogue = std::make_shared<StageDatas>();
+    auto stage = std::make_shared<StageData>();
+    stage->score = 300;
+    catalogue->list.push_back(stage);
+    catalogue->SetCurrent(stage);
+    DataManager::SetStageDatas(catalogue);
+    score->OnScoreChanged(300);
+    EXPECT_FALSE(score->isShowHighScore);
+    score->OnScoreChanged(301);
+    EXPECT_TRUE(score->isShowHighScore);
+    EXPECT_EQ(toastText->text, "HIGH SCORE");
+    DataManager::SetStageDatas(nullptr);
 }
 
 } // namespace
