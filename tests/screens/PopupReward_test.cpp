@@ -52,7 +52,7 @@ TEST_F(RewardPopup, AClaimShakesTheGiftOpensTheRewardAndHidesTheLatePopup)
     EXPECT_EQ(frames, 45);
     EXPECT_TRUE(moved);
     EXPECT_EQ(claimed, 1);
-    EXPECT_TRUE(logs.Contains("[sfx_unlock]"));
+    EXPECT_TRUE(Played("sfx_unlock"));
     EXPECT_FALSE(popup->giftCanvas->activeSelf());
     EXPECT_TRUE(popup->rewardCanvas->activeSelf());
     EXPECT_TRUE(popup->rewardParticle->isPlaying());

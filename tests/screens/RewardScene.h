@@ -204,6 +204,13 @@ protected:
         };
     }
 
+    // The sound was played: a source made for its clip, or, where the
+    // built-in sounds are not found, the warning that names it.
+    bool Played(const std::string& sound)
+    {
+        return scene().Find("TempAudio - " + sound) != nullptr || logs.Contains("[" + sound + "]");
+    }
+
     static bool Active(const Platform::Component* part) { return part->gameObject().activeInHierarchy(); }
     template <typename T> static bool Active(const Platform::Handle<T>& part)
     {
