@@ -65,6 +65,10 @@ TEST_F(GiftBar, TheBarCountsToTheStarsAndDecidesItsButtons)
         EXPECT_EQ(Active(reward->clampButton), c.claim);
         EXPECT_EQ(Active(reward->saveTimeButton), c.video);
         EXPECT_EQ(Fired("Highlight", triggers), c.highlight);
+        if (c.video)
+        {
+            EXPECT_EQ(AdsManager::currentEvent, AdEvent::Offer) << "the video offer is reported";
+        }
         EXPECT_EQ(PopupReward::instance->anim->Status(), UIAnimStatus::IsHide);
         // The same value again: set at once, both buttons hidden.
         reward->SetProcess(c.stars);
@@ -185,4 +189,21 @@ TEST_F(GiftBar, TheFixedPrizeGivesOneHundredCoinsAndHidesItself)
     EXPECT_FALSE(reward->gameObject().activeSelf());
     ASSERT_GT(Until([this] { return popup->anim->Status() == UIAnimStatus::IsHide; }, 400), 0);
     EXPECT_EQ(DataManager::UserData()->totalCoin(), 120) << "paid once";
+}
+
+TEST_F(GiftBar, ANewValueReplacesAFillUnderWay)
+{
+    // The result screen zeroes the bar while it prepares; a fill still
+    // running must not land afterwards.
+    Catalogues({Item<BalloonData>("b", UnlockType::Star, 12, false)}, {});
+    Stars(12);
+    reward->Init(true);
+    Frames(25);
+    ASSERT_GT(reward->sliderProcess->value(), 0.0f);
+    reward->SetProcess(0);
+    Frames(60);
+    EXPECT_EQ(reward->Process(), 0);
+    EXPECT_EQ(reward->processStatus->text, "0/12");
+    EXPECT_FALSE(Active(reward->clampButton));
+    EXPECT_EQ(PopupReward::instance->anim->Status(), UIAnimStatus::IsHide) << "no claim of the replaced fill";
 }
