@@ -37,6 +37,7 @@
 #include "platform/ui/Selectable.h"
 #include "screens/CoinManager.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/FirebaseHelper.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIManager.h"
@@ -450,6 +451,65 @@ public:
 
     void SkipCountDown() { rebornElapsedTime += 1.0f; }
 
+    // Puts the run's screenshot on the share button and shows it: the
+    // in-game capture when there is one, else a fresh capture saved and
+    // loaded back. Needs both the button and its image.
+    void CheckScreenshot()
+    {
+        if (shareButton == nullptr || shareImage == nullptr)
+        {
+            return;
+        }
+        shareImage->sprite = UIManager::SpriteScreenshotInGame();
+        if (shareImage->sprite != nullptr)
+        {
+            Platform::Log::Info("CheckScreenshot SpriteScreenshotInGame");
+            SetActive(shareButton, true);
+            return;
+        }
+        UIManager::SaveScreenShot(
+            [this](bool saved)
+            {
+                if (!saved)
+                {
+                    return;
+                }
+                UIManager::GetScreenShot(
+                    [this](std::shared_ptr<const Platform::Sprite> sprite)
+                    {
+                        if (sprite != nullptr && shareImage != nullptr)
+                        {
+                            shareImage->sprite = std::move(sprite);
+                            SetActive(shareButton, true);
+                        }
+                    });
+            },
+            false);
+    }
+
+    // Shares a fresh screenshot; a capture that cannot be saved hides the button.
+    void Share()
+    {
+        if (shareButton == nullptr || !shareButton->gameObject().activeInHierarchy())
+        {
+            return;
+        }
+        AnalyticsManager::LogEvent("ShareScreenshot");
+        UIManager::SaveScreenShot(
+            [this](bool saved)
+            {
+                if (saved)
+                {
+                    UIManager::ShareScreenshotInGame(shareTitle, shareMessage);
+                }
+                else
+                {
+                    SetActive(shareButton, false);
+                }
+            },
+            false);
+    }
+
     void Hide(Action onHideDone)
     {
         Status = UIAnimStatus::IsAnimationHide;
@@ -503,6 +563,7 @@ protected:
         Wire(rebornByDiamondButton, [this] { RebornByDiamond(); });
         Wire(rebornByAdsButton, [this] { RebornByAds(); });
         Wire(nextButton, [this] { Next(); });
+        Wire(shareButton, [this] { Share(); });
         Wire(rebornBySkipButton, [this] { SkipCountDown(); });
         Wire(noThanksButton, [this] { NoReborn(); });
         SetText(stageName, "");

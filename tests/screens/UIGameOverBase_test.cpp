@@ -5,10 +5,12 @@
 #include "data/StageDatas.h"
 #include "gameplay/GameStateManager.h"
 #include "gameplay/GameStatistics.h"
+#include "platform/image/Texture.h"
 #include "screens/UIGameOverBase.h"
 #include "services/AdsManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/UIFixture.h"
+#include "ui/UIManager.h"
 #include "ui/UIToast.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,8 @@ protected:
         screen->rebornByAdsButton = AddButton("Video", panel.rectTransform);
         screen->noThanksButton = AddButton("NoThanks", panel.rectTransform);
         screen->rebornBySkipButton = AddButton("Skip", panel.rectTransform);
+        screen->backButton = AddButton("Back", panel.rectTransform);
+        screen->restartButton = AddButton("Restart", panel.rectTransform);
         panel.gameObject().SetActive(true);
         Frames(1);
         GameStateManager::GameOver();
@@ -271,6 +275,63 @@ TEST_F(UIGameOverBaseTest, NoRebornHidesTheOfferAndOpensTheResult)
     screen->rebornByFreeButton->Press();
     Frames(60);
     EXPECT_EQ(screen->rebornCount, 0);
+}
+
+TEST_F(UIGameOverBaseTest, ScreenshotShowsTheShareButtonOnlyWithAPicture)
+{
+    screen->shareButton = AddButton("Share", canvasRect);
+    screen->shareImage = Element("ShareImage", {50.0f, 50.0f}).gameObject().AddComponent<Platform::Image>();
+    screen->InitResultData();
+    EXPECT_FALSE(screen->shareButton->gameObject().activeSelf());
+
+    // No capture: nothing to show.
+    UIManager::screenshotTexture = nullptr;
+    screen->CheckScreenshot();
+    Frames(2);
+    EXPECT_FALSE(screen->shareButton->gameObject().activeSelf());
+
+    TestSupport::LogCapture logs;
+    UIManager::screenshotTexture =
+        std::make_shared<Platform::Texture>("shot", 2, 2, std::vector<std::uint8_t>(16, 255));
+    screen->CheckScreenshot();
+    EXPECT_TRUE(screen->shareButton->gameObject().activeSelf());
+    EXPECT_NE(screen->shareImage->sprite, nullptr);
+    EXPECT_TRUE(logs.Contains("CheckScreenshot SpriteScreenshotInGame"));
+    UIManager::screenshotTexture = nullptr;
+}
+
+TEST_F(UIGameOverBaseTest, WaysOutResetTheContinuesAndWriteTheirStateAfterTheHide)
+{
+    struct Case
+    {
+        const char* name;
+        void (*leave)(TestGameOver&);
+        GameState state;
+    };
+    const std::vector<Case> cases = {
+        {"Back", [](TestGameOver& s) { s.backButton->Press(); }, GameState::Idle},
+        {"Restart", [](TestGameOver& s) { s.restartButton->Press(); }, GameState::Restart},
+        {"Next", [](TestGameOver& s) { s.Next(); }, GameState::Next},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameStateManager::GameOver();
+        GameStatistics::SetProcess(0.1f);
+        screen->Show(GameState::GameOver);
+        ASSERT_GT(Until([this] { return screen->resultsShown > 0; }), 0);
+        screen->resultsShown = 0;
+        screen->rebornCount = 1;
+        states.clear();
+        c.leave(*screen);
+        EXPECT_EQ(screen->rebornCount, 0);
+        EXPECT_EQ(screen->Status, UIAnimStatus::IsAnimationHide);
+        EXPECT_TRUE(states.empty());
+        ASSERT_GT(Until([this] { return screen->Status == UIAnimStatus::IsHide; }), 0);
+        EXPECT_EQ(Count(c.state), 1);
+        EXPECT_EQ(DataManager::CurrentStage()->screenId,
+                  c.state == GameState::Restart ? ScreenId::Replay : ScreenId::Result);
+    }
 }
 
 } // namespace
