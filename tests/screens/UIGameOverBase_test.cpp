@@ -334,4 +334,40 @@ TEST_F(UIGameOverBaseTest, WaysOutResetTheContinuesAndWriteTheirStateAfterTheHid
     }
 }
 
+TEST_F(UIGameOverBaseTest, BackKeySkipsAndAFailedVideoAfterTheEndStartsNoNewCountDown)
+{
+    OpenContinue();
+    Frames(1);
+    const float before = screen->rebornElapsedTime;
+    input().AddBackKey(nextFrame());
+    Frames(1);
+    EXPECT_NEAR(screen->rebornElapsedTime, before + 1.0f + 1.0f / 60.0f, 1e-4f);
+
+    // Skips past the length: the routine ends at its next step.
+    for (int i = 0; i < 5; ++i)
+    {
+        screen->SkipCountDown();
+    }
+    Frames(2);
+    const std::string last = screen->rebornByCountDownText->text;
+    screen->RebornVideoAnswered(AdEvent::Fail);
+    Frames(90);
+    EXPECT_EQ(screen->rebornElapsedTime, 0.0f);
+    EXPECT_EQ(screen->rebornByCountDownText->text, last);
+    EXPECT_EQ(screen->animContinue->Status(), UIAnimStatus::IsShow);
+}
+
+TEST_F(UIGameOverBaseTest, NoRebornOutsideGameOverOnlyStopsTheCountDown)
+{
+    OpenContinue();
+    Frames(30);
+    GameStateManager::Pause();
+    screen->NoReborn();
+    const float stopped = screen->rebornElapsedTime;
+    Frames(60);
+    EXPECT_EQ(screen->rebornElapsedTime, stopped);
+    EXPECT_EQ(screen->animContinue->Status(), UIAnimStatus::IsShow);
+    EXPECT_EQ(screen->resultsShown, 0);
+}
+
 } // namespace
