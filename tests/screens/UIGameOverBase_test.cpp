@@ -370,4 +370,21 @@ TEST_F(UIGameOverBaseTest, NoRebornOutsideGameOverOnlyStopsTheCountDown)
     EXPECT_EQ(screen->resultsShown, 0);
 }
 
+TEST_F(UIGameOverBaseTest, CountDownWaitsForAPopupOnScreen)
+{
+    UIAnimation& popup = Panel("Popup", Nav::Popup, Type::FadeIn, Type::FadeOut);
+    OpenContinue();
+    Frames(10);
+    TestSupport::LogCapture logs;
+    popup.Show();
+    ASSERT_GT(Until([&popup] { return popup.Status() == UIAnimStatus::IsShow; }), 0);
+    ASSERT_EQ(UIManager::CurPopup(), &popup);
+    const float frozen = screen->rebornElapsedTime;
+    Frames(120);
+    EXPECT_EQ(screen->rebornElapsedTime, frozen);
+    EXPECT_TRUE(logs.Contains(Platform::LogLevel::Warning, "CurPopup: Waiting for animation DONE"));
+    popup.Hide();
+    ASSERT_GT(Until([this, frozen] { return screen->rebornElapsedTime > frozen; }), 0);
+}
+
 } // namespace
