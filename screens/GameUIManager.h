@@ -21,14 +21,33 @@
 //   Restart            0.25 s of real time later Init, then the same start
 //   Next               LoadGame
 // The GameOver and Complete delays carry this manager as their tween id.
+#include "data/DateTimeConverter.h"
 #include "gameplay/GameManagerBase.h"
 #include "platform/routine/Routine.h"
 
+#include <chrono>
 #include <functional>
+
+class UIAnimation;
+class PopupStage;
+class UIInGame;
+class UIGameOver;
 
 class GameUIManager : public GameManagerBase<GameUIManager>
 {
 public:
+    // The least time, in whole seconds, the splash stays before start-up
+    // goes on.
+    float waitTimeForLoadAd = 1.0f;
+    // Scene-set; the splash may be absent.
+    UIAnimation* splashScreen = nullptr;
+    UIAnimation* mainScreen = nullptr;
+    PopupStage* popupStages = nullptr;
+    UIInGame* inGameScreen = nullptr;
+    UIGameOver* gameOverScreen = nullptr;
+    // Local clock (DateTimeConverter::Now), set at construction and again at creation.
+    DateTimeConverter::TimePoint startLoadTime = DateTimeConverter::Now();
+
     // Sets the state to Play (bound to a scene button).
     void Play();
 

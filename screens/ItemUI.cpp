@@ -1,0 +1,6 @@
+#include "screens/ItemUI.h"
+
+void ItemUI::FillData(bool /*showButtons*/)
+{
+    Platform::Log::Info("FillData");
+}
