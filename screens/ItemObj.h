@@ -3,9 +3,19 @@
 // over the concrete card type T. It holds the widgets all cards share and
 // raises OnSelected with the card when the card's own button is pressed; the
 // list that owns the cards subscribes to it.
+//
+// Rules a card relies on:
+// - The widgets are handles: a widget destroyed under the card reads as gone
+//   and is skipped, never touched.
+// - Lists make their cards by copying a template card (Scene::Instantiate):
+//   the copy's widgets are its own copies, so its button selects the copy
+//   and never the template.
+// - The button's listener holds the card weakly: a press after the card is
+//   gone raises nothing.
 #include "platform/core/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
@@ -17,23 +27,23 @@ template <typename T> class ItemObj : public Platform::Component
 public:
     using SelectDelegate = Platform::UIEvent<Platform::Component*>;
 
-    Platform::Image* imageMain = nullptr;
-    Platform::Image* imageBackGround = nullptr;
-    Platform::Text* index = nullptr;
+    Platform::Handle<Platform::Image> imageMain;
+    Platform::Handle<Platform::Image> imageBackGround;
+    Platform::Handle<Platform::Text> index;
     // The card's own button: it selects the card.
-    Platform::Button* button = nullptr;
-    Platform::Button* buttonPlay = nullptr;
-    Platform::Button* buttonUnlockCoin = nullptr;
-    Platform::Text* buttonUnlockCoinPrice = nullptr;
-    Platform::Button* buttonUnlockAds = nullptr;
-    Platform::Text* buttonUnlockAdsPrice = nullptr;
-    Platform::Button* buttonUnlockStar = nullptr;
-    Platform::Text* buttonUnlockStarPrice = nullptr;
+    Platform::Handle<Platform::Button> button;
+    Platform::Handle<Platform::Button> buttonPlay;
+    Platform::Handle<Platform::Button> buttonUnlockCoin;
+    Platform::Handle<Platform::Text> buttonUnlockCoinPrice;
+    Platform::Handle<Platform::Button> buttonUnlockAds;
+    Platform::Handle<Platform::Text> buttonUnlockAdsPrice;
+    Platform::Handle<Platform::Button> buttonUnlockStar;
+    Platform::Handle<Platform::Text> buttonUnlockStarPrice;
     // Used by the stage card only.
-    Platform::Button* buttonUnlockLevel = nullptr;
-    Platform::Text* buttonUnlockLevelPrice = nullptr;
+    Platform::Handle<Platform::Button> buttonUnlockLevel;
+    Platform::Handle<Platform::Text> buttonUnlockLevelPrice;
     // A badge, hidden when the card comes alive.
-    Platform::GameObject* noticeObj = nullptr;
+    Platform::Handle<Platform::GameObject> noticeObj;
 
     SelectDelegate OnSelected;
 
@@ -43,13 +53,38 @@ public:
 protected:
     void OnCreate() override
     {
-        if (noticeObj != nullptr)
+        if (Platform::GameObject* notice = noticeObj.Get())
         {
-            noticeObj->SetActive(false);
+            notice->SetActive(false);
         }
-        if (button != nullptr)
+        if (Platform::Button* own = button.Get())
         {
-            button->onClick.AddListener([this] { OnSelected.Invoke(this); });
+            own->onClick.AddListener(
+                [card = handle<ItemObj>()]
+                {
+                    if (ItemObj* self = card.Get())
+                    {
+                        self->OnSelected.Invoke(self);
+                    }
+                });
         }
+    }
+
+    void RemapReferences(const Platform::ReferenceMap& map) override
+    {
+        map.Remap(imageMain);
+        map.Remap(imageBackGround);
+        map.Remap(index);
+        map.Remap(button);
+        map.Remap(buttonPlay);
+        map.Remap(buttonUnlockCoin);
+        map.Remap(buttonUnlockCoinPrice);
+        map.Remap(buttonUnlockAds);
+        map.Remap(buttonUnlockAdsPrice);
+        map.Remap(buttonUnlockStar);
+        map.Remap(buttonUnlockStarPrice);
+        map.Remap(buttonUnlockLevel);
+        map.Remap(buttonUnlockLevelPrice);
+        map.Remap(noticeObj);
     }
 };
