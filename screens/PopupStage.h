@@ -1,10 +1,12 @@
 #pragma once
 // PopupStage: the main screen's snapping list of stage cards. So far only the
-// calls that start-up and the launch rewards make; without a list in the
-// scene they do nothing.
+// calls that start-up, the launch rewards and the cards make; without a list
+// in the scene they do nothing but what each says.
 #include "platform/scene/Component.h"
 
 #include <functional>
+
+class StageUI;
 
 class PopupStage : public Platform::Component
 {
@@ -15,6 +17,15 @@ public:
     static void ScrollTo(int index, std::function<void()> onDone);
     // Refills every card from its stage.
     void FillData();
+
+    // Starts the run of a card's stage: a stage with an id becomes the
+    // catalogue's current one, started from the main screen and recorded as
+    // unlocked by its unlock type, and the state moves to LoadGame.
+    static void Play(StageUI* card);
+    // Opens the file picker for the card's empty own-song slot.
+    static void Pick(StageUI* card);
+    // Asks whether to remove the card's own song.
+    static void RemoveLocalSong(StageUI* card);
 
 protected:
     void OnCreate() override;
