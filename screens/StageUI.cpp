@@ -473,8 +473,8 @@ void StageUI::OnClickUnlockVideo()
     // The video that unlocks the stage also fetches its song meanwhile.
     const bool lastVideo = data->unlockType == UnlockType::Time ||
                            (data->unlockType == UnlockType::Ads && data->unlockPay >= data->unlockPrice - 1);
-    ShowVideo(lastVideo,
-              [card = handle<StageUI>(), stage = data](AdEvent code) { OnVideoResult(card, stage, code); });
+    ShowVideo(lastVideo, [card = handle<StageUI>(), stage = data](AdEvent code)
+              { OnVideoResult(card, stage, code, false); });
 }
 
 void StageUI::OnClickLocalSong()
@@ -496,7 +496,7 @@ void StageUI::OnClickLocalSong()
         return;
     }
     ShowVideo(false, [card = handle<StageUI>(), stage = data](AdEvent code)
-              { OnLocalSongVideoResult(card, stage, code); });
+              { OnVideoResult(card, stage, code, true); });
 }
 
 void StageUI::OnClickDelete()
@@ -542,7 +542,8 @@ void StageUI::ShowVideo(bool preload, AdCallback onResult)
     AdsManager::ShowVideoReward(std::move(onResult), gameObject().name(), data->id);
 }
 
-void StageUI::OnVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<StageData> stage, AdEvent code)
+void StageUI::OnVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<StageData> stage, AdEvent code,
+                            bool ownSong)
 {
     if (code != AdEvent::Success)
     {
@@ -550,58 +551,26 @@ void StageUI::OnVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<Stag
         GameStateManager::Idle(false);
         return;
     }
-    if (stage->unlockType == UnlockType::Time)
+    // The video button unlocks a Time stage at once and pays an Ads stage
+    // by one video; the own-song button pays its slot the same way.
+    if (!ownSong && stage->unlockType == UnlockType::Time)
     {
         UnlockByVideo(card.Get(), stage);
+        return;
     }
-    else if (stage->unlockType == UnlockType::Ads)
+    if (!ownSong && stage->unlockType != UnlockType::Ads)
     {
-        stage->unlockPay += 1;
-        if (stage->unlockPay < stage->unlockPrice)
-        {
-            if (StageUI* live = card.Get())
-            {
-                live->FillData(true);
-            }
-            Save();
-        }
-        else
-        {
-            UnlockByVideo(card.Get(), stage);
-        }
-    }
-}
-
-void StageUI::OnLocalSongVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<StageData> stage,
-                                     AdEvent code)
-{
-    if (code != AdEvent::Success)
-    {
-        AdsManager::ShowNoticeOnFail(code);
-        GameStateManager::Idle(false);
         return;
     }
     stage->unlockPay += 1;
-    StageUI* live = card.Get();
     if (stage->unlockPay >= stage->unlockPrice)
     {
-        SoundManager::Play("sfx_unlock");
-        stage->isUnlocked = true;
-        stage->unlockBy = UnlockType::Ads;
-        if (const auto stages = datas())
-        {
-            stages->SetCurrent(stage);
-        }
-        UIToast::ShowNotice(UnlockedToast);
-        if (live != nullptr)
-        {
-            PopupStage::Play(live);
-        }
+        UnlockByVideo(card.Get(), stage);
+        return;
     }
-    // The list may have dropped the card during the start.
-    if (StageUI* still = card.Get())
+    if (StageUI* live = card.Get())
     {
-        still->FillData(true);
+        live->FillData(true);
     }
     Save();
 }
@@ -621,6 +590,7 @@ void StageUI::UnlockByVideo(StageUI* card, const std::shared_ptr<StageData>& sta
     {
         PopupStage::Play(card);
     }
+    // The start may have dropped the card.
     if (StageUI* still = alive.Get())
     {
         still->FillData(true);

@@ -130,9 +130,9 @@ private:
     // video it shows one (first starting the song's download when preload),
     // online without one the error toast, offline the connection popup.
     void ShowVideo(bool preload, AdCallback onResult);
-    static void OnVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<StageData> stage, AdEvent code);
-    static void OnLocalSongVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<StageData> stage,
-                                       AdEvent code);
+    // A video's answer; ownSong: from the own-song button.
+    static void OnVideoResult(Platform::Handle<StageUI> card, std::shared_ptr<StageData> stage, AdEvent code,
+                              bool ownSong);
     // The end of every video unlock: the stage is unlocked by Ads, current,
     // announced and started.
     static void UnlockByVideo(StageUI* card, const std::shared_ptr<StageData>& stage);

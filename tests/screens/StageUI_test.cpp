@@ -814,6 +814,32 @@ TEST_F(StageCardTest, ACardWhosePartsAreGoneFillsWhatIsLeft)
     EXPECT_EQ(card.costStatus, "Let's play to unlocking!");
 }
 
+TEST_F(StageCardTest, ACardCopiedFromATemplateDrawsAndUnlocksItself)
+{
+    // The list makes its cards by copying a template card.
+    const auto first = Stage(UnlockType::Coin, 5, 0, 3);
+    StageUI& original = Card(first, "Template");
+    original.FillData(false);
+    const auto second = Stage(UnlockType::Coin, 5, 0, 8);
+    StageUI& copy =
+        *scene().Instantiate(original.gameObject(), &canvas->gameObject()).GetComponent<StageUI>();
+    copy.data = second;
+    Frames(1);
+    copy.FillData(false);
+    EXPECT_EQ(copy.nameInfo->text, "Stage 8");
+    EXPECT_EQ(original.nameInfo->text, "Stage 3");
+    EXPECT_EQ(copy.flipTransform->transform().localScale().x, 1.0f);
+    EXPECT_EQ(original.flipTransform->transform().localScale().x, -1.0f);
+    EXPECT_EQ(copy.content.Get(), &copy.gameObject().GetChild(0));
+
+    DataManager::UserData()->SetTotalCoin(5);
+    copy.buttonUnlockCoin->Press();
+    EXPECT_TRUE(second->isUnlocked);
+    EXPECT_FALSE(first->isUnlocked);
+    EXPECT_EQ(Shown(copy), std::vector<std::string>{"play"});
+    EXPECT_EQ(Shown(original), std::vector<std::string>{"coin"});
+}
+
 TEST_F(StageCardTest, AFillFailureIsLoggedAndLeavesTheRestUndrawn)
 {
     const auto stage = Stage(UnlockType::Coin, 5);
