@@ -482,6 +482,10 @@ TEST_F(StageCardTest, TextsByUnlockTypeAndState)
         {
             card.FillData(false);
             EXPECT_EQ(card.index->text, test.index == 0 ? "?" : std::to_string(test.index));
+            // Starting it records its own unlock type (a Level stage: Level).
+            card.buttonPlay->Press();
+            EXPECT_EQ(stage->unlockBy, test.type);
+            EXPECT_EQ(stages->Current(), stage);
         }
     }
 }
