@@ -20,10 +20,11 @@
 //   buttons a later fill hides.
 // - The coin button checks and charges the stage's whole price, whatever
 //   the label says is left to pay.
-// - Every unlock saves, plays "sfx_unlock", shows "Congratulation! Let's
-//   play!!!" and starts the run through the stage list. A failed or unwatched
-//   video changes no price: the ad door's notice shows and the state returns
-//   to Idle. A video answered after its card is gone still pays the stage.
+// - Every unlock by a button saves, plays "sfx_unlock", shows
+//   "Congratulation! Let's play!!!" and starts the run through the stage
+//   list. A video that fails changes no price: the ad door's notice shows
+//   and the state returns to Idle. A video answered after its card is gone
+//   still pays the stage.
 // - The size and the click handlers are set before the first frame; the
 //   card's own button (the base's) selects it.
 #include "data/StageData.h"
