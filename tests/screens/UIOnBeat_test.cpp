@@ -1,9 +1,12 @@
 #include "foundation/QualityManager.h"
 #include "gameplay/GameStateManager.h"
 #include "music/SpectrumExtend.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "screens/UIOnBeat.h"
+#include "tests/support/AudioClips.h"
 #include "tests/support/EngineFixture.h"
 
 #include <algorithm>
@@ -291,4 +294,27 @@ TEST_F(UIOnBeatTest, TransformsPopInTurn)
     UIOnBeatScale& empty = ScaleWidget(0);
     Beat();
     EXPECT_EQ(0, empty.indexOnBeat);
+}
+
+// The beats of the playing music reach a shown widget: a click train of six
+// clicks pops six transforms in turn, once each.
+TEST_F(UIOnBeatTest, EachBeatOfThePlayingMusicPopsOnce)
+{
+    Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+    auto& music = scene().CreateObject("Music");
+    auto* source = music.AddComponent<Platform::AudioSource>();
+    source->SetClip(TestSupport::ClickTrain(0.5f, 0.5f, 6, 3.5f));
+    music.AddComponent<SpectrumExtend>()->audioSource = Platform::Handle<Platform::AudioSource>(source);
+    UIOnBeatScale& widget = ScaleWidget(7);
+    widget.onlyBeatOn = GameState::Idle;
+    int beats = 0;
+    const Platform::EventId counting = SpectrumExtend::OnRhythmHandle.Add([&beats](float) { ++beats; });
+    source->Play();
+    Frames(3 * 60 + 30);
+    SpectrumExtend::OnRhythmHandle.Remove(counting);
+    EXPECT_EQ(6, beats);
+    EXPECT_EQ(6, widget.indexOnBeat);
+    music.Destroy();
+    Frames(1);
+    Platform::Audio::SetDevice(nullptr);
 }
