@@ -15,11 +15,14 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -224,6 +227,132 @@ Platform::BackgroundTask<AudioDecodeResult> DecodeAsync(Bytes bytes, std::string
                          { return AudioDecoder::Decode(bytes, name, format); });
 }
 
+// One transfer into a cache file. Every download of that file that starts
+// while it runs joins it rather than fetching the file again: each polls it
+// once a frame, and whichever polls first in a frame moves it on, so the
+// stall timer and the progress event count each frame once. The transfer
+// lives as long as one download still waits for it; when the last one is
+// abandoned the request goes, and its partial file with it.
+class Transfer
+{
+public:
+    // The transfer into path that is running now, if any.
+    static std::shared_ptr<Transfer> Running(const std::string& path)
+    {
+        const auto found = Registry().find(path);
+        return found == Registry().end() ? nullptr : found->second.lock();
+    }
+
+    // Starts the transfer of url into path; it is then joined by path.
+    static std::shared_ptr<Transfer> Start(const std::string& url, const std::string& path, int timeOut)
+    {
+        auto transfer = std::shared_ptr<Transfer>(new Transfer(url, path, timeOut));
+        Registry()[path] = transfer;
+        try
+        {
+            transfer->request = HttpRequest::GetToFile(RequestAddress(url), path);
+        }
+        catch (const std::exception& error)
+        {
+            transfer->End(FileStatus::Exception, error.what());
+        }
+        return transfer;
+    }
+
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { Leave(); }
+
+    // Moves the transfer on once per frame; true once it is over.
+    bool Poll()
+    {
+        if (over || polledFrame == Time::frameCount())
+        {
+            return over;
+        }
+        polledFrame = Time::frameCount();
+        try
+        {
+            if (request->IsDone())
+            {
+                if (request->Succeeded())
+                {
+                    Log::Info("Successfully downloaded and saved to " + path + "\n url: " + url);
+                    End(FileStatus::Success, "");
+                }
+                else
+                {
+                    Log::Error("[FileHelper] DODownloadFile -> request error: " + request->Error() + " " +
+                               url);
+                    End(FileStatus::Fail, "");
+                }
+            }
+            else if (timer.Stalled(*request))
+            {
+                Log::Error("[FileHelper] DODownloadFile -> TimeOut: " + path);
+                End(FileStatus::TimeOut, "");
+            }
+            else
+            {
+                FileExtend::OnProcessChanged.Raise(request->Progress());
+            }
+        }
+        catch (const std::exception& error)
+        {
+            End(FileStatus::Exception, error.what());
+        }
+        return over;
+    }
+
+    FileStatus Status() const { return status; }
+    // The cache file's path on success, else "".
+    std::string Delivered() const { return status == FileStatus::Success ? path : std::string(); }
+
+private:
+    Transfer(std::string url, std::string path, int timeOut)
+        : url(std::move(url)), path(std::move(path)), timer(static_cast<float>(timeOut))
+    {
+    }
+
+    static std::map<std::string, std::weak_ptr<Transfer>>& Registry()
+    {
+        // Main thread only, as every loader.
+        static std::map<std::string, std::weak_ptr<Transfer>> running;
+        return running;
+    }
+
+    // Over: later downloads of the file find it cached or start afresh.
+    void End(FileStatus ended, const std::string& exception)
+    {
+        if (!exception.empty())
+        {
+            Log::Error(exception);
+        }
+        status = ended;
+        over = true;
+        // Disposing of an unfinished request aborts it and deletes its partial file.
+        request.reset();
+        Leave();
+    }
+
+    void Leave()
+    {
+        const auto found = Registry().find(path);
+        if (found != Registry().end() && (found->second.expired() || found->second.lock().get() == this))
+        {
+            Registry().erase(found);
+        }
+    }
+
+    std::string url;
+    std::string path;
+    StallTimer timer;
+    std::unique_ptr<HttpRequest> request;
+    std::int64_t polledFrame = -1;
+    bool over = false;
+    FileStatus status = FileStatus::Download;
+};
+
 Steps DownloadSteps(Result<std::string> result, std::string url, std::string fileName, int timeOut)
 {
     const std::string path = FileExtend::FileNameToPath(fileName);
@@ -237,57 +366,27 @@ Steps DownloadSteps(Result<std::string> result, std::string url, std::string fil
         Report(result, path, FileStatus::Success);
         co_return;
     }
-    if (url.empty())
+    std::shared_ptr<Transfer> transfer = Transfer::Running(path);
+    if (transfer)
     {
-        Log::Error("[FileHelper] DODownloadFile: url is Null or empty");
-        Report(result, std::string(), FileStatus::Fail);
-        co_return;
+        Log::Info("[FileHelper] DODownloadFile -> joins the running download of " + path);
     }
-    Log::Info("[FileHelper] DODownloadFile->url: " + url);
-    std::string delivered;
-    FileStatus status = FileStatus::Exception;
-    std::unique_ptr<HttpRequest> request;
-    try
+    else
     {
-        request = HttpRequest::GetToFile(RequestAddress(url), path);
-        StallTimer timer(static_cast<float>(timeOut));
-        while (true)
+        if (url.empty())
         {
-            if (request->IsDone())
-            {
-                if (request->Succeeded())
-                {
-                    Log::Info("Successfully downloaded and saved to " + path + "\n url: " + url);
-                    delivered = path;
-                    status = FileStatus::Success;
-                }
-                else
-                {
-                    Log::Error("[FileHelper] DODownloadFile -> request error: " + request->Error() + " " +
-                               url);
-                    status = FileStatus::Fail;
-                }
-                break;
-            }
-            if (timer.Stalled(*request))
-            {
-                Log::Error("[FileHelper] DODownloadFile -> TimeOut: " + path);
-                status = FileStatus::TimeOut;
-                break;
-            }
-            FileExtend::OnProcessChanged.Raise(request->Progress());
-            co_yield WaitFrame{};
+            Log::Error("[FileHelper] DODownloadFile: url is Null or empty");
+            Report(result, std::string(), FileStatus::Fail);
+            co_return;
         }
+        Log::Info("[FileHelper] DODownloadFile->url: " + url);
+        transfer = Transfer::Start(url, path, timeOut);
     }
-    catch (const std::exception& error)
+    while (!transfer->Poll())
     {
-        Log::Error(error.what());
-        delivered.clear();
-        status = FileStatus::Exception;
+        co_yield WaitFrame{};
     }
-    // Disposing of an unfinished request aborts it and deletes its partial file.
-    request.reset();
-    Report(result, std::move(delivered), status);
+    Report(result, transfer->Delivered(), transfer->Status());
 }
 
 template <typename T>

@@ -32,6 +32,9 @@
 // - A download is written to a temporary file and renamed to its cache name
 //   only when it completed without error; a failure, time-out or abort
 //   deletes it, so no partial body is ever taken for a cached file.
+// - One cache file has one transfer at a time: a second download of it
+//   waits for the first rather than fetching it again, and is answered only
+//   when that transfer is over (see DODownload).
 // - With deleteIfError, a loader deletes only the cache file it read itself
 //   (so the next attempt downloads again), never the caller's address.
 // - SaveData and LoadData first sweep the folder of the temporary files
@@ -92,7 +95,10 @@ public:
     template <typename T> static Platform::Routine DOLoadRes(Result<T> result, std::string fileName);
 
     // Downloads url into the cache file fileName and reports its path. A
-    // cached name answers Success at once, whatever the url. An empty url, a
+    // cached name answers Success at once, whatever the url. A download of a
+    // file that another download is fetching joins that transfer (whatever
+    // its own url and timeOut): both answer in the frame the one file is
+    // complete, with its status. An empty url, a
     // request error or an empty body (nothing is cached) gives Fail, a stall
     // of timeOut seconds TimeOut, an unexpected error Exception; raises
     // OnProcessChanged while it runs.

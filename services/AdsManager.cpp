@@ -126,13 +126,18 @@ bool AdsManager::IsTimeToShowAds()
                             " isRemovedAds: " + std::to_string(user->isRemovedAds));
         return false;
     }
-    if (LastTimeShowAd + std::chrono::seconds(config->timePlayToShowAds) >= clock())
+    // Not within timePlayToShowAds seconds of the last ad. Compared as the
+    // time since that ad, which stays in range for any setting (the sum of a
+    // time and the setting need not); before the first ad nothing waits.
+    if (LastTimeShowAd && clock() - *LastTimeShowAd <= std::chrono::seconds(config->timePlayToShowAds))
     {
         Platform::Log::Info("Not time to show Ads!");
         return false;
     }
     const int earlier = std::min(TotalSuccess, 2);
-    const int threshold = config->timePlayToShowAds + config->timePlayRedueToShowAds * earlier;
+    // In 64 bits: two settings of any size and two earlier ads cannot overflow.
+    const std::int64_t threshold =
+        std::int64_t{config->timePlayToShowAds} + std::int64_t{config->timePlayRedueToShowAds} * earlier;
     DebugMode::Log("totalTimePlay: " + OneDecimal(TotalTimePlay) + " timePlayToShowAds: " +
                    std::to_string(threshold) + " showInterstitialSuscess: " + std::to_string(earlier));
     return GameStateManager::CurrentState() == GameState::Complete ||
@@ -324,7 +329,7 @@ void AdsManager::ResetStatics()
     isDebugMode = false;
     TotalTimePlay = 0.0f;
     TotalSuccess = 0;
-    LastTimeShowAd = Clock::time_point::min();
+    LastTimeShowAd.reset();
     clock = &Clock::now;
     currentType = AdType::Interstitial;
     currentEvent = AdEvent::Load;

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 enum class AdType : std::int32_t
@@ -91,8 +92,9 @@ public:
     static inline float TotalTimePlay = 0.0f;
     // Successful ads since the process started.
     static inline int TotalSuccess = 0;
-    // The last successful ad; the minimum time before any.
-    static inline Clock::time_point LastTimeShowAd = Clock::time_point::min();
+    // The last successful ad; none before the first, so that no setting of
+    // the rule's seconds is ever added to a time at the clock's limit.
+    static inline std::optional<Clock::time_point> LastTimeShowAd;
     // The clock the frequency rule and SetStatus read.
     static inline Clock::time_point (*clock)() = &Clock::now;
 

@@ -318,6 +318,51 @@ TEST_F(FileExtendOnThreadsTest, StallTimerCountsOnlyFramesWithoutProgress)
     EXPECT_EQ(std::vector<std::string>{"slow.mp3"}, folder.Entries());
 }
 
+// Two downloads of one cache file, the second started while the first
+// runs (the preload during a video and the stage preparation after it): one
+// transfer, and both answer when it is over, with its status.
+TEST_F(FileExtendTest, ASecondDownloadOfTheSameFileJoinsTheFirst)
+{
+    server.Serve("/song.mp3", "whole song");
+    server.Fail("/gone.mp3", 404);
+    const struct
+    {
+        const char* path;
+        FileStatus status;
+        bool cached;
+    } cases[] = {
+        {"/song.mp3", FileStatus::Success, true},
+        {"/gone.mp3", FileStatus::Fail, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = std::string(c.path + 1);
+        Outcome<std::string> first;
+        Outcome<std::string> second;
+        Outcome<Bytes> get;
+        host->StartRoutine(FileExtend::DODownload(first.Callback(), server.Url(c.path), name, 5));
+        host->StartRoutine(FileExtend::DODownload(second.Callback(), server.Url(c.path), name, 5));
+        host->StartRoutine(FileExtend::DOGet<Bytes>(get.Callback(), server.Url(c.path), name, 5, true));
+        EXPECT_FALSE(first.called || second.called || get.called) << c.path;
+        EXPECT_EQ(1, RunUntil([&] { return first.called; })) << c.path;
+        EXPECT_TRUE(second.called) << c.path << ": answered in the same frame";
+        EXPECT_EQ(c.status, first.status) << c.path;
+        EXPECT_EQ(c.status, second.status) << c.path;
+        EXPECT_EQ(first.value, second.value) << c.path;
+        RunUntil([&] { return get.called; });
+        EXPECT_EQ(c.status, get.status) << c.path;
+        EXPECT_EQ(1, server.Hits(c.path)) << c.path;
+        EXPECT_EQ(c.cached, std::filesystem::exists(folder / name)) << c.path;
+        EXPECT_EQ(1, first.calls) << c.path;
+        EXPECT_EQ(1, second.calls) << c.path;
+    }
+    // A failed transfer is not joined by the next download: it asks again.
+    Outcome<std::string> again;
+    host->StartRoutine(FileExtend::DODownload(again.Callback(), server.Url("/gone.mp3"), "gone.mp3", 5));
+    RunUntil([&] { return again.called; });
+    EXPECT_EQ(2, server.Hits("/gone.mp3"));
+}
+
 TEST_F(FileExtendTest, FailedDownloadsLeaveNoFile)
 {
     server.Fail("/missing.mp3", 404);
@@ -388,6 +433,44 @@ TEST_F(FileExtendOnThreadsTest, InterruptedDownloadIsNotTakenForCached)
     EXPECT_EQ(FileStatus::Success, second.status);
     EXPECT_EQ("whole song", std::string(second.value.begin(), second.value.end()));
     EXPECT_EQ(3, server.Hits("/song.mp3"));
+}
+
+// On threads, the second download starts with part of the file received:
+// it waits for the rest rather than taking the unfinished file, and it goes
+// on with the transfer when the first is abandoned.
+TEST_F(FileExtendOnThreadsTest, ASecondDownloadWaitsForTheFileTheFirstIsFetching)
+{
+    const std::string body(6000, 'j');
+    server.Gate("/song.mp3", body, 2000);
+    Outcome<std::string> first;
+    Outcome<std::string> second;
+    Outcome<std::string> third;
+    const auto running =
+        host->StartRoutine(FileExtend::DODownload(first.Callback(), server.Url("/song.mp3"), "song.mp3", 5));
+    ReleaseAndWait("/song.mp3", "song.mp3");
+    RunUntil([] { return false; }, 3);
+    host->StartRoutine(FileExtend::DODownload(second.Callback(), server.Url("/song.mp3"), "song.mp3", 5));
+    host->StartRoutine(FileExtend::DODownload(third.Callback(), server.Url("/song.mp3"), "song.mp3", 5));
+    ReleaseAndWait("/song.mp3", "song.mp3");
+    RunUntil([] { return false; }, 3);
+    EXPECT_FALSE(first.called || second.called || third.called) << "the file is not complete";
+
+    // The one that started the transfer goes; the others still get the file.
+    host->StopRoutine(running);
+    ReleaseAndWait("/song.mp3", "song.mp3");
+    WaitForTasks();
+    EXPECT_EQ(1, RunSettled([&] { return second.called; }));
+    EXPECT_TRUE(third.called) << "answered in the same frame";
+    EXPECT_FALSE(first.called);
+    for (const Outcome<std::string>* outcome : {&second, &third})
+    {
+        EXPECT_EQ(FileStatus::Success, outcome->status);
+        EXPECT_EQ(Cache("song.mp3"), outcome->value);
+        EXPECT_EQ(1, outcome->calls);
+    }
+    EXPECT_EQ(body, Platform::ReadFileText(folder / "song.mp3").value());
+    EXPECT_EQ(std::vector<std::string>{"song.mp3"}, folder.Entries());
+    EXPECT_EQ(1, server.Hits("/song.mp3"));
 }
 
 TEST_F(FileExtendTest, CachedCopyWinsWithoutNetwork)

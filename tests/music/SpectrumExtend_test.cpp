@@ -15,26 +15,7 @@ using namespace Platform;
 namespace
 {
 
-// Bursts of a tone on bin 30 of a 2048-bin spectrum at 48 kHz (a bin the
-// analyser samples), every interval seconds from first on.
-std::shared_ptr<AudioClip> ClickTrain(float first, float interval, int clicks, float seconds,
-                                      int clickMs = 30)
-{
-    const int rate = 48000;
-    const double tone = 30.0 * rate / 4096.0;
-    const int clickFrames = rate * clickMs / 1000;
-    std::vector<float> data(static_cast<std::size_t>(seconds * rate), 0.0f);
-    for (int n = 0; n < clicks; ++n)
-    {
-        const auto start = static_cast<std::size_t>((first + interval * static_cast<float>(n)) * rate);
-        for (int i = 0; i < clickFrames && start + static_cast<std::size_t>(i) < data.size(); ++i)
-        {
-            data[start + static_cast<std::size_t>(i)] =
-                0.9f * static_cast<float>(std::sin(2.0 * std::numbers::pi * tone * i / rate));
-        }
-    }
-    return std::make_shared<AudioClip>("clicks", 1, rate, std::move(data));
-}
+using TestSupport::ClickTrain;
 
 class SpectrumExtendTest : public TestSupport::EngineFixture
 {

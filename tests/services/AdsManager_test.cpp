@@ -9,6 +9,7 @@
 #include "ui/UIToast.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -77,7 +78,7 @@ TEST_F(AdsManagerTest, FrequencyRuleCountsWholeSecondsOfPlaySinceTheLastAd)
         AdsManager::TotalSuccess = c.successes;
         AdsManager::TotalTimePlay = c.playTime;
         AdsManager::LastTimeShowAd =
-            c.sinceLastAd ? now - std::chrono::seconds(*c.sinceLastAd) : Clock::time_point::min();
+            c.sinceLastAd ? std::optional(now - std::chrono::seconds(*c.sinceLastAd)) : std::nullopt;
         GameStateManager::SetCurrentState(c.state);
         DataManager::UserData()->limitedPassTimeCountDown = c.passLeft;
         DataManager::UserData()->isRemovedAds = c.removedAds;
@@ -85,6 +86,65 @@ TEST_F(AdsManagerTest, FrequencyRuleCountsWholeSecondsOfPlaySinceTheLastAd)
     }
     DataManager::gameData = nullptr;
     EXPECT_FALSE(AdsManager::IsTimeToShowAds()) << "no profile";
+}
+
+// Remote configuration may set either setting to anything (-9999 for a key
+// it does not hold): the rule answers without overflowing, before the first
+// ad as after one.
+TEST_F(AdsManagerTest, FrequencyRuleHoldsForEverySettingOfItsSeconds)
+{
+    Build(AdMobile::IRONSOURCE);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct
+    {
+        int toShow;
+        int redue;
+        int successes;
+        // Seconds since the last successful ad; none before the first.
+        std::optional<int> sinceLastAd;
+        bool expected;
+    } cases[] = {
+        {-9999, 15, 0, std::nullopt, true},
+        {-9999, 15, 1, 31, true},
+        {-9999, -9999, 2, 0, true},
+        {kMax, 15, 0, std::nullopt, false},
+        {kMax, 15, 2, std::nullopt, false},
+        {kMax, 15, 1, 31, false},
+        {kMin, 15, 0, std::nullopt, true},
+        {kMin, 15, 1, 31, true},
+        {kMin, kMin, 2, 31, true},
+        {30, kMax, 2, 31, false},
+        {30, kMin, 2, 31, true},
+        {0, 0, 0, std::nullopt, true},
+    };
+    const Clock::time_point start = now;
+    for (const auto& c : cases)
+    {
+        AdsManager::ResetStatics();
+        if (c.sinceLastAd)
+        {
+            now = start - std::chrono::seconds(*c.sinceLastAd);
+            AdsManager::clock = []
+            {
+                return now;
+            };
+            AdsManager::SetStatus(AdType::Interstitial, AdEvent::Success, "p", "i");
+        }
+        now = start;
+        AdsManager::clock = []
+        {
+            return now;
+        };
+        AdsManager::TotalSuccess = c.successes;
+        AdsManager::TotalTimePlay = 60.0f;
+        GameStateManager::SetCurrentState(GameState::GameOver);
+        DataManager::GameConfig()->timePlayToShowAds = c.toShow;
+        DataManager::GameConfig()->timePlayRedueToShowAds = c.redue;
+        EXPECT_EQ(AdsManager::IsTimeToShowAds(), c.expected)
+            << c.toShow << " + " << c.redue << " x " << c.successes << ", last ad "
+            << (c.sinceLastAd ? std::to_string(*c.sinceLastAd) + " s ago" : "none");
+    }
 }
 
 TEST_F(AdsManagerTest, TheSecondInterstitialOfASessionLoadsAndShows)
