@@ -2,10 +2,12 @@
 // ItemObj<T>: the base of every card of the stage list and the skin shops,
 // over the concrete card type T. It holds the widgets all cards share and
 // raises OnSelected with the card when the card's own button is pressed; the
-// list that owns the cards subscribes to it.
+// list that owns the cards subscribes to it. A card copied from a template
+// (the lists' way of making cards) holds the copy's own widgets.
 #include "platform/core/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/ReferenceMap.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
@@ -51,5 +53,22 @@ protected:
         {
             button->onClick.AddListener([this] { OnSelected.Invoke(this); });
         }
+    }
+    void RemapReferences(const Platform::ReferenceMap& map) override
+    {
+        map.Remap(imageMain);
+        map.Remap(imageBackGround);
+        map.Remap(index);
+        map.Remap(button);
+        map.Remap(buttonPlay);
+        map.Remap(buttonUnlockCoin);
+        map.Remap(buttonUnlockCoinPrice);
+        map.Remap(buttonUnlockAds);
+        map.Remap(buttonUnlockAdsPrice);
+        map.Remap(buttonUnlockStar);
+        map.Remap(buttonUnlockStarPrice);
+        map.Remap(buttonUnlockLevel);
+        map.Remap(buttonUnlockLevelPrice);
+        map.Remap(noticeObj);
     }
 };
