@@ -32,7 +32,8 @@
 // random locked coin item the player could afford with one more video's
 // coins, a random locked coin, star, level or video item, the current item.
 // The popup's notice shows whether one was found; while the popup is active
-// its card is shown with its buttons and becomes the current card.
+// its card is shown with its buttons and takes the selection as the current
+// card.
 //
 // Video coins: the button pays coinGetWatchAVideo coins (35) per granted
 // video, flying from its text to the coin counter; offline it shows the
@@ -267,6 +268,12 @@ public:
         {
             if (card && card->data && card->data->id == found->id)
             {
+                // The suggested card takes the selection from the current one.
+                Card* previous = currentUI.Get();
+                if (previous != nullptr && previous != card.Get())
+                {
+                    previous->ShowButton(false);
+                }
                 card->ShowButton(true);
                 currentUI = card;
                 UpdatePreview();

@@ -1,6 +1,14 @@
+#include "data/DataAssets.h"
+#include "gameplay/CharacterScript.h"
+#include "gameplay/GameplayScene.h"
+#include "gameplay/PlayerMoveController.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "tests/screens/ShopScene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -399,4 +407,110 @@ TYPED_TEST(Shops, ACopyWithoutACardIsRemovedAndTheListStaysEmpty)
     EXPECT_TRUE(this->popup->objList.empty());
     this->Frames(1);
     EXPECT_EQ(this->popup->contentRect->gameObject().childCount(), 0);
+}
+
+namespace
+{
+
+// The character shop over the gameplay scene as the game builds it, with the
+// built-in catalogues.
+class ShopRun : public TestSupport::ShopScene<TestSupport::CharacterShop>
+{
+protected:
+    void SetUp() override
+    {
+        Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
+        ShopScene::SetUp();
+        DataManager::SetCharacterDatas(DataAssets::LoadCharacters());
+        DataManager::SetBalloonDatas(DataAssets::LoadBalloons());
+        DataManager::SetThemeDatas(DataAssets::LoadThemes());
+        catalogue = DataManager::CharacterDatas();
+        ASSERT_TRUE(catalogue);
+        GameplaySceneValues values;
+        values.sceneryLayers = 0;
+        made = GameplayScene::Build(scene(), values);
+        Frames(1);
+    }
+    void TearDown() override
+    {
+        ShopScene::TearDown();
+        Platform::Audio::SetDevice(nullptr);
+    }
+    std::string Shown() const
+    {
+        const CharacterScript* character = made.player->main->Character.Get();
+        return character != nullptr && character->currentData ? character->currentData->id : "none";
+    }
+
+    GameplayScene made;
+};
+
+} // namespace
+
+TEST_F(ShopRun, ABoughtCharacterIsTheProfilesCurrentAndWhatTheNextRunShows)
+{
+    const std::string first = CurrentId();
+    ASSERT_EQ(Shown(), first);
+    Coins(500);
+    CharacterUI* fox = Pick("fox");
+    ASSERT_NE(fox, nullptr);
+    EXPECT_EQ(Shown(), "fox") << "previewed behind the shop";
+    Close();
+    EXPECT_EQ(Shown(), first) << "closed on a locked character";
+
+    Pick("fox")->buttonUnlockCoin->Press();
+    Close();
+    EXPECT_EQ(DataManager::CurrentCharacter()->id, "fox");
+    bool savedSelected = false;
+    for (const ItemSave& saved : catalogue->itemSaveList())
+    {
+        savedSelected = savedSelected || (saved.id == "fox" && saved.isUnlocked && saved.isSelected);
+    }
+    EXPECT_TRUE(savedSelected) << "the profile's saved progress names it";
+    GameStateManager::SetCurrentState(GameState::Init);
+    Frames(2);
+    EXPECT_EQ(Shown(), "fox") << "the next run shows it";
+}
+
+TYPED_TEST(Shops, TheSelectedCardHighlightsOnEveryBeatWhileTheShopIsOpen)
+{
+    using Data = typename TestFixture::Data;
+    this->Catalogue({this->template Item<Data>("b", UnlockType::Coin, 100, false)});
+    auto* picked = this->Pick("b");
+    auto* other = this->CardOf("a");
+    auto highlights = [](const Platform::Animator* animator)
+    {
+        const auto& fired = animator->firedTriggers();
+        return std::count(fired.begin(), fired.end(), std::string("Highlighted"));
+    };
+    const auto pickedBefore = highlights(picked->anim);
+    const auto otherBefore = highlights(other->anim);
+    SpectrumExtend::OnRhythmHandle.Raise(1.0f);
+    SpectrumExtend::OnRhythmHandle.Raise(1.0f);
+    EXPECT_EQ(highlights(picked->anim), pickedBefore + 2);
+    EXPECT_EQ(highlights(other->anim), otherBefore);
+
+    this->Close();
+    ASSERT_TRUE(other->data->isSelected);
+    SpectrumExtend::OnRhythmHandle.Raise(1.0f);
+    EXPECT_EQ(highlights(other->anim), otherBefore) << "a hidden shop's cards do not listen";
+}
+
+namespace
+{
+
+using CharacterCards = TestSupport::ShopScene<TestSupport::CharacterShop>;
+
+} // namespace
+
+TEST_F(CharacterCards, TheBackgroundIsColouredLikeTheMainPicture)
+{
+    Catalogue({Item<CharacterData>("b", UnlockType::Coin, 100, false)});
+    Open();
+    CharacterUI* locked = CardOf("b");
+    CharacterUI* free = CardOf("a");
+    EXPECT_EQ(locked->imageMain->color, locked->colorType.lockColor);
+    EXPECT_EQ(locked->imageBackGround->color, locked->colorType.lockColor);
+    EXPECT_EQ(free->imageBackGround->color, free->colorType.unLockColor);
+    EXPECT_FALSE(locked->noticeObj->activeSelf()) << "the badge starts hidden on every copy";
 }
