@@ -67,6 +67,7 @@ public:
     using Action = std::function<void()>;
     using Item = typename Card::Item;
     using Datas = typename Card::DataList;
+    using CardType = Card;
 
     // Time between two suggestions.
     static constexpr std::chrono::minutes SuggestionInterval{5};
@@ -421,29 +422,18 @@ private:
 
     void WatchVideoForCoins()
     {
-        if (!AdsManager::IsConnected())
-        {
-            ShopTexts::ShowConnectionError();
-            return;
-        }
         const Platform::Handle<T> self(static_cast<T*>(this));
-        AdsManager::ShowVideoReward(
-            [self](AdEvent code)
-            {
-                if (code != AdEvent::Success)
-                {
-                    AdsManager::ShowNoticeOnFail(code);
-                    return;
-                }
-                if (self)
-                {
-                    Platform::Transform* from = self->coinGetWatchAVideoStatus != nullptr
-                                                    ? &self->coinGetWatchAVideoStatus->transform()
-                                                    : nullptr;
-                    CoinManager::Add(self->coinGetWatchAVideo, from);
-                }
-            },
-            coinGetPlacementName(), coinGetPlacementName());
+        ShopCommon::AskVideo(coinGetPlacementName(), coinGetPlacementName(),
+                             [self]
+                             {
+                                 if (!self)
+                                 {
+                                     return;
+                                 }
+                                 Platform::Text* from = self->coinGetWatchAVideoStatus;
+                                 CoinManager::Add(self->coinGetWatchAVideo,
+                                                  from != nullptr ? &from->transform() : nullptr);
+                             });
     }
 
     Platform::EventId coinListener = 0;

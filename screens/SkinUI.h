@@ -65,8 +65,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
-namespace ShopTexts
+namespace ShopCommon
 {
 inline constexpr const char* NotEnoughCoins = "Not enought diamonds...!";
 inline constexpr const char* Unlocked = "Congratulation! Let's play!!!";
@@ -80,13 +81,36 @@ inline void ShowConnectionError()
                    "Okie", nullptr, "Cancel", nullptr, true);
 }
 
+// A rewarded video of the shops: offline the "Connection Error" message
+// and no request; a granted video runs onGranted, any other answer shows
+// the ad front door's notice.
+inline void AskVideo(const std::string& placement, const std::string& itemId, std::function<void()> onGranted)
+{
+    if (!AdsManager::IsConnected())
+    {
+        ShowConnectionError();
+        return;
+    }
+    AdsManager::ShowVideoReward(
+        [onGranted = std::move(onGranted)](AdEvent code)
+        {
+            if (code != AdEvent::Success)
+            {
+                AdsManager::ShowNoticeOnFail(code);
+                return;
+            }
+            onGranted();
+        },
+        placement, itemId);
+}
+
 // The current stage can be started: it exists, is unlocked and has an id.
 inline bool CurrentStagePlayable()
 {
     const std::shared_ptr<StageData> stage = DataManager::CurrentStage();
     return stage && stage->isUnlocked && !stage->id.empty();
 }
-} // namespace ShopTexts
+} // namespace ShopCommon
 
 template <typename T, typename Data, typename Datas> class SkinUI : public ItemObj<T>
 {
@@ -360,7 +384,7 @@ private:
         UserData* user = userData();
         if (user == nullptr || user->totalCoin() < data->unlockPrice)
         {
-            UIToast::ShowError(ShopTexts::NotEnoughCoins);
+            UIToast::ShowError(ShopCommon::NotEnoughCoins);
             return;
         }
         CoinManager::Add(-data->unlockPrice);
@@ -370,7 +394,7 @@ private:
         DataManager::Save(true);
         SoundManager::Play("sfx_unlock");
         // Whatever the ad's answer, the purchase is announced.
-        AdsManager::ShowInterstitial([](AdEvent) { UIToast::ShowNotice(ShopTexts::Unlocked); },
+        AdsManager::ShowInterstitial([](AdEvent) { UIToast::ShowNotice(ShopCommon::Unlocked); },
                                      this->gameObject().name(), data->id);
     }
 
@@ -380,26 +404,15 @@ private:
         {
             return;
         }
-        if (!AdsManager::IsConnected())
-        {
-            ShopTexts::ShowConnectionError();
-            return;
-        }
         const Platform::Handle<T> self(static_cast<T*>(this));
-        AdsManager::ShowVideoReward(
-            [self](AdEvent code)
-            {
-                if (code != AdEvent::Success)
-                {
-                    AdsManager::ShowNoticeOnFail(code);
-                    return;
-                }
-                if (self)
-                {
-                    self->VideoWatched();
-                }
-            },
-            this->gameObject().name(), data->id);
+        ShopCommon::AskVideo(this->gameObject().name(), data->id,
+                             [self]
+                             {
+                                 if (self)
+                                 {
+                                     self->VideoWatched();
+                                 }
+                             });
     }
 
     void VideoWatched()
@@ -414,7 +427,7 @@ private:
             SoundManager::Play("sfx_unlock");
             SetIsUnlocked(true);
             Select();
-            UIToast::ShowNotice(ShopTexts::Unlocked);
+            UIToast::ShowNotice(ShopCommon::Unlocked);
         }
         FillData(true);
         DataManager::Save(true);
@@ -424,13 +437,13 @@ private:
     {
         if (data && !data->isUnlocked)
         {
-            UIToast::ShowNotice(ShopTexts::MoreStars);
+            UIToast::ShowNotice(ShopCommon::MoreStars);
         }
     }
 
     void PlayStage()
     {
-        if (!ShopTexts::CurrentStagePlayable())
+        if (!ShopCommon::CurrentStagePlayable())
         {
             T::HideShop(nullptr);
             return;

@@ -25,30 +25,18 @@
 namespace TestSupport
 {
 
-struct ThemeShop
+// One shop kind: its popup and where its catalogue is set.
+template <typename P, void (*SetDatas)(std::shared_ptr<typename P::Datas>)> struct ShopKind
 {
-    using Popup = PopupTheme;
-    using Card = ThemeUI;
-    using Data = ThemeData;
-    using Datas = ThemeDatas;
-    static void SetCatalogue(std::shared_ptr<Datas> list) { DataManager::SetThemeDatas(std::move(list)); }
+    using Popup = P;
+    using Card = typename P::CardType;
+    using Datas = typename P::Datas;
+    using Data = typename Datas::Item::element_type;
+    static void SetCatalogue(std::shared_ptr<Datas> list) { SetDatas(std::move(list)); }
 };
-struct BalloonShop
-{
-    using Popup = PopupBalloon;
-    using Card = BalloonUI;
-    using Data = BalloonData;
-    using Datas = BalloonDatas;
-    static void SetCatalogue(std::shared_ptr<Datas> list) { DataManager::SetBalloonDatas(std::move(list)); }
-};
-struct CharacterShop
-{
-    using Popup = PopupCharacter;
-    using Card = CharacterUI;
-    using Data = CharacterData;
-    using Datas = CharacterDatas;
-    static void SetCatalogue(std::shared_ptr<Datas> list) { DataManager::SetCharacterDatas(std::move(list)); }
-};
+using ThemeShop = ShopKind<PopupTheme, &DataManager::SetThemeDatas>;
+using BalloonShop = ShopKind<PopupBalloon, &DataManager::SetBalloonDatas>;
+using CharacterShop = ShopKind<PopupCharacter, &DataManager::SetCharacterDatas>;
 
 template <typename Shop> class ShopScene : public RewardScene
 {
