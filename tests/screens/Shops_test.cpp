@@ -22,7 +22,15 @@ template <typename Shop> class Shops : public TestSupport::ShopScene<Shop>
 };
 
 using Kinds = ::testing::Types<TestSupport::ThemeShop, TestSupport::BalloonShop, TestSupport::CharacterShop>;
-TYPED_TEST_SUITE(Shops, Kinds);
+struct KindNames
+{
+    template <typename T> static std::string GetName(int index)
+    {
+        const char* const names[] = {"Themes", "Balloons", "Characters"};
+        return names[index];
+    }
+};
+TYPED_TEST_SUITE(Shops, Kinds, KindNames);
 
 bool ActiveSelf(const Platform::Component* part)
 {
