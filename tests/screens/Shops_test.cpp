@@ -522,3 +522,21 @@ TEST_F(CharacterCards, TheBackgroundIsColouredLikeTheMainPicture)
     EXPECT_EQ(free->imageBackGround->color, free->colorType.unLockColor);
     EXPECT_FALSE(locked->noticeObj->activeSelf()) << "the badge starts hidden on every copy";
 }
+
+TYPED_TEST(Shops, AShopOpenedDuringStartUpReportsNoVideoOffer)
+{
+    this->Catalogue({});
+    int offers = 0;
+    const std::string shop = this->popup->gameObject().name();
+    const Platform::EventId id = AdsManager::OnStateChanged.Add(
+        [&offers, shop](AdType type, AdEvent event, const std::string& placement, const std::string&)
+        { offers += type == AdType::VideoReward && event == AdEvent::Offer && placement == shop ? 1 : 0; });
+    GameStateManager::SetCurrentState(GameState::LoadMain);
+    this->Open();
+    EXPECT_EQ(offers, 0);
+    this->Close();
+    GameStateManager::SetCurrentState(GameState::Idle);
+    this->Open();
+    EXPECT_EQ(offers, 1);
+    AdsManager::OnStateChanged.Remove(id);
+}
