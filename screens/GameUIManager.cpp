@@ -9,6 +9,11 @@
 
 #include <string>
 
+UIAnimation* GameUIManager::MainScreen()
+{
+    return instance() != nullptr ? instance()->mainScreen : nullptr;
+}
+
 void GameUIManager::Play()
 {
     GameStateManager::Play();

@@ -48,6 +48,9 @@ public:
     // Local clock (DateTimeConverter::Now), set at construction and again at creation.
     DateTimeConverter::TimePoint startLoadTime = DateTimeConverter::Now();
 
+    // The live manager's main screen panel; none without a manager.
+    static UIAnimation* MainScreen();
+
     // Sets the state to Play (bound to a scene button).
     void Play();
 
