@@ -340,11 +340,17 @@ TEST_F(UIGameOverTest, BestScoreLineAndTheStageBests)
         stage->arcurate = 95;
         stage->combo = 10;
         Run(c.run, 2, 90, 30, 10);
-        ShowComplete();
+        GameStateManager::Complete();
+        screen->Show(GameState::Complete);
+        // A sound counts as played while its source lives, so each is looked
+        // for in the frame it starts.
+        ASSERT_GT(Until([this] { return screen->score->text != "0"; }), 0);
+        EXPECT_TRUE(Played("sfx_score_count"));
+        ASSERT_GT(Until([this] { return !screen->stageSubName->text.empty(); }), 0);
+        EXPECT_TRUE(Played(c.sound));
         EXPECT_EQ(screen->stageSubName->text, c.line);
         EXPECT_EQ(stage->score, c.bestAfter);
-        EXPECT_TRUE(Played(c.sound));
-        EXPECT_TRUE(Played("sfx_score_count"));
+        ASSERT_GT(Until([this] { return screen->Status == UIAnimStatus::IsShow; }), 0);
         // Accuracy keeps the higher best; combo takes the run's.
         EXPECT_EQ(stage->arcurate, 95);
         EXPECT_EQ(stage->combo, 30);
