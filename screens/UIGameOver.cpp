@@ -247,42 +247,29 @@ void UIGameOver::DONumberAnimation(Action onDone)
     {
         PlaySound(soundFxEnd);
     };
-    if (accurate != nullptr)
+    // Accuracy and combo: "--" at once for 0 or less, else the stage's best
+    // is raised to the run's value and the text counts up on the next turn.
+    auto countBest =
+        [&turns, &tick, &end](Platform::Text* text, int value, std::int32_t* best, const std::string& format)
     {
-        const int value = GameStatistics::Accurate;
+        if (text == nullptr)
+        {
+            return;
+        }
         if (value <= 0)
         {
-            accurate->text = "--";
+            text->text = "--";
+            return;
         }
-        else
+        if (best != nullptr && *best < value)
         {
-            if (stage != nullptr && stage->arcurate < value)
-            {
-                stage->arcurate = value;
-            }
-            ++turns;
-            TextExtend::DOText(*accurate, 0, value, 0.25f, static_cast<float>(turns) * 0.25f, accurateFormat,
-                               tick, end);
+            *best = value;
         }
-    }
-    if (combo != nullptr)
-    {
-        const int value = GameStatistics::Combo;
-        if (value <= 0)
-        {
-            combo->text = "--";
-        }
-        else
-        {
-            if (stage != nullptr && stage->combo < value)
-            {
-                stage->combo = value;
-            }
-            ++turns;
-            TextExtend::DOText(*combo, 0, value, 0.25f, static_cast<float>(turns) * 0.25f, comboFormat, tick,
-                               end);
-        }
-    }
+        ++turns;
+        TextExtend::DOText(*text, 0, value, 0.25f, static_cast<float>(turns) * 0.25f, format, tick, end);
+    };
+    countBest(accurate, GameStatistics::Accurate, stage ? &stage->arcurate : nullptr, accurateFormat);
+    countBest(combo, GameStatistics::Combo, stage ? &stage->combo : nullptr, comboFormat);
     if (rank != nullptr)
     {
         const std::string letters = GameStatistics::Rank();

@@ -248,8 +248,9 @@ TEST_F(UIGameOverTest, ResultSequenceRunsInOrderWithItsTimings)
     // then accuracy, combo, rank and coins at 0.25 s turns, the step ending
     // as the fourth turn starts.
     const std::map<std::string, int> expected = {
-        {"star0", 15},  {"star1", 24}, {"star2", 33},  {"score", 63},  {"best line", 63}, {"accuracy", 93},
-        {"combo", 108}, {"rank starts", 108}, {"coins", 138}, {"shown", 123}, {"buttons", 123},
+        {"star0", 15},     {"star1", 24},    {"star2", 33},    {"score", 63},
+        {"best line", 63}, {"accuracy", 93}, {"combo", 108},   {"rank starts", 108},
+        {"coins", 138},    {"shown", 123},   {"buttons", 123},
     };
     EXPECT_EQ(at, expected);
     EXPECT_FALSE(Active(screen->nextButton));
@@ -630,4 +631,31 @@ TEST_F(UIGameOverTest, PlayingASuggestionUnlocksItAndGoesNextWithTheCoins)
         online = false;
         stages->SetCurrent(stage);
     }
+}
+
+TEST_F(UIGameOverTest, MultiplierGrantArrivingAfterTheCoinsWereCreditedPaysNothingMore)
+{
+    NoInterstitial();
+    ShowComplete();
+    online = true;
+    services.ads->rewardedAvailable = true;
+    services.ads->events.rewardedAvailabilityChanged.Raise(true);
+    services.ads->onShowRewarded = [this](const std::string& placement)
+    {
+        services.ads->Respond(TestSupport::Answer::Late,
+                              [this, placement]
+                              {
+                                  services.ads->events.rewardedGranted.Raise(placement);
+                                  services.ads->events.rewardedClosed.Raise();
+                              });
+    };
+    screen->scaleCoinButton->Press();
+    Frames(30);
+    ASSERT_EQ(services.ads->lateCount(), 1u);
+    // The player leaves while the video plays: the plain coins are credited.
+    screen->Back(nullptr);
+    EXPECT_EQ(DataManager::UserData()->totalCoin(), 110);
+    services.ads->ReleaseLate();
+    Frames(30);
+    EXPECT_EQ(DataManager::UserData()->totalCoin(), 110);
 }
