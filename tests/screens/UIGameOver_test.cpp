@@ -3,6 +3,7 @@
 // suggestions and the ways out.
 #include "data/StageDatas.h"
 #include "gameplay/GameStatistics.h"
+#include "platform/image/Texture.h"
 #include "screens/UIGameOver.h"
 #include "screens/UINewUnlock.h"
 #include "tests/screens/RewardScene.h"
@@ -548,12 +549,34 @@ TEST_F(UIGameOverTest, SuggestsTheNextStageByKind)
 
 TEST_F(UIGameOverTest, SuggestionPanelsQueueTheirShowsAndRefuseWhenAllAreTaken)
 {
-    UINewUnlock* first = screen->SetNewUnlock(nullptr, "A", "a", false, true, nullptr, "");
-    UINewUnlock* second = screen->SetNewUnlock(nullptr, "B", "b", true, false, nullptr, "");
+    const auto texture =
+        std::make_shared<Platform::Texture>("icon", 2, 2, std::vector<std::uint8_t>(16, 255));
+    const auto fallback = Platform::Sprite::Create(texture, {0.0f, 0.0f, 2.0f, 2.0f}, {0.5f, 0.5f});
+    const auto picture = Platform::Sprite::Create(texture, {0.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.5f});
+    for (UINewUnlock* panel : screen->uiNewUnlocks)
+    {
+        panel->defaultIcon = fallback;
+    }
+    int clicks = 0;
+    UINewUnlock* first = screen->SetNewUnlock(
+        nullptr, "A", "a", false, true, [&clicks] { ++clicks; }, "sfx_unlock");
+    UINewUnlock* second = screen->SetNewUnlock(picture, "B", "b", true, false, nullptr, "");
     EXPECT_EQ(first, screen->uiNewUnlocks[0]);
     EXPECT_EQ(second, screen->uiNewUnlocks[1]);
     EXPECT_EQ(first->anim->timeDelayIn, 0.0f);
     EXPECT_EQ(second->anim->timeDelayIn, 0.25f);
+    EXPECT_EQ(first->icon->sprite, fallback);
+    EXPECT_EQ(second->icon->sprite, picture);
+    EXPECT_FALSE(first->watchAd->activeSelf());
+    EXPECT_TRUE(second->watchAd->activeSelf());
+    // The sound plays as the show starts.
+    EXPECT_GT(Until([this] { return Played("sfx_unlock"); }, 5), 0);
+    Frames(30);
+    // The button runs the offer's action alone (the card's own panel stands
+    // hidden here, so its click is raised directly).
+    EXPECT_EQ(first->button->onClick.listenerCount(), 1u);
+    first->button->onClick.Invoke();
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(screen->SetNewUnlock(nullptr, "C", "c", false, true, nullptr, ""), nullptr);
 
     // All taken: a found stage is neither offered nor reported.
@@ -567,10 +590,20 @@ TEST_F(UIGameOverTest, SuggestionPanelsQueueTheirShowsAndRefuseWhenAllAreTaken)
     first->Hide();
     Frames(30);
     EXPECT_FALSE(first->inUse);
+    // Taken again, the panel's button runs the new offer only.
+    int newClicks = 0;
+    EXPECT_EQ(screen->SetNewUnlock(
+                  nullptr, "E", "e", true, false, [&newClicks] { ++newClicks; }, ""),
+              first);
+    first->button->onClick.Invoke();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(newClicks, 1);
+    first->Hide();
+    Frames(30);
     first->button = nullptr;
     EXPECT_EQ(screen->SetNewUnlock(nullptr, "D", "d", false, true, nullptr, ""), first);
     EXPECT_FALSE(first->inUse);
-    EXPECT_EQ(first->title->text, "A");
+    EXPECT_EQ(first->title->text, "E");
     EXPECT_EQ(first->anim->Status(), UIAnimStatus::IsHide);
 }
 
