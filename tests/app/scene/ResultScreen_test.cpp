@@ -20,19 +20,32 @@
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+// Portrait phones: the reference shape, and a taller one (9 : 19.5).
+struct WindowSize
+{
+    int width;
+    int height;
+    const char* name;
+};
 
-class ResultScreenWindow : public TestSupport::EngineFixture
+void PrintTo(const WindowSize& size, std::ostream* os)
+{
+    *os << size.name;
+}
+
+class ResultScreenWindow : public TestSupport::EngineFixture, public ::testing::WithParamInterface<WindowSize>
 {
 protected:
-    ResultScreenWindow() : picture(kWidth, kHeight), drawer(picture.sdl())
+    ResultScreenWindow()
+        : kWidth(GetParam().width), kHeight(GetParam().height), picture(kWidth, kHeight),
+          drawer(picture.sdl())
     {
         Platform::Screen::SetSize(kWidth, kHeight);
         DataManager::gameData = std::make_shared<GameData>();
@@ -80,7 +93,7 @@ protected:
         Platform::Screen::Reset();
     }
 
-    // Draws the scene and saves it as name.png in the working folder.
+    // Draws the scene and saves it as name_<size>.png in the working folder.
     void Draw(const std::string& name)
     {
         drawer.Draw(scene());
@@ -98,7 +111,9 @@ protected:
             }
         }
         std::string error;
-        EXPECT_TRUE(Platform::WritePngFile(name + ".png", kWidth, kHeight, rgba, error)) << error;
+        EXPECT_TRUE(
+            Platform::WritePngFile(name + "_" + GetParam().name + ".png", kWidth, kHeight, rgba, error))
+            << error;
     }
 
     // The pixel at the centre of a built element.
@@ -128,6 +143,8 @@ protected:
         return all > 0 ? static_cast<float>(passed) / static_cast<float>(all) : 0.0f;
     }
 
+    const int kWidth;
+    const int kHeight;
     TestSupport::LogCapture logs;
     TestSupport::SoftwareCanvas picture;
     Platform::SceneRenderer drawer;
@@ -153,7 +170,7 @@ bool Blue(TestSupport::Rgba c)
 
 } // namespace
 
-TEST_F(ResultScreenWindow, ResultCardDrawsTheEarnedStarsAndTheButtons)
+TEST_P(ResultScreenWindow, ResultCardDrawsTheEarnedStarsAndTheButtons)
 {
     GameStatistics::score = 1250;
     GameStatistics::stars = 2;
@@ -184,7 +201,7 @@ TEST_F(ResultScreenWindow, ResultCardDrawsTheEarnedStarsAndTheButtons)
     EXPECT_EQ(screen->stageSubName->text, "<size=36><color=#CC2200>New RECORD</color></size>");
 }
 
-TEST_F(ResultScreenWindow, ContinueCardDrawsTheRingAndTheContinueButton)
+TEST_P(ResultScreenWindow, ContinueCardDrawsTheRingAndTheContinueButton)
 {
     GameStatistics::score = 300;
     GameStatistics::process = 0.6f;
@@ -203,3 +220,8 @@ TEST_F(ResultScreenWindow, ContinueCardDrawsTheRingAndTheContinueButton)
     EXPECT_GT(ShareOf(*screen->rebornByAdsButton, Green), 0.5f) << "the video continue";
     EXPECT_LT(screen->rebornByCountDownImage->fillAmount, 0.6f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Portrait, ResultScreenWindow,
+                         ::testing::Values(WindowSize{540, 960, "9x16"}, WindowSize{540, 1170, "9x19"}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info)
+                         { return std::string("Phone") + (info.index == 0 ? "9x16" : "9x19"); });
