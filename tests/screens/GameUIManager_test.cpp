@@ -29,6 +29,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIToast.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -390,12 +391,17 @@ TEST_F(ScreenFlowTest, TheCrowdSoundsFollowTheSeededRandomSource)
         for (const Case& c : cases)
         {
             Platform::Random::InitState(seed);
-            const int drawn = Platform::Random::Range(1, c.upper);
+            const std::string drawn = c.prefix + std::to_string(Platform::Random::Range(1, c.upper));
             Platform::Random::InitState(seed);
             log.Clear();
+            SoundManager::allSounds.clear();
             GameStateManager::Play();
             c.enter();
-            EXPECT_TRUE(log.Contains("[" + c.prefix + std::to_string(drawn) + "]")) << seed;
+            // Asked for by name: loaded when the build made the sound,
+            // else the player's warning names it.
+            EXPECT_TRUE(SoundManager::allSounds.count(drawn) == 1 || log.Contains("[" + drawn + "]"))
+                << seed << " " << drawn;
+            EXPECT_LE(SoundManager::allSounds.size(), 1u);
             GameStateManager::Init();
         }
     }
@@ -497,6 +503,35 @@ TEST_F(ScreenFlowTest, PauseThenBackKeyResumesWithTheMusicFadingInOverASecond)
     EXPECT_LT(source->volume(), full);
     Frames(31);
     EXPECT_FLOAT_EQ(source->volume(), full);
+}
+
+// The application sent to the background mid-run (a phone's home button, a
+// minimised window) and brought back: the run stands where it was, the
+// music stands still meanwhile and then goes on from there.
+TEST_F(ScreenFlowTest, TheApplicationInTheBackgroundLeavesTheRunWhereItStood)
+{
+    MusicManager::Init(nullptr, TestSupport::LevelClip(0.5f, 48000, 48000 * 20, 1, "song"), false, 0.0f);
+    MusicManager::Play(nullptr, 0.0f, false, 0.0f, 0.0f);
+    ToPlay();
+    Frames(10);
+    input().AddAppPause(nextFrame(), true);
+    Frames(1);
+    EXPECT_TRUE(GameStateManager::isBusy);
+    const float at = source->time();
+    Frames(120);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    EXPECT_FLOAT_EQ(source->time(), at);
+    EXPECT_EQ(display->Status(), UIAnimStatus::IsShow);
+
+    input().AddAppPause(nextFrame(), false);
+    Frames(1);
+    EXPECT_FALSE(GameStateManager::isBusy);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    EXPECT_TRUE(source->isPlaying());
+    Frames(60);
+    EXPECT_NEAR(source->time(), at + 1.0f, 0.05f);
+    EXPECT_EQ(std::count(states.begin(), states.end(), GameState::Pause), 0)
+        << "the game itself never paused";
 }
 
 TEST_F(ScreenFlowTest, InitCancelsAPendingEndAndALateDelayChangesNothing)
