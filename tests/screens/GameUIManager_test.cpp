@@ -235,20 +235,6 @@ protected:
         popup->cancelButtonContent = Label("CancelText", panel.rectTransform);
     }
 
-    Platform::Text* Label(const std::string& name, Platform::RectTransform* parent)
-    {
-        auto* text =
-            Element(name, {100.0f, 40.0f}, {0.0f, 0.0f}, parent).gameObject().AddComponent<Platform::Text>();
-        text->raycastTarget = false;
-        return text;
-    }
-    Platform::Button* AddButton(const std::string& name, Platform::RectTransform* parent)
-    {
-        Platform::RectTransform& rect = Element(name, {100.0f, 60.0f}, {0.0f, 0.0f}, parent);
-        rect.gameObject().AddComponent<Platform::Image>();
-        return rect.gameObject().AddComponent<Platform::Button>();
-    }
-
     // Presses the back key in the next frame and runs that frame.
     void BackKey()
     {
@@ -534,6 +520,17 @@ TEST_F(ScreenFlowTest, TheApplicationInTheBackgroundLeavesTheRunWhereItStood)
         << "the game itself never paused";
 }
 
+TEST_F(ScreenFlowTest, InitHidesEveryOpenPopup)
+{
+    ToPlay();
+    PopupMes::Show("Note", "A message", "Ok", nullptr, "", nullptr, false);
+    Settle();
+    ASSERT_EQ(popup->anim->Status(), UIAnimStatus::IsShow);
+    GameStateManager::Init();
+    Settle();
+    EXPECT_EQ(popup->anim->Status(), UIAnimStatus::IsHide);
+}
+
 TEST_F(ScreenFlowTest, InitCancelsAPendingEndAndALateDelayChangesNothing)
 {
     struct Case
@@ -646,6 +643,8 @@ TEST_F(ScreenFlowTest, EveryIdleGivesTheNextRunItsContinue)
     Settle();
     ASSERT_EQ(GameStateManager::CurrentState(), GameState::Idle);
     EXPECT_EQ(result->rebornCount, 0);
+    EXPECT_EQ(display->Status(), UIAnimStatus::IsHide);
+    EXPECT_EQ(flow->mainScreen->Status(), UIAnimStatus::IsShow);
 
     ToGameOver(0.5f);
     EXPECT_EQ(result->animContinue->Status(), UIAnimStatus::IsShow) << "the new run's continue is offered";
