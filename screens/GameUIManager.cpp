@@ -5,7 +5,14 @@
 #include "music/OnlineDataSample.h"
 #include "music/SoundManager.h"
 #include "platform/math/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Input.h"
+#include "screens/UIGameOver.h"
+#include "screens/UIInGame.h"
 #include "screens/UILoadGame.h"
+#include "ui/PopupMes.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
 
 #include <string>
 
@@ -13,6 +20,28 @@ UIAnimation* GameUIManager::MainScreen()
 {
     return instance() != nullptr ? instance()->mainScreen : nullptr;
 }
+
+namespace
+{
+
+bool AnyAnimating(const UIManager::PanelList* panels)
+{
+    if (panels == nullptr)
+    {
+        return false;
+    }
+    for (const auto& panel : *panels)
+    {
+        const UIAnimation* live = panel.Get();
+        if (live != nullptr && live->IsAnimation())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void GameUIManager::Play()
 {
@@ -34,6 +63,14 @@ Platform::Routine GameUIManager::WaitToAutoPlay()
     }
 }
 
+void GameUIManager::StartAutoPlay()
+{
+    // A start made for an earlier continue or restart would also start this
+    // run, at its own moment.
+    StopRoutine(autoPlay);
+    autoPlay = StartRoutine(WaitToAutoPlay());
+}
+
 void GameUIManager::OnDestroy()
 {
     Platform::Tweens::Kill(this);
@@ -46,16 +83,35 @@ void GameUIManager::TouchPanelEventScript_OnPointerDownHandle(Platform::Vector3 
 void GameUIManager::QuitGame()
 {
 }
-void GameUIManager::GameOver()
-{
-}
-void GameUIManager::CompleteGame()
-{
-}
 
 void GameUIManager::IdleGame()
 {
+    // A run that was left (the pause menu, a failure) takes neither its
+    // automatic start nor its used continues into the next one.
+    StopRoutine(autoPlay);
+    if (gameOverScreen != nullptr)
+    {
+        gameOverScreen->rebornCount = 0;
+    }
     UILoadGame::Hide();
+    if (mainScreen != nullptr)
+    {
+        mainScreen->Show();
+    }
+    if (inGameScreen != nullptr)
+    {
+        inGameScreen->Hide();
+    }
+    HideResult();
+}
+
+void GameUIManager::HideResult()
+{
+    // A hidden screen's hide would never end and leave its status hiding.
+    if (gameOverScreen != nullptr && gameOverScreen->Status != UIAnimStatus::IsHide)
+    {
+        gameOverScreen->Hide(nullptr);
+    }
 }
 
 void GameUIManager::LoadGame()
@@ -72,7 +128,18 @@ void GameUIManager::LoadGame()
 
 void GameUIManager::ReadyGame()
 {
-    StartRoutine(WaitForLoading(nullptr));
+    StartRoutine(WaitForLoading(
+        [this]
+        {
+            if (mainScreen != nullptr)
+            {
+                mainScreen->Hide();
+            }
+            if (inGameScreen != nullptr)
+            {
+                inGameScreen->Show();
+            }
+        }));
 }
 
 Platform::Routine GameUIManager::WaitForLoading(std::function<void()> onComplete)
@@ -91,6 +158,18 @@ Platform::Routine GameUIManager::WaitForLoading(std::function<void()> onComplete
 
 void GameUIManager::InitGame()
 {
+    if (UIManager::PanelList* popups = UIManager::listPopup())
+    {
+        // Hiding may register nothing new, but a copy keeps the walk safe.
+        const UIManager::PanelList panels = *popups;
+        for (const auto& panel : panels)
+        {
+            if (UIAnimation* live = panel.Get())
+            {
+                live->Hide();
+            }
+        }
+    }
     Platform::Tweens::Kill(this);
 }
 
@@ -118,7 +197,7 @@ void GameUIManager::RestartGame()
             GameStateManager::Init();
             if (GameUIManager* live = manager.Get())
             {
-                live->StartRoutine(live->WaitToAutoPlay());
+                live->StartAutoPlay();
             }
         },
         true);
@@ -159,13 +238,108 @@ void GameUIManager::WaitingGameComplete()
         .SetId(this);
 }
 
+void GameUIManager::GameOver()
+{
+    if (inGameScreen != nullptr)
+    {
+        inGameScreen->Hide();
+    }
+    if (gameOverScreen != nullptr)
+    {
+        gameOverScreen->Show(GameState::GameOver);
+    }
+}
+
+void GameUIManager::CompleteGame()
+{
+    if (inGameScreen != nullptr)
+    {
+        inGameScreen->Hide();
+    }
+    if (gameOverScreen != nullptr)
+    {
+        gameOverScreen->Show(GameState::Complete);
+    }
+}
+
 void GameUIManager::RebornContinueGame()
 {
+    HideResult();
     GameStateManager::Init();
-    StartRoutine(WaitToAutoPlay());
+    StartAutoPlay();
 }
 
 void GameUIManager::RebornCheckPointGame()
 {
     RebornContinueGame();
+}
+
+void GameUIManager::OnLateFrame()
+{
+    if (!Platform::Input::GetBackKeyDown())
+    {
+        return;
+    }
+    const GameState state = GameStateManager::CurrentState();
+    // The run's end plays out before anything may leave it.
+    if (state == GameState::WaitGameOver || state == GameState::WaitComplete)
+    {
+        return;
+    }
+    UIManager::PanelList* popups = UIManager::listPopup();
+    if (popups != nullptr)
+    {
+        for (const auto& panel : *popups)
+        {
+            UIAnimation* live = panel.Get();
+            if (live != nullptr && live->Status() == UIAnimStatus::IsShow)
+            {
+                live->Hide();
+                return;
+            }
+        }
+    }
+    if (AnyAnimating(UIManager::listScreen()) || AnyAnimating(popups))
+    {
+        return;
+    }
+    if (gameOverScreen != nullptr && gameOverScreen->Status == UIAnimStatus::IsShow &&
+        (state == GameState::Complete || state == GameState::GameOver))
+    {
+        // The screen's own way out credits the run's coins and ends its
+        // continues; Idle follows its hide.
+        gameOverScreen->Back(nullptr);
+        return;
+    }
+    if (inGameScreen != nullptr && inGameScreen->Status() == UIAnimStatus::IsShow)
+    {
+        if (state == GameState::Play)
+        {
+            GameStateManager::Pause();
+        }
+        else if (state == GameState::Pause)
+        {
+            GameStateManager::Play();
+        }
+        return;
+    }
+    if (mainScreen != nullptr && mainScreen->Status() == UIAnimStatus::IsShow && state == GameState::Idle)
+    {
+        ShowQuitPopup();
+    }
+}
+
+void GameUIManager::ShowQuitPopup()
+{
+    PopupMes::Show(
+        "QUIT!?", "Do you realy want to quit!?", "Cancel", nullptr, "Quit",
+        []
+        {
+            DataManager::Save(true);
+            if (Platform::Engine* engine = Platform::Engine::current())
+            {
+                engine->Quit();
+            }
+        },
+        true);
 }

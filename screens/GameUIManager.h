@@ -1,14 +1,18 @@
 #pragma once
 // GameUIManager: the screen flow by game state. Every game-state change
-// reaches one of its handlers (GameManagerBase). So far it carries the steps
-// and the flow a run needs, without the screens themselves:
+// reaches one of its handlers (GameManagerBase):
 //
-//   Idle               hides the loading overlay
+//   Idle               hides the loading overlay, shows the main screen,
+//                      hides the in-game display and the result screen; the
+//                      result's continues are counted afresh and a pending
+//                      automatic start is cancelled
 //   LoadGame           asks the stage preparation for the current stage (a
 //                      failure returns to the main screen through None and
 //                      Idle)
-//   Ready              fills the loading overlay to 1 (WaitForLoading)
-//   Init               kills the pending GameOver and Complete delays
+//   Init               hides every registered popup, then kills the pending
+//                      GameOver and Complete delays
+//   Ready              fills the loading overlay to 1 (WaitForLoading), then
+//                      hides the main screen and shows the in-game display
 //   Play, resume       the music resumes with a 1 s fade-in
 //   Pause              the music pauses
 //   WaitGameOver       crowd sound, the music stops with a 1.5 s pitch fade,
@@ -16,11 +20,22 @@
 //                      WaitGameOver, GameOver
 //   WaitComplete       applause, the same stop, and 3 s later, when the
 //                      state is still WaitComplete, Complete
-//   RebornContinue,    Init at once, then the run starts by itself
-//   RebornCheckPoint   (WaitToAutoPlay)
+//   GameOver, Complete hide the in-game display and open the result screen
+//                      (its continue offer or its result)
+//   RebornContinue,    hide the result screen, Init at once, then the run
+//   RebornCheckPoint   starts by itself (WaitToAutoPlay)
 //   Restart            0.25 s of real time later Init, then the same start
 //   Next               LoadGame
 // The GameOver and Complete delays carry this manager as their tween id.
+// At most one automatic start waits at a time: a new one replaces it.
+//
+// The back key, in the late-frame hook of every frame, the first rule that
+// applies deciding: nothing in WaitGameOver or WaitComplete; else a shown
+// registered popup (the first) is hidden; else nothing while a registered
+// screen or popup animates; else the shown result screen in GameOver or
+// Complete is left through its own Back; else over the shown in-game
+// display Play and Pause swap; else on the shown main screen in Idle the
+// quit popup asks, and its "Quit" saves and quits the application.
 #include "data/DateTimeConverter.h"
 #include "gameplay/GameManagerBase.h"
 #include "platform/routine/Routine.h"
@@ -81,5 +96,15 @@ public:
     void ReadyGame() override;
 
 protected:
+    void OnLateFrame() override;
     void OnDestroy() override;
+
+private:
+    // Starts WaitToAutoPlay in place of one still waiting.
+    void StartAutoPlay();
+    // Hides the result screen unless it is hidden.
+    void HideResult();
+    void ShowQuitPopup();
+
+    Platform::RoutineHandle autoPlay;
 };

@@ -124,6 +124,14 @@ void Audio::SetDevice(std::shared_ptr<AudioDevice> device)
     CurrentDevice() = std::move(device);
 }
 
+void Audio::SetPaused(bool paused)
+{
+    if (const std::shared_ptr<AudioDevice>& device = CurrentDevice())
+    {
+        device->SetPaused(paused);
+    }
+}
+
 double Audio::dspTime()
 {
     return device().dspTime();

@@ -61,6 +61,11 @@ public:
     // Sample blocks still held for voices (tests check the release).
     std::size_t heldBlocks();
 
+    // Stops and restarts the output while the application is in the
+    // background; the clock stands still meanwhile. A device that follows
+    // no clock of its own has nothing to stop.
+    virtual void SetPaused(bool paused) { (void)paused; }
+
 protected:
     // Lets a backend adjust a command before it reaches the mixer.
     virtual void Adjust(VoiceCommand& command) { (void)command; }
@@ -94,6 +99,9 @@ public:
     static void SetDevice(std::shared_ptr<AudioDevice> device);
     // The clock of the current device, seconds; starts are scheduled on it.
     static double dspTime();
+    // Pauses or resumes the chosen device (AudioDevice::SetPaused); without
+    // a choice there is nothing to pause, and none is made.
+    static void SetPaused(bool paused);
 };
 
 } // namespace Platform

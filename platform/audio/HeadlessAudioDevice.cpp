@@ -43,6 +43,11 @@ void HeadlessAudioDevice::Update()
         // A new engine starts its time again from 0; the audio clock goes on.
         const double delta = now >= lastEngineTime ? now - lastEngineTime : now;
         lastEngineTime = now;
+        if (paused)
+        {
+            AudioDevice::Update();
+            return;
+        }
         followedSeconds += delta;
         const auto target = static_cast<std::int64_t>(std::llround(followedSeconds * config.sampleRate));
         const std::int64_t behind = target - mixer.framesMixed();
@@ -53,6 +58,13 @@ void HeadlessAudioDevice::Update()
         }
     }
     AudioDevice::Update();
+}
+
+void HeadlessAudioDevice::SetPaused(bool value)
+{
+    // The time up to the pause is still played.
+    Update();
+    paused = value;
 }
 
 VoiceStatus HeadlessAudioDevice::Status(int voice)

@@ -4,7 +4,8 @@
 // Nothing is played; the mixer runs on the main thread whenever the device
 // is used. Its clock either follows the running engine's unscaled time (by
 // default: at 1/60 s frames and 48 kHz each frame consumes 800 frames) or
-// moves only when the test calls Advance.
+// moves only when the test calls Advance. Paused (the application in the
+// background), it lets the engine's time go by without following it.
 //
 // Settings let tests stage what real devices do at their worst: every start
 // late by some seconds, starts that never come, or positions that stick at
@@ -49,6 +50,8 @@ public:
 
     void Update() override;
     VoiceStatus Status(int voice) override;
+    // While paused, the engine's time goes by without the clock following.
+    void SetPaused(bool paused) override;
 
 protected:
     void Adjust(VoiceCommand& command) override;
@@ -63,6 +66,7 @@ private:
     double followedSeconds = 0.0;
     double lastEngineTime = 0.0;
     bool advancing = false;
+    bool paused = false;
     std::array<double, Mixer::MaxVoices> startPositions{};
 };
 

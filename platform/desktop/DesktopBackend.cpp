@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopBackend.h"
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/PngFile.h"
 #include "platform/desktop/RendererFrameSource.h"
@@ -202,6 +203,16 @@ float DesktopBackend::BeginFrame(int targetFrameRate, int vSyncCount)
     int height = 0;
     ScreenSize(width, height);
     Screen::SetSize(width, height);
+    // In the background no frame begins until the window is back.
+    const Engine* engine = Engine::current();
+    while (minimised && (engine == nullptr || !engine->quitRequested()))
+    {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 1)
+        {
+            Translate(event, heldEvents);
+        }
+    }
     if (config.fixedFrameTime > 0.0f)
     {
         return config.fixedFrameTime;
@@ -261,13 +272,15 @@ void DesktopBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& 
         }
         break;
     case SDL_WINDOWEVENT:
-        if (engine != nullptr && event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
         {
-            engine->SetPaused(true);
+            SetBackground(true);
         }
-        else if (engine != nullptr && event.window.event == SDL_WINDOWEVENT_RESTORED)
+        // A window minimised from the maximised size comes back maximised.
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
         {
-            engine->SetPaused(false);
+            SetBackground(false);
         }
         break;
     case SDL_KEYDOWN:
@@ -278,7 +291,11 @@ void DesktopBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& 
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+        if (event.button.button == SDL_BUTTON_X1 && event.button.which != SDL_TOUCH_MOUSEID)
+        {
+            events.push_back({InputKind::BackKey, Vector3::Zero(), 0});
+        }
+        else if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
         {
             mouseHeld = true;
             events.push_back(
@@ -341,9 +358,29 @@ void DesktopBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& 
     }
 }
 
+void DesktopBackend::SetBackground(bool background)
+{
+    if (background == minimised)
+    {
+        return;
+    }
+    minimised = background;
+    if (Engine* engine = Engine::current())
+    {
+        engine->SetPaused(background);
+    }
+    Audio::SetPaused(background);
+    if (!background)
+    {
+        pacer.Restart();
+    }
+}
+
 void DesktopBackend::PollInput(std::int64_t frame, std::vector<InputEvent>& events)
 {
     (void)frame;
+    events.insert(events.end(), heldEvents.begin(), heldEvents.end());
+    heldEvents.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1)
     {

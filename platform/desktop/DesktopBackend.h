@@ -26,10 +26,18 @@
 // - PollInput turns the window's events into the engine's: the left mouse
 //   button and touches become pointer down, drag (while held) and up events
 //   in screen pixels (y up from the bottom edge, as Camera.h counts), the
-//   mouse as pointer 0 and each finger as the lowest free id from 0; Escape
-//   and the Android back key are the back key. Minimising the window pauses
-//   the application and restoring it resumes (Engine::SetPaused); closing
-//   it quits (Engine::Quit, so the game saves in its quit hooks).
+//   mouse as pointer 0 and each finger as the lowest free id from 0; Escape,
+//   the Android back key and the mouse's back button are the back key.
+//   Closing the window quits (Engine::Quit, so the game saves in its quit
+//   hooks).
+// - A minimised window is an application in the background, as on a phone:
+//   the engine is paused at once (Engine::SetPaused: every OnAppPause(true)
+//   runs), the sound output stops (Audio::SetPaused), and the next frame
+//   does not begin: BeginFrame waits for the window's events until it is
+//   restored (or closed). Then the engine resumes (OnAppPause(false)), the
+//   sound goes on and the frame begins as a first one (one target frame
+//   long), so the game goes on where it stood. Events other than the
+//   window's that come meanwhile are delivered with that frame's input.
 // - EndFrame draws the running scene (SceneRenderer.h) and presents it,
 //   below full resolution when RenderSettings' scaling factor is under 1
 //   (drawn at that fraction of the window's pixels, then stretched). At
@@ -122,6 +130,8 @@ private:
     // device on the processor, which draws this game slower.
     static SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool softwareOnly);
     void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    // The application to the background and back (see the header's top).
+    void SetBackground(bool background);
     Vector3 FromWindow(float x, float y) const;
     int FingerId(std::int64_t finger, bool add);
 
@@ -139,6 +149,9 @@ private:
     FramePacer pacer;
     int appliedVSync = -1;
     bool mouseHeld = false;
+    bool minimised = false;
+    // Events that came while the window was minimised.
+    std::vector<InputEvent> heldEvents;
     // Live fingers by SDL's id, to the pointer ids handed out.
     std::map<std::int64_t, int> fingers;
 };

@@ -34,6 +34,10 @@ public:
     // that ended.
     float Pace(int targetFrameRate, int vSyncCount);
 
+    // The next frame is a first one again: after a time with no frames (the
+    // window minimised) the game goes on by one target frame.
+    void Restart() { started = false; }
+
 private:
     Clock now;
     Wait wait;

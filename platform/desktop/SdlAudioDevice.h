@@ -48,7 +48,7 @@ public:
 
     // Stops and restarts the output (while the application is paused); the
     // clock stands still meanwhile.
-    void SetPaused(bool paused);
+    void SetPaused(bool paused) override;
 
 private:
     static void Callback(void* userdata, std::uint8_t* stream, int length);

@@ -1,6 +1,8 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/math/Random.h"
+#include "platform/scene/Engine.h"
 
 namespace Platform
 {
@@ -30,6 +32,11 @@ void HeadlessBackend::AddBackKey(std::int64_t frame)
     AddInput(frame, {InputKind::BackKey, Vector3::Zero(), 0});
 }
 
+void HeadlessBackend::AddAppPause(std::int64_t frame, bool paused)
+{
+    pauses[frame].push_back(paused);
+}
+
 void HeadlessBackend::Start()
 {
     Random::InitState(randomSeed);
@@ -47,6 +54,18 @@ float HeadlessBackend::BeginFrame(int targetFrameRate, int vSyncCount)
 
 void HeadlessBackend::PollInput(std::int64_t frame, std::vector<InputEvent>& events)
 {
+    const auto paused = pauses.find(frame);
+    if (paused != pauses.end())
+    {
+        for (const bool value : paused->second)
+        {
+            if (Engine* engine = Engine::current())
+            {
+                engine->SetPaused(value);
+            }
+            Audio::SetPaused(value);
+        }
+    }
     const auto found = script.find(frame);
     if (found != script.end())
     {

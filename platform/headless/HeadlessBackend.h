@@ -7,6 +7,12 @@
 // from a script of events keyed by frame number (frames count from 1). At
 // start the backend seeds Random with its seed.
 //
+// The script also sends the application to the background and back, as a
+// phone's home button or a minimised window does: in that frame's input
+// phase, before its input events, the engine is paused or resumed
+// (Engine::SetPaused) and the sound output with it (Audio::SetPaused).
+// Frames still run as the test steps them.
+//
 // Background tasks (platform/core/BackgroundTasks.h) wait for the frame
 // clock: every task started before a frame begins, during the previous frame
 // or between frames, runs to its end on the main thread, in start order, as
@@ -53,6 +59,8 @@ public:
     void AddPointerDrag(std::int64_t frame, Vector3 position, int pointerId = 0);
     void AddPointerUp(std::int64_t frame, Vector3 position, int pointerId = 0);
     void AddBackKey(std::int64_t frame);
+    // The application leaves for the background (paused true) or returns.
+    void AddAppPause(std::int64_t frame, bool paused);
 
     std::uint32_t seed() const { return randomSeed; }
 
@@ -66,6 +74,7 @@ private:
     HeadlessTasks taskMode = HeadlessTasks::BetweenFrames;
     FrameTaskRunner frameTasks;
     std::map<std::int64_t, std::vector<InputEvent>> script;
+    std::map<std::int64_t, std::vector<bool>> pauses;
 };
 
 } // namespace Platform

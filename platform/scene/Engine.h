@@ -73,7 +73,9 @@ public:
     // Application pause and resume: OnAppPause(paused) to every live
     // component on an active object (enabled or not, see Component.h), in
     // scene order. Setting the state it already has does nothing.
-    // Frames keep running while paused; what a pause means is the game's call.
+    // Frames keep running while paused as far as the engine goes: a backend
+    // that stands for a machine stops them (the desktop window while it is
+    // minimised, DesktopBackend.h); the rest is the game's call.
     void SetPaused(bool paused);
     bool paused() const { return isPaused; }
     // OnAppQuit to the same components in scene order, once; then

@@ -89,19 +89,6 @@ protected:
         DataManager::gameData = nullptr;
     }
 
-    Platform::Text* Label(const std::string& name, Platform::RectTransform* parent)
-    {
-        auto* text =
-            Element(name, {100.0f, 40.0f}, {0.0f, 0.0f}, parent).gameObject().AddComponent<Platform::Text>();
-        text->raycastTarget = false;
-        return text;
-    }
-    Platform::Button* AddButton(const std::string& name, Platform::RectTransform* parent)
-    {
-        Platform::RectTransform& rect = Element(name, {100.0f, 60.0f}, {0.0f, 0.0f}, parent);
-        rect.gameObject().AddComponent<Platform::Image>();
-        return rect.gameObject().AddComponent<Platform::Button>();
-    }
     // Opens the continue panel and runs until it has finished showing.
     void OpenContinue()
     {

@@ -1,6 +1,8 @@
 #pragma once
 // The UI test scene with its UI root on the canvas (the container is the
 // canvas's 1080 x 1920 rectangle) and helpers for panels.
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "services/FirebaseHelper.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/LogCapture.h"
@@ -39,6 +41,21 @@ protected:
         panel->animationIn = in;
         panel->animationOut = out;
         return *panel;
+    }
+    // A text that takes no pointer, and a button with its image, as the
+    // screens' parts.
+    Platform::Text* Label(const std::string& name, Platform::RectTransform* parent)
+    {
+        auto* text =
+            Element(name, {100.0f, 40.0f}, {0.0f, 0.0f}, parent).gameObject().AddComponent<Platform::Text>();
+        text->raycastTarget = false;
+        return text;
+    }
+    Platform::Button* AddButton(const std::string& name, Platform::RectTransform* parent)
+    {
+        Platform::RectTransform& rect = Element(name, {100.0f, 60.0f}, {0.0f, 0.0f}, parent);
+        rect.gameObject().AddComponent<Platform::Image>();
+        return rect.gameObject().AddComponent<Platform::Button>();
     }
     // Records status changes and ends of one panel under its name.
     void Watch(UIAnimation& panel)

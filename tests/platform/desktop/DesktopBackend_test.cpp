@@ -1,3 +1,4 @@
+#include "platform/audio/AudioDevice.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/image/ImageDecoder.h"
@@ -16,6 +17,7 @@
 
 #include <SDL.h>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -123,6 +126,36 @@ void PushKey(SDL_Keycode key)
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
 }
+
+void PushMouseButton(Uint8 button)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    SDL_PushEvent(&event);
+}
+
+// Notes the application's pauses and the frames, in the order they came.
+class BackgroundRecorder : public Component
+{
+public:
+    std::vector<std::string>* seen = nullptr;
+
+protected:
+    void OnAppPause(bool paused) override { seen->push_back(paused ? "pause" : "resume"); }
+    void OnFrame() override { seen->push_back("frame " + std::to_string(Time::frameCount())); }
+};
+
+// An output that only notes when it is stopped and started.
+class PauseNotingDevice : public AudioDevice
+{
+public:
+    explicit PauseNotingDevice(std::vector<std::string>& log) : AudioDevice(48000, 2), log(log) {}
+    void SetPaused(bool paused) override { log.push_back(paused ? "sound off" : "sound on"); }
+
+private:
+    std::vector<std::string>& log;
+};
 
 } // namespace
 
@@ -260,6 +293,14 @@ TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
     PushKey(SDLK_SPACE);
     engine.Step();
     EXPECT_FALSE(Input::GetBackKeyDown());
+    // The mouse's back button too; its other buttons are not.
+    PushMouseButton(SDL_BUTTON_X1);
+    engine.Step();
+    EXPECT_TRUE(Input::GetBackKeyDown());
+    PushMouseButton(SDL_BUTTON_X2);
+    PushMouseButton(SDL_BUTTON_RIGHT);
+    engine.Step();
+    EXPECT_FALSE(Input::GetBackKeyDown());
 
     PushWindow(SDL_WINDOWEVENT_MINIMIZED);
     engine.Step();
@@ -273,6 +314,35 @@ TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
     SDL_PushEvent(&quit);
     engine.Step();
     EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(DesktopBackendWindow, AMinimisedWindowRunsNoFrameAndNoSoundUntilItIsBack)
+{
+    std::vector<std::string> seen;
+    Audio::SetDevice(std::make_shared<PauseNotingDevice>(seen));
+    Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
+    engine.scene().CreateObject("Recorder").AddComponent<BackgroundRecorder>()->seen = &seen;
+    engine.RunFrames(2);
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    engine.Step();
+    EXPECT_TRUE(engine.paused());
+    // The window comes back a while later, from another thread as a window
+    // manager's event would: the next frame waits for it however long it
+    // takes.
+    std::thread restorer(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            PushWindow(SDL_WINDOWEVENT_RESTORED);
+        });
+    engine.Step();
+    restorer.join();
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(seen, (std::vector<std::string>{"frame 1", "frame 2", "pause", "sound off", "frame 3", "resume",
+                                              "sound on", "frame 4"}));
+    // That frame goes on by one target frame, not by the time away.
+    EXPECT_FLOAT_EQ(Time::unscaledFrameTime(), 1.0f / 60.0f);
+    Audio::SetDevice(nullptr);
 }
 
 TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)

@@ -1,19 +1,24 @@
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Input.h"
 #include "platform/scene/Time.h"
 
 #include <cstdint>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+using Platform::BackgroundTask;
 using Platform::BackgroundTasks;
 using Platform::HeadlessBackend;
 using Platform::HeadlessTasks;
-using Platform::BackgroundTask;
 
 namespace
 {
@@ -47,14 +52,63 @@ protected:
     }
 };
 
+// Notes each application pause and resume with the frame it came in, and
+// whether the frame's input held a back key.
+class PauseRecorder : public Platform::Component
+{
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnAppPause(bool paused) override
+    {
+        seen.push_back((paused ? "pause " : "resume ") + std::to_string(Platform::Time::frameCount()));
+    }
+    void OnFrame() override
+    {
+        if (Platform::Input::GetBackKeyDown())
+        {
+            seen.push_back("back " + std::to_string(Platform::Time::frameCount()));
+        }
+    }
+};
+
 } // namespace
+
+TEST(HeadlessBackend, ScriptedBackgroundPausesTheEngineAndTheSoundAndScriptedBackKeysArrive)
+{
+    auto device = std::make_shared<Platform::HeadlessAudioDevice>();
+    Platform::Audio::SetDevice(device);
+    auto backend = std::make_unique<HeadlessBackend>(1);
+    HeadlessBackend& script = *backend;
+    Platform::Engine engine(std::move(backend));
+    auto* recorder = engine.scene().CreateObject("Recorder").AddComponent<PauseRecorder>();
+    script.AddBackKey(2);
+    script.AddAppPause(3, true);
+    // A second pause in the background changes nothing.
+    script.AddAppPause(4, true);
+    script.AddAppPause(9, false);
+    script.AddBackKey(9);
+    engine.RunFrames(3);
+    EXPECT_TRUE(engine.paused());
+    const std::int64_t atPause = device->clockFrames();
+    engine.RunFrames(5);
+    EXPECT_EQ(device->clockFrames(), atPause) << "no sound plays in the background";
+    engine.RunFrames(2);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"back 2", "pause 3", "resume 9", "back 9"}));
+    // Back: the clock follows the frames again, from where it stood.
+    EXPECT_EQ(device->clockFrames(), atPause + 800);
+    Platform::Audio::SetDevice(nullptr);
+}
 
 TEST(HeadlessBackend, ATaskStartedInAFrameIsDoneOnTheMainThreadWhenTheNextBegins)
 {
     Platform::Engine engine(std::make_unique<HeadlessBackend>(1));
     auto* starter = engine.scene().CreateObject("Starter").AddComponent<Starter>();
     // Started between frames, before the first.
-    BackgroundTask<int> early = BackgroundTasks::Start([] { return static_cast<int>(Platform::Time::frameCount()); });
+    BackgroundTask<int> early =
+        BackgroundTasks::Start([] { return static_cast<int>(Platform::Time::frameCount()); });
     EXPECT_FALSE(early.IsDone());
     engine.RunFrames(3);
     EXPECT_TRUE(early.IsDone());
@@ -82,7 +136,8 @@ TEST(HeadlessBackend, OnThreadsTasksRunAtOnceAndWithoutAnEngineToo)
         EXPECT_EQ(&BackgroundTasks::Runner(), &BackgroundTasks::Threads());
         // No frame is stepped: the task runs on a thread of its own.
         std::promise<std::thread::id> ran;
-        BackgroundTask<void> task = BackgroundTasks::Start([&ran] { ran.set_value(std::this_thread::get_id()); });
+        BackgroundTask<void> task =
+            BackgroundTasks::Start([&ran] { ran.set_value(std::this_thread::get_id()); });
         EXPECT_NE(ran.get_future().get(), std::this_thread::get_id()) << withEngine;
     }
 }
