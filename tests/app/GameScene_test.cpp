@@ -55,6 +55,9 @@ protected:
         OnlineDataSample::clip = nullptr;
         OnlineDataSample::notes.clear();
         DataManager::Clear();
+        // The bar's shared state lives for the process; each test's scene
+        // starts as a process does.
+        UIProcess::status = UIAnimStatus::IsHide;
         made = GameScene::Build(scene());
         engine.Load();
         Frames(2);
@@ -272,6 +275,52 @@ TEST_F(GameSceneTest, ThePlayButtonStartsTheCurrentStageAndTheDisplayShowsScoreA
     EXPECT_FALSE(made.inGame->playButton->gameObject().activeInHierarchy());
     // The coin counter steps aside during the run.
     EXPECT_EQ(PixelsOf(*made.coins, 0xff, 0xc9, 0x3d), 0);
+}
+
+TEST_F(GameSceneTest, EveryControlStaysOnScreenAtOtherWindowSizes)
+{
+    ToMainScreen();
+    made.settings->Show();
+    made.inGame->Show();
+    made.progress->Show();
+    Frames(30);
+    struct Size
+    {
+        int width;
+        int height;
+    };
+    // The window's own size, a tall phone, a landscape desktop window and
+    // a small square one.
+    for (const Size size : {Size{540, 960}, Size{720, 1560}, Size{1280, 720}, Size{500, 500}})
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        Platform::Screen::SetSize(size.width, size.height);
+        Frames(2);
+        const std::vector<const Platform::Component*> controls = {made.playButton,
+                                                                  made.settingsButton,
+                                                                  made.coins,
+                                                                  made.musicToggle,
+                                                                  made.soundToggle,
+                                                                  made.vibrateToggle,
+                                                                  made.dragSpeedSlider,
+                                                                  made.latencySlider,
+                                                                  made.qualitySlider,
+                                                                  made.languageNext,
+                                                                  made.languagePrevious,
+                                                                  made.settingsClose,
+                                                                  made.inGame->pauseButton,
+                                                                  made.progress->processSlider,
+                                                                  made.scoreText};
+        for (const Platform::Component* control : controls)
+        {
+            const auto corners =
+                control->gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
+            EXPECT_GE(corners[0].x, 0.0f) << control->gameObject().name();
+            EXPECT_GE(corners[0].y, 0.0f) << control->gameObject().name();
+            EXPECT_LE(corners[2].x, static_cast<float>(size.width)) << control->gameObject().name();
+            EXPECT_LE(corners[2].y, static_cast<float>(size.height)) << control->gameObject().name();
+        }
+    }
 }
 
 TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
