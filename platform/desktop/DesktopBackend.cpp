@@ -278,7 +278,12 @@ void DesktopBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& 
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+        // The mouse's back button is the back key, as a browser takes it.
+        if (event.button.button == SDL_BUTTON_X1 && event.button.which != SDL_TOUCH_MOUSEID)
+        {
+            events.push_back({InputKind::BackKey, Vector3::Zero(), 0});
+        }
+        else if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
         {
             mouseHeld = true;
             events.push_back(

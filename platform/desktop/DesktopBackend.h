@@ -26,8 +26,9 @@
 // - PollInput turns the window's events into the engine's: the left mouse
 //   button and touches become pointer down, drag (while held) and up events
 //   in screen pixels (y up from the bottom edge, as Camera.h counts), the
-//   mouse as pointer 0 and each finger as the lowest free id from 0; Escape
-//   and the Android back key are the back key. Minimising the window pauses
+//   mouse as pointer 0 and each finger as the lowest free id from 0; Escape,
+//   the Android back key and the mouse's back button are the back key.
+//   Minimising the window pauses
 //   the application and restoring it resumes (Engine::SetPaused); closing
 //   it quits (Engine::Quit, so the game saves in its quit hooks).
 // - EndFrame draws the running scene (SceneRenderer.h) and presents it,

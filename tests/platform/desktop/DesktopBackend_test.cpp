@@ -275,6 +275,24 @@ TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST(DesktopBackendWindow, TheMouseBackButtonIsTheBackKeyAndTouchesNothing)
+{
+    Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
+    SDL_Event back{};
+    back.type = SDL_MOUSEBUTTONDOWN;
+    back.button.button = SDL_BUTTON_X1;
+    back.button.x = 270;
+    back.button.y = 480;
+    SDL_PushEvent(&back);
+    engine.Step();
+    EXPECT_TRUE(Input::GetBackKeyDown());
+    EXPECT_FALSE(Input::GetPointerDown()) << "the back button is no press on the screen";
+    back.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&back);
+    engine.Step();
+    EXPECT_TRUE(Input::events().empty());
+}
+
 TEST(DesktopBackendWindow, ScreenshotSavesWhatTheWindowShowedAndEndsTheRun)
 {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
