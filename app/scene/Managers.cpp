@@ -8,6 +8,7 @@
 #include "music/MidiHelper.h"
 #include "music/OnlineDataSample.h"
 #include "music/SoundManager.h"
+#include "music/SpectrumExtend.h"
 #include "music/beatloom/BeatTracker.h"
 #include "music/beatloom/Chromagram.h"
 #include "music/beatloom/OnsetDetector.h"
@@ -47,6 +48,10 @@ void GameSceneParts::BuildManagers(SceneKit& kit, GameScene& made)
     creator.AddComponent<MidiCreator>();
     made.sound = scene.CreateObject("SoundManager").AddComponent<SoundManager>();
     made.music = made.gameplay.music;
+    // The beat pulse listens to the song where it plays, for what moves on
+    // the beat.
+    auto* pulse = made.music->gameObject().AddComponent<SpectrumExtend>();
+    pulse->audioSource = made.gameplay.musicSource;
 
     // The outside services, each through the registry MakeBackend bound;
     // the keys come from the deployment's settings (ServicesSettings), read
