@@ -8,9 +8,10 @@
 void GameSceneParts::BuildCoinCounter(SceneKit& kit, GameScene& made, Platform::RectTransform& container)
 {
     const GameSceneValues& values = kit.values;
-    Platform::RectTransform& rect =
-        kit.Element("CoinManager", container, {320.0f, 110.0f},
-                    {values.edgeMargin + 160.0f, -values.edgeMargin - 70.0f}, {0.0f, 1.0f});
+    Platform::RectTransform& rect = kit.Element(
+        "CoinManager", container, values.coinCounter,
+        {values.edgeMargin + values.coinCounter.x * 0.5f, -values.edgeMargin - values.coinCounter.y * 0.5f},
+        {0.0f, 1.0f});
     kit.Picture(rect, "ui_panel", {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
     Platform::RectTransform& icon = kit.Element("Coin", rect, {90.0f, 90.0f}, {-105.0f, 0.0f});
     kit.Picture(icon, "icon_coin").raycastTarget = false;

@@ -124,6 +124,48 @@ struct GameSceneValues
     Platform::Vector2 messagePanel{860.0f, 700.0f};
     Platform::Vector2 rewardPanel{860.0f, 1000.0f};
 
+    // The splash: the logo a third of the screen wide above the middle, the
+    // name under it, and the loading line low, where a phone's eye rests.
+    Platform::Vector2 splashLogo{640.0f, 640.0f};
+    float splashLogoY = 180.0f;
+    float splashTitleY = -240.0f;
+    float splashLoadingY = -700.0f;
+    // The main screen: the logo under the top bar, the play button low,
+    // under the thumb (distances from the top and the bottom edge).
+    float mainLogoSize = 420.0f;
+    float mainLogoTop = 330.0f;
+    float playButtonBottom = 360.0f;
+    // The in-game display, from the top edge down: the progress bar, the
+    // stage's name, the score large, its multiplier with the streak's
+    // fill, then the combo; each row clear of the one above at its text
+    // size.
+    float stageNameTop = 160.0f;
+    float scoreTop = 260.0f;
+    float multiplierTop = 360.0f;
+    float streakTop = 410.0f;
+    float comboTop = 470.0f;
+    // The streak toast over the road ahead, a third of the way down.
+    float perfectToastY = 300.0f;
+    // The pause menu in the middle: resume above, home below, apart enough
+    // that a thumb does not hit both.
+    float resumeY = 120.0f;
+    float homeY = -120.0f;
+    // The lives row: five hearts, in the top-right corner.
+    int hearts = 5;
+    float heartSize = 70.0f;
+    float heartSpacing = 80.0f;
+    // The toast under the top edge, over the display's score, sliding in
+    // from above the screen.
+    float toastTop = 260.0f;
+    float toastHeight = 200.0f;
+    float toastSlide = 500.0f;
+    // The coin counter: the coin and a five-digit total.
+    Platform::Vector2 coinCounter{320.0f, 110.0f};
+    // Settings: the first row under the title, and the room a slider row
+    // takes beyond a switch row (its slider under the caption).
+    float settingsFirstRow = 230.0f;
+    float sliderRowExtra = 50.0f;
+
     // --- Behaviour ------------------------------------------------------
 
     // The splash stays a second before start-up goes on: long enough to be

@@ -74,32 +74,33 @@ void GameSceneParts::BuildInGame(SceneKit& kit, GameScene& made, RectTransform& 
     made.progress = &ProgressBar(kit, container);
 
     auto& score = *rect.gameObject().AddComponent<UIScore>();
-    Platform::Text& scoreText = kit.Label("Score", rect, {values.contentWidth, 120.0f}, {0.0f, -260.0f}, "",
-                                          values.scoreSize, values.scoreColor, top);
+    Platform::Text& scoreText =
+        kit.Label("Score", rect, {values.contentWidth, 120.0f}, {0.0f, -values.scoreTop}, "",
+                  values.scoreSize, values.scoreColor, top);
     scoreText.text = "0";
     score.scoreTxt = &scoreText;
     score.scoreTxtTransform = &scoreText.transform();
-    Platform::Text& multi = kit.Label("Multiplier", rect, {200.0f, 70.0f}, {0.0f, -360.0f}, "",
+    Platform::Text& multi = kit.Label("Multiplier", rect, {200.0f, 70.0f}, {0.0f, -values.multiplierTop}, "",
                                       values.bodySize, values.hudTextColor, top);
     multi.text = "x1";
     score.scaleScoreTxt = &multi;
     score.scaleScoreTxtTransform = &multi.transform();
-    RectTransform& streak = kit.Element("StreakFill", rect, {300.0f, 12.0f}, {0.0f, -410.0f}, top);
+    RectTransform& streak = kit.Element("StreakFill", rect, {300.0f, 12.0f}, {0.0f, -values.streakTop}, top);
     auto& streakFill = kit.Picture(streak, "ui_track_fill", values.toastColor);
     streakFill.type = Platform::Image::Type::Filled;
     streakFill.fillMethod = Platform::Image::FillMethod::Horizontal;
     streakFill.fillAmount = 0.0f;
     streakFill.raycastTarget = false;
     score.scaleScoreProcess = &streakFill;
-    Platform::Text& combo = kit.Label("Combo", rect, {400.0f, 70.0f}, {0.0f, -470.0f}, "", values.smallSize,
-                                      values.hudTextColor, top);
+    Platform::Text& combo = kit.Label("Combo", rect, {400.0f, 70.0f}, {0.0f, -values.comboTop}, "",
+                                      values.smallSize, values.hudTextColor, top);
     score.comboTxt = &combo;
     score.comboTxtTransform = &combo.transform();
     score.type = UIAnimType::Scale;
 
     // The streak toast a third of the way down, over the road ahead.
     RectTransform& toastRect =
-        kit.Element("PerfectToast", rect, {values.contentWidth, 140.0f}, {0.0f, 300.0f});
+        kit.Element("PerfectToast", rect, {values.contentWidth, 140.0f}, {0.0f, values.perfectToastY});
     auto& toast = *toastRect.gameObject().AddComponent<UIPerfectToast>();
     toast.type = UIAnimType::Scale;
     toast.textMes = &kit.Label(toastRect, "", values.titleSize, values.toastColor);
@@ -114,27 +115,31 @@ void GameSceneParts::BuildInGame(SceneKit& kit, GameScene& made, RectTransform& 
         "PauseButton", rect, values.iconButton,
         {values.edgeMargin + values.iconButton.x * 0.5f, -values.edgeMargin - values.iconButton.y * 0.5f},
         "icon_pause", topLeft);
-    inGame.stageName = &kit.Label("StageName", rect, {values.contentWidth, 60.0f}, {0.0f, -160.0f}, "",
-                                  values.smallSize, values.hudTextColor, top);
+    inGame.stageName =
+        &kit.Label("StageName", rect, {values.contentWidth, 60.0f}, {0.0f, -values.stageNameTop}, "",
+                   values.smallSize, values.hudTextColor, top);
     // The pause menu in the middle: the way back to play, and home.
-    inGame.resumeButton = &kit.Button("ResumeButton", rect, values.bigButton, {0.0f, 120.0f}, "base_Resume");
-    inGame.backButton = &kit.Button("BackButton", rect, values.button, {0.0f, -120.0f}, "base_Home");
+    inGame.resumeButton =
+        &kit.Button("ResumeButton", rect, values.bigButton, {0.0f, values.resumeY}, "base_Resume");
+    inGame.backButton = &kit.Button("BackButton", rect, values.button, {0.0f, values.homeY}, "base_Home");
     // The prompt of a run that waits for its start, under the thumb.
-    inGame.playButton =
-        &kit.Button("PlayButton", rect, values.bigButton, {0.0f, 360.0f}, "base_Play", bottom);
+    inGame.playButton = &kit.Button("PlayButton", rect, values.bigButton, {0.0f, values.playButtonBottom},
+                                    "base_Play", bottom);
     UIInGame* display = &inGame;
     inGame.playButton->onClick.AddListener([display] { display->BtnPlay_onClick(); });
     made.inGame = &inGame;
 
     // The lives row stays dormant: nothing in a run gives or takes lives.
-    RectTransform& hearts =
-        kit.Element("Hearts", rect, {5.0f * 80.0f, 80.0f},
-                    {-values.edgeMargin - 200.0f, -values.edgeMargin - 100.0f}, {1.0f, 1.0f});
+    const float rowWidth = values.heartSpacing * static_cast<float>(values.hearts);
+    RectTransform& hearts = kit.Element(
+        "Hearts", rect, {rowWidth, values.heartSpacing},
+        {-values.edgeMargin - rowWidth * 0.5f, -values.edgeMargin - values.heartSpacing}, {1.0f, 1.0f});
     auto& heart = *hearts.gameObject().AddComponent<UIHeart>();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < values.hearts; ++i)
     {
-        RectTransform& one = kit.Element("Heart" + std::to_string(i + 1), hearts, {70.0f, 70.0f},
-                                         {-160.0f + 80.0f * static_cast<float>(i), 0.0f});
+        const float x = (static_cast<float>(i) + 0.5f) * values.heartSpacing - rowWidth * 0.5f;
+        RectTransform& one = kit.Element("Heart" + std::to_string(i + 1), hearts,
+                                         {values.heartSize, values.heartSize}, {x, 0.0f});
         kit.Picture(one, "icon_heart").raycastTarget = false;
         heart.heartImgs.push_back(&one.gameObject());
         heart.heartObjs.push_back(&one.gameObject());

@@ -37,7 +37,9 @@ void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::R
     Platform::RectTransform& rect = *main.rectTransform;
     const Platform::Vector2 top{0.5f, 1.0f};
     const Platform::Vector2 bottom{0.5f, 0.0f};
-    kit.Picture(kit.Element("Logo", rect, {420.0f, 420.0f}, {0.0f, -330.0f}, top), "logo");
+    kit.Picture(kit.Element("Logo", rect, {values.mainLogoSize, values.mainLogoSize},
+                            {0.0f, -values.mainLogoTop}, top),
+                "logo");
     // Top right, clear of the coin counter on the left.
     made.settingsButton = &kit.IconButton(
         "SettingsButton", rect, values.iconButton,
@@ -45,7 +47,8 @@ void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::R
         "icon_settings", {1.0f, 1.0f});
     // The play button low on the screen, under the thumb; it stands in for
     // the stage list's play until that list is on this screen.
-    made.playButton = &kit.Button("PlayButton", rect, values.bigButton, {0.0f, 360.0f}, "base_Play", bottom);
+    made.playButton = &kit.Button("PlayButton", rect, values.bigButton, {0.0f, values.playButtonBottom},
+                                  "base_Play", bottom);
     UIAnimation* panel = &main;
     made.playButton->onClick.AddListener([panel] { PlayCurrentStage(panel); });
     made.mainScreen = &main;

@@ -131,12 +131,12 @@ void Toast(SceneKit& kit, GameScene& made, RectTransform& container)
 {
     const GameSceneValues& values = kit.values;
     // Under the top edge, over the in-game display's score.
-    RectTransform& main =
-        kit.Element("UIToast", container, {values.contentWidth, 200.0f}, {0.0f, -260.0f}, {0.5f, 1.0f});
+    RectTransform& main = kit.Element("UIToast", container, {values.contentWidth, values.toastHeight},
+                                      {0.0f, -values.toastTop}, {0.5f, 1.0f});
     RectTransform& content = kit.Element("Content", main, {values.contentWidth, 160.0f});
     kit.Picture(content, "ui_panel");
     // It slides in from above the screen.
-    RectTransform& marker = kit.Element("StartPos", main, {10.0f, 10.0f}, {0.0f, 500.0f});
+    RectTransform& marker = kit.Element("StartPos", main, {10.0f, 10.0f}, {0.0f, values.toastSlide});
     auto& toast = *main.gameObject().AddComponent<UIToast>();
     toast.mainTransform = &main;
     toast.contentTransform = &content;

@@ -84,7 +84,7 @@ void GameSceneParts::BuildSettings(SceneKit& kit, GameScene& made, RectTransform
               values.titleSize, values.panelTextColor);
 
     const float row = values.settingsRowHeight;
-    float y = top - 230.0f;
+    float y = top - values.settingsFirstRow;
     made.musicToggle = &SwitchRow<UIToggle>(kit, panel, y, "base_Music", "Music");
     y -= row;
     made.soundToggle = &SwitchRow<UIToggle>(kit, panel, y, "base_Sound", "Sound");
@@ -93,7 +93,7 @@ void GameSceneParts::BuildSettings(SceneKit& kit, GameScene& made, RectTransform
     y -= row;
     made.dragSpeedSlider = &SliderRow(kit, panel, y, "base_DragSpeed", "DragSpeed", values.dragSpeedMin,
                                       values.dragSpeedMax, 1.5f, false);
-    y -= row + 50.0f;
+    y -= row + values.sliderRowExtra;
     // Milliseconds in steps of 5 on the slider; the music manager keeps the
     // seconds under its own "latency" key, so the slider keeps nothing.
     made.latencySlider =
@@ -102,7 +102,7 @@ void GameSceneParts::BuildSettings(SceneKit& kit, GameScene& made, RectTransform
     made.latencySlider->valueFormat = "0.000";
     made.latencySlider->valueName = " s";
     made.latencySlider->autoSaveLoad = false;
-    y -= row + 50.0f;
+    y -= row + values.sliderRowExtra;
     // The quality manager keeps the level under its own key and shows its
     // localised name on the label.
     made.qualitySlider = &SliderRow(kit, panel, y, "base_Graphics", "Graphics", 0.0f, 3.0f, 3.0f, true);
@@ -111,7 +111,7 @@ void GameSceneParts::BuildSettings(SceneKit& kit, GameScene& made, RectTransform
     made.qualityLabel = made.qualitySlider->valueText.Get();
     made.qualitySlider->valueText = nullptr;
     made.qualityLabel->gameObject().AddComponent<UILocalizedText>();
-    y -= row + 50.0f;
+    y -= row + values.sliderRowExtra;
 
     Caption(kit, panel, y, "base_Language");
     made.languagePrevious =

@@ -14,11 +14,11 @@ void GameSceneParts::BuildSplash(SceneKit& kit, GameScene& made, Platform::RectT
     splash.status = UIAnimStatus::IsShow;
     Platform::RectTransform& rect = *splash.rectTransform;
     kit.Fill(rect, values.splashColor);
-    kit.Picture(kit.Element("Logo", rect, {640.0f, 640.0f}, {0.0f, 180.0f}), "logo");
-    kit.Label("Title", rect, {values.contentWidth, 120.0f}, {0.0f, -240.0f}, "", values.titleSize,
+    kit.Picture(kit.Element("Logo", rect, values.splashLogo, {0.0f, values.splashLogoY}), "logo");
+    kit.Label("Title", rect, {values.contentWidth, 120.0f}, {0.0f, values.splashTitleY}, "", values.titleSize,
               values.hudTextColor)
         .text = "Tempo Trail";
-    kit.Label("Loading", rect, {values.contentWidth, 80.0f}, {0.0f, -700.0f}, "base_Loading", values.bodySize,
-              values.hudTextColor);
+    kit.Label("Loading", rect, {values.contentWidth, 80.0f}, {0.0f, values.splashLoadingY}, "base_Loading",
+              values.bodySize, values.hudTextColor);
     made.splash = &splash;
 }

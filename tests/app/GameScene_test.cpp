@@ -20,7 +20,10 @@
 #include "platform/scene/MainThreadDispatcher.h"
 #include "platform/ui/Screen.h"
 #include "screens/CoinManager.h"
+#include "screens/PopupReward.h"
+#include "screens/UIGameOver.h"
 #include "screens/UIInGame.h"
+#include "screens/UILoadGame.h"
 #include "screens/UIProcess.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
@@ -275,6 +278,43 @@ TEST_F(GameSceneTest, ThePlayButtonStartsTheCurrentStageAndTheDisplayShowsScoreA
     EXPECT_FALSE(made.inGame->playButton->gameObject().activeInHierarchy());
     // The coin counter steps aside during the run.
     EXPECT_EQ(PixelsOf(*made.coins, 0xff, 0xc9, 0x3d), 0);
+}
+
+TEST_F(GameSceneTest, ScreensAndPopupsRegisterInTheirRolesAndTheOverlaysInNeither)
+{
+    ToMainScreen();
+    const auto showAndHide = [this](UIAnimation* panel)
+    {
+        panel->Show();
+        Frames(40);
+        EXPECT_TRUE(Shown(panel)) << panel->gameObject().name();
+        panel->Hide();
+        Frames(40);
+    };
+    made.mainScreen->Hide();
+    Frames(40);
+    showAndHide(made.inGame->anim);
+    showAndHide(made.result->anim);
+    showAndHide(made.settings);
+    showAndHide(made.message->anim);
+    showAndHide(made.reward->anim.Get());
+    UILoadGame::Init(true);
+    Frames(40);
+    UILoadGame::Init(false);
+    Frames(40);
+    const auto names = [](const UIManager::PanelList* list)
+    {
+        std::vector<std::string> found;
+        for (const auto& panel : *list)
+        {
+            found.push_back(panel->gameObject().name());
+        }
+        return found;
+    };
+    EXPECT_EQ(names(UIManager::listScreen()),
+              (std::vector<std::string>{"MainScreen", "InGameScreen", "UIGameOver"}));
+    EXPECT_EQ(names(UIManager::listPopup()),
+              (std::vector<std::string>{"PopupSettings", "PopupMes", "PopupReward"}));
 }
 
 TEST_F(GameSceneTest, EveryControlStaysOnScreenAtOtherWindowSizes)
