@@ -19,10 +19,13 @@ BackendChoice MakeBackend(const BackendOptions& options)
         settings.screenshotPath = options.screenshotPath;
         try
         {
-            BackendChoice choice{std::make_unique<Platform::DesktopBackend>(settings), true};
+            auto window = std::make_unique<Platform::DesktopBackend>(settings);
+            Platform::DesktopBackend* shown = window.get();
+            BackendChoice choice{std::move(window), true, shown, nullptr};
             try
             {
-                Platform::Audio::SetDevice(std::make_shared<Platform::SdlAudioDevice>());
+                choice.sound = std::make_shared<Platform::SdlAudioDevice>();
+                Platform::Audio::SetDevice(choice.sound);
             }
             catch (const Platform::AudioDeviceError& error)
             {
@@ -35,5 +38,5 @@ BackendChoice MakeBackend(const BackendOptions& options)
             Platform::Log::Warning(std::string("tempotrail: running headless: ") + error.what());
         }
     }
-    return {std::make_unique<Platform::HeadlessBackend>(), false};
+    return {std::make_unique<Platform::HeadlessBackend>(), false, nullptr, nullptr};
 }

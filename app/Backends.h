@@ -21,10 +21,20 @@ struct BackendOptions
     std::string screenshotPath;
 };
 
+namespace Platform
+{
+class DesktopBackend;
+class SdlAudioDevice;
+} // namespace Platform
+
 struct BackendChoice
 {
     std::unique_ptr<Platform::Backend> backend;
     bool windowed = false;
+    // The window and its sound output, when there are (both live as long
+    // as the engine that takes the backend).
+    Platform::DesktopBackend* window = nullptr;
+    std::shared_ptr<Platform::SdlAudioDevice> sound;
 };
 
 BackendChoice MakeBackend(const BackendOptions& options);

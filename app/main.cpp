@@ -8,6 +8,8 @@
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/SdlAudioDevice.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
@@ -70,6 +72,8 @@ int Run(const BackendOptions& options)
 {
     BackendChoice machine = MakeBackend(options);
     const bool windowed = machine.windowed;
+    Platform::DesktopBackend* window = machine.window;
+    const std::shared_ptr<Platform::SdlAudioDevice> sound = machine.sound;
     NoteScreenshotWithoutWindow(options, windowed);
     Platform::Engine engine(std::move(machine.backend));
     std::int64_t lastChangeFrame = 0;
@@ -88,6 +92,25 @@ int Run(const BackendOptions& options)
         // A window runs until it is closed (or its screenshot is taken).
         while (!engine.quitRequested())
         {
+            if (engine.paused() && window != nullptr)
+            {
+                // Minimised, the game is in the background as on a phone:
+                // the pause hooks have run; no frames and no sound until
+                // the window is back, where the game goes on as it stood.
+                if (sound)
+                {
+                    sound->SetPaused(true);
+                }
+                while (engine.paused() && !engine.quitRequested())
+                {
+                    window->WaitInBackground(250);
+                }
+                if (sound)
+                {
+                    sound->SetPaused(false);
+                }
+                continue;
+            }
             engine.Step();
         }
         // The game's quit: the profile and the notifications are saved.

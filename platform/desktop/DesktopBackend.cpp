@@ -356,6 +356,27 @@ void DesktopBackend::PollInput(std::int64_t frame, std::vector<InputEvent>& even
     }
 }
 
+void DesktopBackend::WaitInBackground(int timeoutMs)
+{
+    Engine* engine = Engine::current();
+    std::vector<InputEvent> dropped;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) != 1)
+    {
+        return;
+    }
+    do
+    {
+        Translate(event, dropped);
+        if (engine == nullptr || !engine->paused() || engine->quitRequested())
+        {
+            break;
+        }
+    } while (SDL_PollEvent(&event) == 1);
+    // The mouse was not held for the game while it was away.
+    mouseHeld = false;
+}
+
 bool DesktopBackend::SaveScreenshot(const std::filesystem::path& path)
 {
     int width = 0;

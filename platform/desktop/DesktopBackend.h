@@ -111,6 +111,14 @@ public:
     // failure.
     bool SaveScreenshot(const std::filesystem::path& path);
 
+    // While the application is in the background (the engine paused by a
+    // minimised window): waits up to timeoutMs for the window's events and
+    // handles them as PollInput does, dropping the pointer's and the keys'
+    // (nothing reaches a game that is not on screen), so that the restore
+    // resumes the engine without a frame run. Returns at the first event
+    // that resumes or quits, or at the time-out.
+    void WaitInBackground(int timeoutMs);
+
     void Start() override;
     float BeginFrame(int targetFrameRate, int vSyncCount) override;
     void PollInput(std::int64_t frame, std::vector<InputEvent>& events) override;

@@ -275,6 +275,30 @@ TEST(DesktopBackendWindow, BackKeyPauseResumeAndClose)
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST(DesktopBackendWindow, AMinimisedWindowWaitsForItsRestoreWithoutFrames)
+{
+    auto backend = std::make_unique<DesktopBackend>(Offscreen());
+    DesktopBackend& window = *backend;
+    Engine engine(std::move(backend));
+    engine.Step();
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    engine.Step();
+    ASSERT_TRUE(engine.paused());
+    const std::int64_t frames = Time::frameCount();
+    // Nothing comes: the wait ends at its time-out, still in the background.
+    window.WaitInBackground(0);
+    EXPECT_TRUE(engine.paused());
+    // A press meant for the screen cannot reach a minimised game; the
+    // restore brings it back, without a frame in between.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    PushWindow(SDL_WINDOWEVENT_RESTORED);
+    window.WaitInBackground(1000);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(Time::frameCount(), frames);
+    engine.Step();
+    EXPECT_FALSE(Input::GetPointerDown());
+}
+
 TEST(DesktopBackendWindow, TheMouseBackButtonIsTheBackKeyAndTouchesNothing)
 {
     Engine engine(std::make_unique<DesktopBackend>(Offscreen()));
