@@ -6,6 +6,7 @@
 #include "app/scene/SceneParts.h"
 #include "app/scene/StartupWatch.h"
 #include "data/DataManager.h"
+#include "data/StageDatas.h"
 #include "foundation/LocalizedManager.h"
 #include "foundation/QualityManager.h"
 #include "foundation/UILocalizedText.h"
@@ -250,6 +251,8 @@ TEST_F(GameSceneTest, ThePlayButtonStartsTheCurrentStageAndTheDisplayShowsScoreA
     EXPECT_NE(GameStateManager::CurrentState(), GameState::LoadMain);
     EXPECT_EQ(DataManager::CurrentStage(), stage);
     EXPECT_EQ(stage->screenId, ScreenId::Main);
+    EXPECT_EQ(stage->unlockBy, stage->unlockType);
+    EXPECT_NE(made.mainScreen->Status(), UIAnimStatus::IsShow) << "the main screen leaves for the run";
     for (int frame = 0; frame < 600 && GameStateManager::CurrentState() != GameState::Ready; ++frame)
     {
         Frames(1);
@@ -361,6 +364,23 @@ TEST_F(GameSceneTest, EveryControlStaysOnScreenAtOtherWindowSizes)
             EXPECT_LE(corners[2].y, static_cast<float>(size.height)) << control->gameObject().name();
         }
     }
+}
+
+TEST_F(GameSceneTest, ThePlayButtonStartsNothingOnTheEmptyOwnSongSlot)
+{
+    ToMainScreen();
+    const auto stages = DataManager::StageDatas();
+    ASSERT_TRUE(stages);
+    // The slot has its title, and no id until a song is added.
+    auto slot = std::make_shared<StageData>();
+    slot->name = "Add your song";
+    slot->isUnlocked = true;
+    stages->list.push_back(slot);
+    stages->SetCurrent(slot);
+    Click(*made.playButton);
+    Frames(10);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
+    EXPECT_TRUE(Shown(made.mainScreen));
 }
 
 TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
