@@ -2,6 +2,7 @@
 // at the window's 540 x 960, drawn by SDL's software renderer frame by
 // frame, each screen checked for what must be on it. The pictures are also
 // saved (to TT_SCREENSHOTS when set) for a person to look at.
+#include "app/PlayRun.h"
 #include "app/scene/GameScene.h"
 #include "app/scene/SceneParts.h"
 #include "app/scene/StartupWatch.h"
@@ -381,6 +382,25 @@ TEST_F(GameSceneTest, ThePlayButtonStartsNothingOnTheEmptyOwnSongSlot)
     Frames(10);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
     EXPECT_TRUE(Shown(made.mainScreen));
+}
+
+TEST_F(GameSceneTest, ARunStartedFromTheMainScreenPlaysToItsEnd)
+{
+    ToMainScreen();
+    StartupWatch watch;
+    AutoPlayer player(backend(), made.gameplay, PlayerKind::Auto);
+    Click(*made.playButton);
+    // The song of the first stage to its end, steered by the player that
+    // follows the road: its end settles the headless start-up.
+    for (int frame = 0; frame < 60 * 60 * 5 && !watch.Settled(); ++frame)
+    {
+        player.Plan();
+        engine.Step();
+    }
+    ASSERT_TRUE(watch.Settled());
+    EXPECT_EQ(*watch.Settled(), "Complete (the first run ended)");
+    EXPECT_GT(made.progress->processSlider->value(), 0.9f * made.progress->processSlider->maxValue);
+    EXPECT_NE(made.scoreText->text, "0");
 }
 
 TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
