@@ -79,10 +79,10 @@ Platform::Text& SceneKit::Label(RectTransform& rect, const std::string& key, int
 }
 
 Platform::Text& SceneKit::Label(const std::string& name, RectTransform& parent, Vector2 size,
-                                Vector2 position, const std::string& key, int size_, Color color,
+                                Vector2 position, const std::string& key, int fontSize, Color color,
                                 Vector2 anchor)
 {
-    return Label(Element(name, parent, size, position, anchor), key, size_, color);
+    return Label(Element(name, parent, size, position, anchor), key, fontSize, color);
 }
 
 Platform::Button& SceneKit::Button(const std::string& name, RectTransform& parent, Vector2 size,

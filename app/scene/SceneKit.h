@@ -48,7 +48,7 @@ public:
                           Platform::Color color,
                           Platform::TextAnchor align = Platform::TextAnchor::MiddleCenter);
     Platform::Text& Label(const std::string& name, Platform::RectTransform& parent, Platform::Vector2 size,
-                          Platform::Vector2 position, const std::string& key, int size_,
+                          Platform::Vector2 position, const std::string& key, int fontSize,
                           Platform::Color color, Platform::Vector2 anchor = {0.5f, 0.5f});
     // A button of the button art with a localised caption (none for an
     // empty key), or of an icon.
