@@ -3,28 +3,36 @@
 #include "app/AnalyseCommand.h"
 #include "app/Backends.h"
 #include "app/PlayCommand.h"
-#include "gameplay/GameCoreManager.h"
+#include "app/scene/GameScene.h"
+#include "app/scene/StartupWatch.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/SdlAudioDevice.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
 {
 
-// The state counts as settled once it has held this long.
+// A start-up that goes no further than a state is taken as settled there
+// once the state has held this long, after at least kMaxFrames and
+// kMinWallTime (the splash waits on the local clock, which a headless run
+// outpaces); one that keeps changing by then is a failure, not a hang.
 constexpr int kSettleFrames = 60;
-// A start-up that never settles is a failure, not a hang.
 constexpr int kMaxFrames = 60 * 60;
+constexpr std::chrono::seconds kMinWallTime{2};
 
 void PrintHelp()
 {
@@ -33,9 +41,10 @@ void PrintHelp()
               "       tempotrail [options] play [--stage ID] [--player auto|lazy] [--seed N]\n"
               "                                 [--headless] [--screenshot FRAME FILE.png]\n"
               "\n"
-              "Tempo Trail: a music-rhythm game. Runs the start-up scene, in a window when the\n"
-              "machine has a display (until the window is closed), otherwise on the headless\n"
-              "engine until the game state settles, and prints each game-state change.\n"
+              "Tempo Trail: a music-rhythm game. Runs the game, in a window when the machine\n"
+              "has a display (until the window is closed), otherwise on the headless engine\n"
+              "until start-up has settled (the main screen's Idle, a popup waiting for an\n"
+              "answer, or the first run ended), and prints each game-state change.\n"
               "\n"
               "  --data-dir DIR   the persistent data folder (default: $XDG_DATA_HOME/tempotrail)\n"
               "  --assets DIR     the built-in resources folder (default: assets next to the program)\n"
@@ -59,14 +68,6 @@ int UsageError(const std::string& problem)
     return 2;
 }
 
-// The start-up scene: the state machine and the top-level game manager.
-void BuildScene(Platform::Scene& scene)
-{
-    auto& managers = scene.CreateObject("GameManagers");
-    managers.AddComponent<GameStateManager>();
-    managers.AddComponent<GameCoreManager>();
-}
-
 int Run(const BackendOptions& options)
 {
     BackendChoice machine = MakeBackend(options);
@@ -81,7 +82,8 @@ int Run(const BackendOptions& options)
             std::fflush(stdout);
             lastChangeFrame = Platform::Time::frameCount();
         });
-    BuildScene(engine.scene());
+    GameScene::Build(engine.scene());
+    StartupWatch watch;
     engine.Load();
     if (windowed)
     {
@@ -90,21 +92,36 @@ int Run(const BackendOptions& options)
         {
             engine.Step();
         }
+        // The game's quit: the profile and the notifications are saved.
+        engine.Quit();
         GameStateManager::OnStateChanged.Remove(printer);
         return 0;
     }
-    while (Platform::Time::frameCount() - lastChangeFrame < kSettleFrames)
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (true)
     {
-        if (Platform::Time::frameCount() >= kMaxFrames)
+        if (const std::optional<std::string> settled = watch.Settled())
         {
-            std::fprintf(stderr, "tempotrail: the game state did not settle\n");
-            GameStateManager::OnStateChanged.Remove(printer);
-            return 1;
+            std::printf("Settled in %s after %lld frames\n", settled->c_str(),
+                        static_cast<long long>(Platform::Time::frameCount()));
+            break;
+        }
+        if (Platform::Time::frameCount() >= kMaxFrames &&
+            std::chrono::steady_clock::now() - wallStart >= kMinWallTime)
+        {
+            if (Platform::Time::frameCount() - lastChangeFrame < kSettleFrames)
+            {
+                std::fprintf(stderr, "tempotrail: the game state did not settle\n");
+                GameStateManager::OnStateChanged.Remove(printer);
+                return 1;
+            }
+            std::printf("Settled in %s after %lld frames: start-up went no further\n",
+                        GameStateName(GameStateManager::CurrentState()).c_str(),
+                        static_cast<long long>(Platform::Time::frameCount()));
+            break;
         }
         engine.Step();
     }
-    std::printf("Settled in %s after %lld frames\n", GameStateName(GameStateManager::CurrentState()).c_str(),
-                static_cast<long long>(Platform::Time::frameCount()));
     engine.Quit();
     GameStateManager::OnStateChanged.Remove(printer);
     return 0;

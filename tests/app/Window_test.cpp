@@ -79,6 +79,40 @@ TEST(TempotrailWindow, ScreenshotSavesTheWindowsFrameAndEndsTheRun)
     EXPECT_EQ(frame.height, 960);
 }
 
+TEST(TempotrailWindow, TheWindowOpensTheGameOnItsSplash)
+{
+    TestSupport::TempFolder folder;
+    const auto picture = folder / "splash.png";
+    const CommandRun run = Tempotrail("--data-dir \"" + (folder / "data").string() + "\" --screenshot 10 \"" +
+                                          picture.string() + "\"",
+                                      kWindowEnvironment);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const Picture frame = ReadPicture(picture);
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+    // The splash's plum covers the window's corners, and the logo's orange
+    // rim stands in its upper middle.
+    const auto at = [&frame](int x, int y)
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * 540 + x) * 4;
+        return (std::uint32_t{frame.pixels[i]} << 16) | (std::uint32_t{frame.pixels[i + 1]} << 8) |
+               frame.pixels[i + 2];
+    };
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{537, 2}, std::pair{2, 957}, std::pair{537, 957}})
+    {
+        EXPECT_EQ(at(x, y), 0x301c45u) << x << ", " << y;
+    }
+    int orange = 0;
+    for (int y = 200; y < 600; ++y)
+    {
+        for (int x = 100; x < 440; ++x)
+        {
+            orange += at(x, y) == 0xff9a3du ? 1 : 0;
+        }
+    }
+    EXPECT_GT(orange, 5000) << "the logo's rim";
+}
+
 TEST(TempotrailWindow, HeadlessOptionRunsHeadlessEvenWithADisplay)
 {
     TestSupport::TempFolder folder;

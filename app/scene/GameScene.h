@@ -1,0 +1,259 @@
+#pragma once
+// The game's main scene, assembled in code: the gameplay scene that stands
+// (GameplayScene), the managers of the game's data, sound, texts, quality
+// and outside services, and under the UI root every screen and popup the
+// player meets. One builder per screen or popup (app/scene/*.cpp), composed
+// by Build in creation order:
+//   1. the gameplay scene (its state manager first, so every later
+//      component hears a state change after the state machine has moved);
+//   2. the managers: data, loaders and song preparation, localisation,
+//      quality, sound, the outside services' components (the services
+//      registry itself is bound by MakeBackend before the scene is built),
+//      and the screen flow (GameUIManager) with the score keeping;
+//   3. the UI root: the root canvas with its scaler, the event system, the
+//      UI root (UIManager) on the canvas and its full-screen container;
+//   4. the screens, bottom to top (later draws on top): main screen,
+//      in-game display with the progress bar beside it, result and
+//      continue screen, the coin counter over them, then what stands over
+//      every screen: settings, reward popup, message popup, loading overlay
+//      and toast, and over them all the splash, which covers everything
+//      until start-up hides it;
+//   5. the bindings the screens leave to the scene (the flow's screen
+//      fields, the settings controls of the music, sound, steering and
+//      quality managers, the progress bar's show and hide by state).
+// The controls' preference keys are their object names, so every object
+// that carries a UISlider or a UIToggle is named for its setting.
+//
+// Every value the scene chooses stands in GameSceneValues with its reason.
+#include "gameplay/GameplayScene.h"
+#include "platform/math/Math.h"
+#include "platform/math/Vectors.h"
+#include "platform/scene/Scene.h"
+#include "services/AdsManager.h"
+#include "services/NotiData.h"
+
+#include <string>
+#include <vector>
+
+class CoinManager;
+class GameUIManager;
+class MusicManager;
+class PopupMes;
+class PopupReward;
+class QualityManager;
+class SoundManager;
+class UIAnimation;
+class UIGameOver;
+class UIInGame;
+class UILoadGame;
+class UIManager;
+class UIProcess;
+class UIReward;
+class UIScore;
+class UISlider;
+class UIToast;
+class UIToggle;
+class UIVibrate;
+namespace Platform
+{
+class Button;
+class Canvas;
+class RectTransform;
+class Text;
+} // namespace Platform
+
+struct GameSceneValues
+{
+    // The gameplay scene's own values.
+    GameplaySceneValues gameplay;
+
+    // --- The canvas ------------------------------------------------------
+
+    // Laid out for a 1080 x 1920 portrait phone, the size art is drawn for;
+    // the 540 x 960 window shows it at half size.
+    Platform::Vector2 referenceResolution{1080.0f, 1920.0f};
+    // Fit the height: every screen's column of rows always fits top to
+    // bottom; a narrower phone (9:19.5 is 886 units wide) keeps every row,
+    // as no row is wider than contentWidth, and a wider window shows more
+    // of the gameplay either side.
+    float matchWidthOrHeight = 1.0f;
+    float contentWidth = 860.0f;
+    // Over the gameplay, below nothing.
+    int canvasSortingOrder = 10;
+
+    // --- Colours of the project's own look -------------------------------
+
+    // Deep plum behind the splash logo, as the logo's own shadow.
+    Platform::Color splashColor{0.19f, 0.11f, 0.27f, 1.0f};
+    // Panels dim what is behind them to a third, so the popup reads first.
+    Platform::Color dimColor{0.0f, 0.0f, 0.0f, 0.6f};
+    // Dark text on the light panels, white text on the gameplay.
+    Platform::Color panelTextColor{0.24f, 0.16f, 0.30f, 1.0f};
+    Platform::Color hudTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // The score's gold and the streak toast's red-orange stand out on sky
+    // and night alike.
+    Platform::Color scoreColor{1.0f, 0.86f, 0.35f, 1.0f};
+    Platform::Color toastColor{1.0f, 0.35f, 0.2f, 1.0f};
+
+    // --- Text sizes (canvas units) ---------------------------------------
+
+    // Titles read at arm's length on a phone; body at the size of a
+    // button's label.
+    int titleSize = 72;
+    int bodySize = 44;
+    int smallSize = 34;
+    int scoreSize = 96;
+
+    // --- Layout (canvas units; y up from the centre) --------------------
+
+    // Buttons a thumb hits without aiming: at least 140 units (about 9 mm
+    // on a 6-inch phone).
+    Platform::Vector2 bigButton{560.0f, 170.0f};
+    Platform::Vector2 button{380.0f, 140.0f};
+    Platform::Vector2 iconButton{140.0f, 140.0f};
+    // A margin from the screen's edges that clears a phone's rounded
+    // corners and status bar.
+    float edgeMargin = 40.0f;
+    // The progress bar across the top, clear of the status bar.
+    // 700 wide leaves the corners to the pause button and the lives.
+    Platform::Vector2 progressSize{700.0f, 36.0f};
+    float progressTop = 90.0f;
+    // The settings rows: one control per row, tall enough for a thumb.
+    float settingsRowHeight = 150.0f;
+    Platform::Vector2 settingsPanel{900.0f, 1640.0f};
+    Platform::Vector2 messagePanel{860.0f, 700.0f};
+    Platform::Vector2 rewardPanel{860.0f, 1000.0f};
+
+    // The splash: the logo a third of the screen wide above the middle, the
+    // name under it, and the loading line low, where a phone's eye rests.
+    Platform::Vector2 splashLogo{640.0f, 640.0f};
+    float splashLogoY = 180.0f;
+    float splashTitleY = -240.0f;
+    float splashLoadingY = -700.0f;
+    // The main screen: the logo under the top bar, the play button low,
+    // under the thumb (distances from the top and the bottom edge).
+    float mainLogoSize = 420.0f;
+    float mainLogoTop = 330.0f;
+    float playButtonBottom = 360.0f;
+    // The in-game display, from the top edge down: the progress bar, the
+    // stage's name, the score large, its multiplier with the streak's
+    // fill, then the combo; each row clear of the one above at its text
+    // size.
+    float stageNameTop = 160.0f;
+    float scoreTop = 260.0f;
+    float multiplierTop = 360.0f;
+    float streakTop = 410.0f;
+    float comboTop = 470.0f;
+    // The streak toast over the road ahead, a third of the way down.
+    float perfectToastY = 300.0f;
+    // The pause menu in the middle: resume above, home below, apart enough
+    // that a thumb does not hit both.
+    float resumeY = 120.0f;
+    float homeY = -120.0f;
+    // The lives row: five hearts, in the top-right corner.
+    int hearts = 5;
+    float heartSize = 70.0f;
+    float heartSpacing = 80.0f;
+    // The toast under the top edge, over the display's score, sliding in
+    // from above the screen.
+    float toastTop = 260.0f;
+    float toastHeight = 200.0f;
+    float toastSlide = 500.0f;
+    // The coin counter: the coin and a five-digit total.
+    Platform::Vector2 coinCounter{320.0f, 110.0f};
+    // Settings: the first row under the title, and the room a slider row
+    // takes beyond a switch row (its slider under the caption).
+    float settingsFirstRow = 230.0f;
+    float sliderRowExtra = 50.0f;
+
+    // --- Behaviour ------------------------------------------------------
+
+    // The splash stays a second before start-up goes on: long enough to be
+    // seen, short enough not to be waited for.
+    float splashWait = 1.0f;
+    // The latency slider, 0 to 0.3 s in steps of 5 ms (the slider's value
+    // in milliseconds times 0.001): a phone's Bluetooth output reaches
+    // 0.25 s, a desktop's output is under 0.1 s.
+    float latencyMaxMs = 300.0f;
+    float latencyScale = 0.001f;
+    // The drag-speed slider 0.5 to 3 (the steering's default 1.5 in the
+    // middle): below half the finger feels stuck, above three it jitters.
+    float dragSpeedMin = 0.5f;
+    float dragSpeedMax = 3.0f;
+    // The ad network: the mediation with a helper, so every ad call takes
+    // the phone's path; on this desktop its service has no ad and answers
+    // "not ready" at once.
+    AdMobile adNetwork = AdMobile::IRONSOURCE;
+    // The local notifications' templates (scheduled only where a phone-side
+    // helper exists): the evening happy time at 19:30, when players are
+    // home; three reminders at lunch, after work and in the evening on the
+    // next three days, each gift a little larger so a longer absence is
+    // worth coming back for; the stage unlocks fire at their unlock moment
+    // whatever hour is set here.
+    struct Notification
+    {
+        NotifiId id = NotifiId::Timer;
+        int hour = 0;
+        int minute = 0;
+        RewardType reward = RewardType::Coin;
+        int value = 0;
+    };
+    std::vector<Notification> notifications = {
+        {NotifiId::HappyTimeEvening, 19, 30, RewardType::Coin, 50},
+        {NotifiId::RemiderOne, 12, 0, RewardType::Coin, 100},
+        {NotifiId::RemiderTwo, 18, 0, RewardType::Coin, 150},
+        {NotifiId::RemiderThree, 20, 0, RewardType::Coin, 200},
+        {NotifiId::Unlock_1, 0, 0, RewardType::Stage, 0},
+        {NotifiId::Unlock_2, 0, 0, RewardType::Stage, 0},
+        {NotifiId::Unlock_3, 0, 0, RewardType::Stage, 0},
+        {NotifiId::Unlock_4, 0, 0, RewardType::Stage, 0},
+    };
+};
+
+// What the builder made, for the program, its tests and benchmarks.
+struct GameScene
+{
+    GameplayScene gameplay;
+    GameUIManager* flow = nullptr;
+    UIScore* score = nullptr;
+    MusicManager* music = nullptr;
+    SoundManager* sound = nullptr;
+    QualityManager* quality = nullptr;
+
+    Platform::Canvas* canvas = nullptr;
+    UIManager* root = nullptr;
+    Platform::RectTransform* container = nullptr;
+
+    UIAnimation* splash = nullptr;
+    UIAnimation* mainScreen = nullptr;
+    Platform::Button* playButton = nullptr;
+    Platform::Button* settingsButton = nullptr;
+    UIInGame* inGame = nullptr;
+    UIProcess* progress = nullptr;
+    Platform::Text* scoreText = nullptr;
+    UIGameOver* result = nullptr;
+    UIReward* giftBar = nullptr;
+
+    UIAnimation* settings = nullptr;
+    UIToggle* musicToggle = nullptr;
+    UIToggle* soundToggle = nullptr;
+    UIVibrate* vibrateToggle = nullptr;
+    UISlider* dragSpeedSlider = nullptr;
+    UISlider* latencySlider = nullptr;
+    UISlider* qualitySlider = nullptr;
+    Platform::Text* qualityLabel = nullptr;
+    Platform::Text* languageName = nullptr;
+    Platform::Button* languageNext = nullptr;
+    Platform::Button* languagePrevious = nullptr;
+    Platform::Button* settingsClose = nullptr;
+
+    PopupReward* reward = nullptr;
+    PopupMes* message = nullptr;
+    UILoadGame* loading = nullptr;
+    UIToast* toast = nullptr;
+    CoinManager* coins = nullptr;
+
+    // Creates the scene's objects in the order above. Call before the
+    // engine loads.
+    static GameScene Build(Platform::Scene& scene, const GameSceneValues& values = {});
+};

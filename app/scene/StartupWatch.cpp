@@ -1,0 +1,53 @@
+#include "app/scene/StartupWatch.h"
+
+#include "gameplay/GameStateManager.h"
+#include "ui/PopupMes.h"
+#include "ui/UIManager.h"
+
+StartupWatch::StartupWatch()
+{
+    subscription = GameStateManager::OnStateChanged.Add(
+        [this](GameState current, GameState)
+        {
+            if (current == GameState::Play)
+            {
+                played = true;
+            }
+            else if (played && (current == GameState::Complete || current == GameState::GameOver))
+            {
+                runEnded = true;
+            }
+        });
+}
+
+StartupWatch::~StartupWatch()
+{
+    GameStateManager::OnStateChanged.Remove(subscription);
+}
+
+std::optional<std::string> StartupWatch::Settled() const
+{
+    const GameState state = GameStateManager::CurrentState();
+    const std::string name = GameStateName(state);
+    if (runEnded)
+    {
+        return name + " (the first run ended)";
+    }
+    if (state == GameState::Idle)
+    {
+        return name;
+    }
+    const UIAnimation* popup = UIManager::CurPopup();
+    if (popup != nullptr && popup->Status() == UIAnimStatus::IsShow &&
+        popup->gameObject().activeInHierarchy())
+    {
+        std::string why = name + " (the popup " + popup->gameObject().name() + " waits for an answer";
+        if (PopupMes::instance != nullptr && &PopupMes::instance->gameObject() == &popup->gameObject() &&
+            PopupMes::instance->title != nullptr)
+        {
+            why += ": \"" + PopupMes::instance->title->text + "\"";
+        }
+        return why + ")";
+    }
+    return std::nullopt;
+}
