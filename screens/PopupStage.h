@@ -1,22 +1,132 @@
 #pragma once
-// PopupStage: the main screen's snapping list of stage cards. So far only the
-// calls that start-up and the launch rewards make; without a list in the
-// scene they do nothing.
+// PopupStage: the main screen's snapping list of stage cards, one in the
+// scene.
+//
+// The list holds one StageUI per stage of the stage catalogue that passes
+// the tab filter (unlockType: All shows every stage). Rules it keeps:
+// - objList holds the cards in the order of the list's children, which is
+//   the catalogue order of the stages that pass the filter. A build inserts
+//   a missing stage's card at its place and drops cards whose stage has left
+//   the filtered catalogue; cards are matched by stage id as text.
+// - The list is built one card a frame by DoInit (InitData: the first call
+//   is the scene's, Switch makes the others) and refilled by DOFillData
+//   (FillData); a new start of either stops the running one. The list is
+//   marked changing from the start of a build until its last card; Switch
+//   and the impression logging honour the flag.
+// - The centred card is the selected stage and previews its song
+//   (CheckToPlayMusic, bound to the list's change event in the scene). The
+//   impressions are logged 1.5 s of real time after the last centring,
+//   under the tween id "SongImpression", so quick centrings log once.
+// - A tapped card is snapped to; then a locked stage shows its cost text as
+//   a notice toast (nothing is charged), the empty own-song slot opens the
+//   file picker, any other card starts its run (Play).
+// - Each beat of the playing music pulses the next on-beat part of the
+//   selected card in turn (OnRhythmHandle).
+#include "data/FileStatus.h"
+#include "data/StageData.h"
+#include "data/StageDatas.h"
+#include "music/NoteData.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Event.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class StageUI;
+class UIAnimation;
+class UIScrollSnapVertical;
+class UserData;
 
 class PopupStage : public Platform::Component
 {
 public:
+    // The tab filter.
+    UnlockType unlockType = UnlockType::All;
+    // The list panel's animator, used when the tab changes.
+    UIAnimation* anim = nullptr;
+    // The snapping list; its children are the cards.
+    Platform::Handle<UIScrollSnapVertical> scrollView;
+    // The badge shown while some stage is unlocked and never played.
+    Platform::GameObject* notice = nullptr;
+    // The selected card.
+    Platform::Handle<StageUI> currentUI;
+    // The cards in list order.
+    std::vector<Platform::Handle<StageUI>> objList;
     static inline PopupStage* instance = nullptr;
+    // The next on-beat part of the selected card.
+    int indexOnBeat = 0;
+    Platform::RoutineHandle doInit;
+    Platform::RoutineHandle doFillData;
+    // The card scrolled to by the last suggestion.
+    Platform::Handle<StageUI> lastSuggestion;
 
-    // Snaps the list to the card at index and previews it, then onDone.
-    static void ScrollTo(int index, std::function<void()> onDone);
-    // Refills every card from its stage.
+    static std::shared_ptr<StageDatas> datas();
+    static UserData* user();
+
+    // The tab buttons: shows the stages of one unlock type (All: every one).
+    void Switch(int songType);
+    // Starts the list build, stopping a running one.
+    void InitData();
+    // Starts the refill of every card, stopping a running one.
     void FillData();
+    // Empties the list.
+    void ResetData();
+    // Scrolls to the first unlocked, never played stage (once per card),
+    // else to the current stage; shows the badge while there is a new one.
+    void CheckSuggestion();
+    // Every card's selection event.
+    void OnSelected(Platform::Component* card);
+    // Starts the run of card (none: the selected card) from the main screen.
+    static void Play(StageUI* card);
+    // Makes the centred card the selected stage and previews its song.
+    void CheckToPlayMusic();
+    // Snaps the list to index, then previews it and calls onDone.
+    static void ScrollTo(int index, std::function<void()> onDone);
+    // The card at index, else the selected card.
+    StageUI* GetStageUI(int index) const;
+    // Adds the card of stage at index (negative: appended) unless one shows
+    // it already; then waits wait seconds, or to the end of the frame.
+    Platform::Routine AddStage(std::shared_ptr<StageData> stage, int index, bool updateLayout, float wait);
+    // One beat of the playing music.
+    void OnRhythmHandle(float value);
+
+    // The position of card in objList, or -1.
+    int IndexOf(const StageUI* card) const;
+
+    // --- The player's own songs (the empty slot at the list's end) --------
+
+    // The preference "FreeLocalSong" (1 until the first slot is made); written
+    // values are saved at once.
+    static int FreeLocalSong();
+    static void SetFreeLocalSong(int value);
+    // Adds the empty slot (a Local stage without an id, "Play my favorite
+    // song", free while FreeLocalSong is 1) to the catalogue when it has
+    // none; makes no card.
+    void AddStageLocal();
+    // The empty slot: selects it and opens the file picker.
+    static void Pick(StageUI* card);
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnDestroy() override;
+
+private:
+    Platform::Routine DoInit();
+    Platform::Routine DOFillData();
+    void LogImpressions();
+    StageUI* FindCard(const std::string& id) const;
+    // Removes the list's record of the copy made for card (if any).
+    void RemoveMadeCopy(Platform::GameObject* copy);
+
+    Platform::EventId rhythmSubscription = 0;
 };
