@@ -3,10 +3,12 @@
 #include "data/DataManager.h"
 #include "foundation/DebugMode.h"
 #include "foundation/TransformExtend.h"
+#include "music/MidiCreator.h"
 #include "music/MusicManager.h"
 #include "music/OnlineDataSample.h"
 #include "music/SpectrumExtend.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Input.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/Tween.h"
 #include "screens/GameUIManager.h"
@@ -84,6 +86,12 @@ void PopupStage::OnStart()
     {
         notice->SetActive(false);
     }
+    pickCompletedSubscription =
+        PickerHelper::OnPickCompleted.Add([this](const std::string& path) { PickCompleted(path); });
+    pickFailedSubscription =
+        PickerHelper::OnPickFailed.Add([this](const std::string& text) { PickFailed(text); });
+    dropSubscription =
+        Platform::Input::OnFileDropped.Add([this](const std::string& path) { OnFileDropped(path); });
 }
 
 void PopupStage::OnEnabled()
@@ -100,6 +108,10 @@ void PopupStage::OnDisabled()
 void PopupStage::OnDestroy()
 {
     Platform::Tweens::Kill(ImpressionTweenId);
+    PickerHelper::OnPickCompleted.Remove(pickCompletedSubscription);
+    PickerHelper::OnPickFailed.Remove(pickFailedSubscription);
+    Platform::Input::OnFileDropped.Remove(dropSubscription);
+    MidiCreator::OnStatusChanged.Remove(statusSubscription);
     if (instance == this)
     {
         instance = nullptr;
@@ -177,7 +189,7 @@ Platform::Routine PopupStage::DoInit()
                            std::find(shownIds.begin(), shownIds.end(), card->data->id) != shownIds.end();
         if (!shown)
         {
-            RemoveMadeCopy(card != nullptr ? &card->gameObject() : nullptr);
+            RemoveMadeCopy(card != nullptr ? &card->transform() : nullptr);
             objList.erase(objList.begin() + i);
         }
     }
@@ -245,7 +257,7 @@ Platform::Routine PopupStage::AddStage(std::shared_ptr<StageData> stage, int ind
                 {
                     std::erase(objList, Platform::Handle<StageUI>(card));
                 }
-                RemoveMadeCopy(&card->gameObject());
+                RemoveMadeCopy(&card->transform());
                 scrollView->UpdateLayout();
                 Platform::Log::Error(gameObject().name() + " AddStage: " + error.what());
             }
@@ -261,7 +273,7 @@ Platform::Routine PopupStage::AddStage(std::shared_ptr<StageData> stage, int ind
     }
 }
 
-void PopupStage::RemoveMadeCopy(Platform::GameObject* copy)
+void PopupStage::RemoveMadeCopy(const Platform::Transform* copy)
 {
     if (copy == nullptr || !scrollView)
     {
@@ -449,6 +461,12 @@ void PopupStage::OnSelected(Platform::Component* component)
 void PopupStage::Play(StageUI* card)
 {
     PopupStage* self = instance;
+    if (self != nullptr && self->adding)
+    {
+        // A run would take the music and the screen from the song being added.
+        Platform::Log::Info("[PopupStage] Play: a song is being added");
+        return;
+    }
     StageUI* selected = self != nullptr ? self->currentUI.Get() : nullptr;
     if (card == nullptr || card == selected)
     {
@@ -532,10 +550,13 @@ void PopupStage::CheckToPlayMusic()
             stages->SetCurrent(card->data);
         }
         card->data->screenId = ScreenId::Main;
-        // Outside debug mode an uncached remote song is not downloaded for
-        // a preview.
-        OnlineDataSample::LoadAudio(nullptr, DataManager::CurrentStage(), true, DebugMode::IsDebugMode());
-        FollowBackground(*card->data);
+        // No preview replaces the song being added. Outside debug mode an
+        // uncached remote song is not downloaded for a preview.
+        if (!adding)
+        {
+            OnlineDataSample::LoadAudio(nullptr, DataManager::CurrentStage(), true, DebugMode::IsDebugMode());
+            FollowBackground(*card->data);
+        }
     }
     Platform::Tweens::Kill(ImpressionTweenId);
     if (scrollView->gameObject().activeInHierarchy() && !scrollView->isChanging)

@@ -22,6 +22,10 @@
 //   file picker, any other card starts its run (Play).
 // - Each beat of the playing music pulses the next on-beat part of the
 //   selected card in turn (OnRhythmHandle).
+//
+// The player's own songs (the free first slot, picking, analysis, removal)
+// are described in the second half of this header; their code is in
+// PopupStageLocal.cpp.
 #include "data/FileStatus.h"
 #include "data/StageData.h"
 #include "data/StageDatas.h"
@@ -100,18 +104,59 @@ public:
     // The position of card in objList, or -1.
     int IndexOf(const StageUI* card) const;
 
-    // --- The player's own songs (the empty slot at the list's end) --------
+    // --- The player's own songs ---------------------------------------------
+    //
+    // The list always ends with one empty own-song slot: a Local stage
+    // without an id, named "Play my favorite song". The first slot ever made
+    // is free (the preference "FreeLocalSong", 1 until then); later ones
+    // cost one video (the card's unlock flow). Tapping the unlocked slot
+    // picks an audio file (Pick); the answer is loaded and played, analysed
+    // into notes (the card's description shows the progress), written as
+    // id + ".mid" beside it; the slot then becomes the song, is saved, a new
+    // empty slot follows and the song starts 1 s later.
+    //
+    // Safety rules of an add:
+    // - Pick remembers its slot, and every later step (the picker's answer,
+    //   the audio, the notes, the note file, the play 1 s later) acts on that
+    //   slot, or is dropped when the slot's card is gone. A picker answer
+    //   with no pick pending is ignored.
+    // - The add is busy from the pick to its end (a failure, the song added,
+    //   or the application resumed without an answer); a second pick, tap or
+    //   dropped file meanwhile is refused, and no preview replaces the music.
+    // - The id is the file name (" - ", "-" and blanks as "_") reduced to
+    //   Unicode letters, digits and "_", or a hash of the file name when
+    //   nothing is left, before any file name is made from it. Id, name and
+    //   description come from the plain path; only the address handed to
+    //   the loader and stored as the track's audio address is percent-encoded.
+    // - A file dropped onto the window is a Pick of the empty slot (the list
+    //   snaps to it) followed by its answer; refused while the slot is locked.
 
-    // The preference "FreeLocalSong" (1 until the first slot is made); written
-    // values are saved at once.
+    // The preference "FreeLocalSong"; written values are saved at once.
     static int FreeLocalSong();
     static void SetFreeLocalSong(int value);
-    // Adds the empty slot (a Local stage without an id, "Play my favorite
-    // song", free while FreeLocalSong is 1) to the catalogue when it has
-    // none; makes no card.
+    // Adds the empty slot to the catalogue when it has none (no card).
     void AddStageLocal();
-    // The empty slot: selects it and opens the file picker.
+    // Removes card's stage from the catalogue, re-indexes it from 0 and
+    // removes and destroys the card. Saves nothing; the files stay.
+    void RemoveStageLocal(StageUI* card);
+    // The empty slot: selects it and opens the file picker. A song: the
+    // remove confirmation.
     static void Pick(StageUI* card);
+    // Asks "Remove my song"; "Remove" removes it and ensures the slot.
+    static void RemoveLocalSong(StageUI* card);
+    void PickCompleted(const std::string& path);
+    void PickFailed(const std::string& text);
+    // The analysis progress texts, on the adding slot's description.
+    void MidiCreatorStatusChanged(const std::string& status);
+    // True from a pick to the end of its add.
+    bool IsAdding() const { return adding; }
+
+    // The own song's id for a picked path (see the rules above).
+    static std::string LocalSongId(const std::string& path);
+
+    // How notes are made of a picked song's audio: the analysis by default.
+    using NotesCallback = std::function<void(std::optional<std::vector<NoteData>>, FileStatus)>;
+    std::function<void(NotesCallback, std::shared_ptr<Platform::AudioClip>)> createNotes;
 
 protected:
     void OnCreate() override;
@@ -119,6 +164,7 @@ protected:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroy() override;
+    void OnAppPause(bool paused) override;
 
 private:
     Platform::Routine DoInit();
@@ -126,7 +172,30 @@ private:
     void LogImpressions();
     StageUI* FindCard(const std::string& id) const;
     // Removes the list's record of the copy made for card (if any).
-    void RemoveMadeCopy(Platform::GameObject* copy);
+    void RemoveMadeCopy(const Platform::Transform* copy);
+
+    // Own songs.
+    void StartPick(StageUI* slot);
+    void EndAdding();
+    void ResetSlot(StageUI* slot);
+    StageUI* AddingSlot() const;
+    void OnAudioLoaded(std::shared_ptr<Platform::AudioClip> clip, FileStatus status, std::string path,
+                       std::string url, std::string id);
+    void OnNotes(std::optional<std::vector<NoteData>> notes, FileStatus status, std::string path,
+                 std::string url, std::string id);
+    void OnMidiWritten(const std::string& midiPath, std::string path, std::string url);
+    void OnFileDropped(const std::string& path);
+    StageUI* EmptySlot() const;
 
     Platform::EventId rhythmSubscription = 0;
+    Platform::EventId pickCompletedSubscription = 0;
+    Platform::EventId pickFailedSubscription = 0;
+    Platform::EventId statusSubscription = 0;
+    Platform::EventId dropSubscription = 0;
+    // The slot of the add under way.
+    Platform::Handle<StageUI> addingSlot;
+    bool adding = false;
+    bool pickPending = false;
+    // The file dropped last, whose answer is on its way.
+    bool dropPending = false;
 };

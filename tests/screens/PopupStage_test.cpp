@@ -276,3 +276,16 @@ TEST_F(PopupStageTest, ACopyWithoutACardIsRemovedAloneAndTheListKeepsItsOrder)
     Settle();
     ExpectOneOrder(UnlockType::All);
 }
+
+TEST_F(PopupStageTest, ABuildDropsTheCardsOfStagesThatLeftTheCatalogue)
+{
+    Build({Stage("a", UnlockType::Free, true), Stage("b", UnlockType::Free, true),
+           Stage("c", UnlockType::Free, true)});
+    auto& stages = DataManager::StageDatas()->list;
+    stages.erase(stages.begin() + 1);
+    DataManager::StageDatas()->UpdateIndex();
+    popup->InitData();
+    Settle();
+    EXPECT_EQ(CardIds(), (std::vector<std::string>{"a", "c", ""}));
+    ExpectOneOrder(UnlockType::All);
+}
