@@ -27,30 +27,6 @@ namespace
 
 constexpr const char* ImpressionTweenId = "SongImpression";
 
-std::string UnlockTypeText(UnlockType type)
-{
-    switch (type)
-    {
-    case UnlockType::Free:
-        return "Free";
-    case UnlockType::Coin:
-        return "Coin";
-    case UnlockType::Ads:
-        return "Ads";
-    case UnlockType::Time:
-        return "Time";
-    case UnlockType::Star:
-        return "Star";
-    case UnlockType::Level:
-        return "Level";
-    case UnlockType::Local:
-        return "Local";
-    case UnlockType::All:
-        return "All";
-    }
-    return std::to_string(static_cast<int>(type));
-}
-
 bool Passes(UnlockType filter, const StageData& stage)
 {
     return filter == UnlockType::All || filter == stage.unlockType;
@@ -326,7 +302,7 @@ void PopupStage::ResetData()
 void PopupStage::Switch(int songType)
 {
     const auto type = static_cast<UnlockType>(songType);
-    Platform::Log::Info("Switch to " + UnlockTypeText(type));
+    Platform::Log::Info("Switch to " + UnlockTypeName(type));
     if (type == unlockType || (scrollView && scrollView->isChanging) || anim == nullptr ||
         anim->IsAnimation())
     {

@@ -521,3 +521,25 @@ TEST_F(OwnSongTest, AnAddedSongComesBackAfterARestart)
     EXPECT_EQ(song->trackDatas->front().Mp3(), Platform::FileUrl(path));
     EXPECT_EQ(CardIds(), (std::vector<std::string>{"a", "Kept_Song", ""}));
 }
+
+TEST_F(OwnSongTest, APickerThatReturnsWithoutAnAnswerFreesTheSlotASecondAfterTheResume)
+{
+    BuildSongs({Stage("a", UnlockType::Free, true)});
+    TapSlot();
+    ASSERT_TRUE(popup->IsAdding());
+    // The phone's picker pauses the game; its answer, when there is one,
+    // comes right after the resume.
+    engine.SetPaused(true);
+    Frames(10);
+    engine.SetPaused(false);
+    Frames(30);
+    EXPECT_TRUE(popup->IsAdding());
+    Frames(31);
+    EXPECT_FALSE(popup->IsAdding());
+    EXPECT_TRUE(logs.Contains("The picker gave no answer"));
+    // The slot can be picked again.
+    TapSlot();
+    EXPECT_EQ(PickerShows(), 2);
+    Answer(AudioFile("Late - Pick.mp3"));
+    EXPECT_EQ(analysed.size(), 1u);
+}
