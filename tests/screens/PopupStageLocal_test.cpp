@@ -2,6 +2,7 @@
 #include "data/GameConfig.h"
 #include "music/MidiCreator.h"
 #include "music/MusicManager.h"
+#include "music/OnlineDataSample.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/Resources.h"
 #include "platform/net/Url.h"
@@ -520,6 +521,16 @@ TEST_F(OwnSongTest, AnAddedSongComesBackAfterARestart)
     EXPECT_EQ(song->Name(), "Kept");
     EXPECT_EQ(song->trackDatas->front().Mp3(), Platform::FileUrl(path));
     EXPECT_EQ(CardIds(), (std::vector<std::string>{"a", "Kept_Song", ""}));
+
+    // The stage preparation reads the stored, escaped address back.
+    scene().CreateObject("Preparation").AddComponent<OnlineDataSample>();
+    std::optional<FileStatus> loaded;
+    OnlineDataSample::LoadAudio([&](FileStatus status) { loaded = status; }, song, false, false);
+    for (int i = 0; i < 120 && !loaded; ++i)
+    {
+        Frames(1);
+    }
+    EXPECT_EQ(loaded, FileStatus::Success);
 }
 
 TEST_F(OwnSongTest, APickerThatReturnsWithoutAnAnswerFreesTheSlotASecondAfterTheResume)
