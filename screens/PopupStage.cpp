@@ -79,6 +79,12 @@ void PopupStage::OnDisabled()
 {
     SpectrumExtend::OnRhythmHandle.Remove(rhythmSubscription);
     rhythmSubscription = 0;
+    // The add's audio load runs here and has just stopped: the add ends.
+    if (adding)
+    {
+        ResetSlot(AddingSlot());
+        EndAdding();
+    }
 }
 
 void PopupStage::OnDestroy()
@@ -303,8 +309,9 @@ void PopupStage::Switch(int songType)
 {
     const auto type = static_cast<UnlockType>(songType);
     Platform::Log::Info("Switch to " + UnlockTypeName(type));
+    // A new tab would remake the card of the song being added.
     if (type == unlockType || (scrollView && scrollView->isChanging) || anim == nullptr ||
-        anim->IsAnimation())
+        anim->IsAnimation() || adding)
     {
         return;
     }

@@ -554,3 +554,25 @@ TEST_F(OwnSongTest, APickerThatReturnsWithoutAnAnswerFreesTheSlotASecondAfterThe
     Answer(AudioFile("Late - Pick.mp3"));
     EXPECT_EQ(analysed.size(), 1u);
 }
+
+TEST_F(OwnSongTest, NoTabChangesDuringAnAddAndAHiddenListEndsIt)
+{
+    BuildSongs({Stage("a", UnlockType::Free, true)});
+    TapSlot();
+    Answer(AudioFile("Tab - Test.mp3"));
+    ASSERT_TRUE(popup->IsAdding());
+    popup->Switch(static_cast<int>(UnlockType::Coin));
+    EXPECT_EQ(popup->unlockType, UnlockType::All);
+    EXPECT_FALSE(anim->IsAnimation());
+
+    // The list goes out of the scene's view: its loads stop and the add ends.
+    StageUI* slot = Slot();
+    popup->gameObject().SetActive(false);
+    EXPECT_FALSE(popup->IsAdding());
+    EXPECT_EQ(slot->data->Name(), "Play my favorite song");
+    popup->gameObject().SetActive(true);
+    AnswerNotes(Notes(11));
+    Frames(70);
+    EXPECT_EQ(StageById("Tab_Test"), nullptr) << "a late answer is dropped";
+    EXPECT_EQ(EmptySlots(), 1);
+}
