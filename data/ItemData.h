@@ -25,6 +25,9 @@ enum class UnlockType : std::int32_t
     All = 999,
 };
 
+// The member's name ("Coin"); the number for a value outside the list.
+std::string UnlockTypeName(UnlockType type);
+
 enum class ItemType : std::int32_t
 {
     Character = 0,

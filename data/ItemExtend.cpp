@@ -5,6 +5,30 @@
 #include <string>
 #include <utility>
 
+std::string UnlockTypeName(UnlockType type)
+{
+    switch (type)
+    {
+    case UnlockType::Free:
+        return "Free";
+    case UnlockType::Coin:
+        return "Coin";
+    case UnlockType::Ads:
+        return "Ads";
+    case UnlockType::Time:
+        return "Time";
+    case UnlockType::Star:
+        return "Star";
+    case UnlockType::Level:
+        return "Level";
+    case UnlockType::Local:
+        return "Local";
+    case UnlockType::All:
+        return "All";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
 ItemData::ItemData(std::int32_t index, std::string id, std::string name, std::string description,
                    bool isSelected, bool isUnlocked, bool isSuggestion, std::int32_t unlockPrice,
                    UnlockType unlockType)

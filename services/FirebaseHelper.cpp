@@ -14,30 +14,6 @@ std::map<std::string, std::string> FirebaseHelper::userProperties;
 namespace
 {
 
-std::string UnlockTypeName(UnlockType type)
-{
-    switch (type)
-    {
-    case UnlockType::Free:
-        return "Free";
-    case UnlockType::Coin:
-        return "Coin";
-    case UnlockType::Ads:
-        return "Ads";
-    case UnlockType::Time:
-        return "Time";
-    case UnlockType::Star:
-        return "Star";
-    case UnlockType::Level:
-        return "Level";
-    case UnlockType::Local:
-        return "Local";
-    case UnlockType::All:
-        return "All";
-    }
-    return std::to_string(static_cast<int>(type));
-}
-
 std::string ScreenIdName(ScreenId id)
 {
     static const std::array<const char*, 5> names = {"Main", "Result", "Revive", "Replay",

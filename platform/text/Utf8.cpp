@@ -1,5 +1,8 @@
 #include "platform/text/Utf8.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace Platform::Utf8
 {
 
@@ -213,6 +216,19 @@ std::string ToLower(std::string_view text)
         characters.push_back(LowerCase(DecodeNext(text, offset)));
     }
     return Encode(characters);
+}
+
+bool IsLetterOrDigit(char32_t character)
+{
+    // One locale object for the process, made on first use; the classification
+    // does not depend on the process's own locale setting.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (character < 0x80 || utf8 == static_cast<locale_t>(nullptr))
+    {
+        return (character >= U'0' && character <= U'9') || (character >= U'a' && character <= U'z') ||
+               (character >= U'A' && character <= U'Z');
+    }
+    return iswalnum_l(static_cast<wint_t>(character), utf8) != 0;
 }
 
 } // namespace Platform::Utf8

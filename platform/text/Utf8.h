@@ -33,4 +33,9 @@ std::string Encode(std::u32string_view characters);
 // through.
 std::string ToLower(std::string_view text);
 
+// True for a Unicode letter or digit of any script (the C library's
+// classification under its UTF-8 locale; ASCII alone where that locale is
+// missing).
+bool IsLetterOrDigit(char32_t character);
+
 } // namespace Platform::Utf8
