@@ -5,6 +5,7 @@
 #include "screens/GameUIManager.h"
 #include "screens/UILoadGame.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -31,6 +32,8 @@ protected:
 
     void TearDown() override { GameStateManager::OnStateChanged.Remove(recorder); }
 
+    // Without a data manager start-up waits for the data, logging each frame.
+    TestSupport::LogCapture logs;
     Platform::EventId recorder = 0;
     std::vector<GameState> states;
 };
