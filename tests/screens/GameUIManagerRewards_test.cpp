@@ -3,7 +3,6 @@
 // stage unlocks, reminder and hourly gift; each way reported as the open
 // source, each ending in the main screen, the game saved once the records
 // are applied and after a gift is claimed.
-#include "platform/io/Shell.h"
 #include "screens/GameUIManager.h"
 #include "tests/screens/StartupScene.h"
 
@@ -25,18 +24,7 @@ protected:
     void SetUp() override
     {
         StartupScene::SetUp();
-        Platform::Shell::SetOpener(
-            [this](const std::string& target)
-            {
-                opened.push_back(target);
-                return true;
-            });
         SaveReturningPlayer();
-    }
-    void TearDown() override
-    {
-        Platform::Shell::SetOpener({});
-        StartupScene::TearDown();
     }
 
     // A push message that opened the game, kept by the messaging handler.
@@ -76,7 +64,6 @@ protected:
         claimed = DataManager::UserData()->totalCoin() - before;
     }
 
-    std::vector<std::string> opened;
     int claimed = 0;
 };
 
@@ -92,6 +79,7 @@ TEST_F(GameUIManagerRewards, APushCoinGiftOffersItsCoinsBehindWhichTheMainScreen
     const int saves = Saves();
     Claim();
     EXPECT_EQ(claimed, 50);
+    EXPECT_EQ(UIVibrate::vibrations, 1);
     EXPECT_TRUE(Played("sfx_unlock"));
     EXPECT_EQ(Saves() - saves, 1) << "saved once, after the claim";
     EXPECT_EQ(OpenSources(), std::vector<std::string>{"cloud_coin"});

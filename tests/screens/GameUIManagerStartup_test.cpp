@@ -4,7 +4,6 @@
 // loaded one and the remote stage list merged into the catalogue.
 #include "data/DataAssets.h"
 #include "platform/core/BackgroundTasks.h"
-#include "platform/io/Shell.h"
 #include "platform/scene/Input.h"
 #include "screens/GameUIManager.h"
 #include "tests/screens/StartupScene.h"
@@ -127,6 +126,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "dofetchremotedata_faulted", 60, 60}),
     [](const ::testing::TestParamInfo<ServiceCase>& info) { return std::string(info.param.name); });
 
+TEST_F(GameUIManagerStartup, AFetchAnsweredOnTheServicesThreadIsWrittenBeforeStartUpGoesOn)
+{
+    SaveReturningPlayer();
+    remote->remoteConfig->SetFetched({{"timePlayToShowAds", "45"}, {"gameLevelMax", "0.3"}});
+    remote->remoteConfig->fetchMode = AnswerMode::Worker;
+    Start();
+    Frames(1);
+    // The answer comes on a thread of the services; the routine waits for it.
+    remote->remoteConfig->recorder.JoinWorkers();
+    EXPECT_EQ(Config().timePlayToShowAds, 45);
+    EXPECT_FLOAT_EQ(Config().gameLevelMax, 0.3f);
+    const auto calls = remote->remoteConfig->recorder.Calls("Activate");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].thread, std::this_thread::get_id());
+    // Its event reaches analytics through the main thread's dispatcher.
+    Frames(1);
+    EXPECT_EQ(Sent("dofetchremotedata_"), std::vector<std::string>{"dofetchremotedata_completed"});
+    for (const auto& sent : services.analytics->Events())
+    {
+        EXPECT_EQ(sent.thread, std::this_thread::get_id()) << sent.name;
+    }
+}
+
 TEST_F(GameUIManagerStartup, AFetchThatTimesOutReportsTimeOutAndDropsItsLateAnswer)
 {
     SaveReturningPlayer();
@@ -216,21 +238,6 @@ TEST_F(GameUIManagerStartup, ANewPlayerWithTheFirstPlayRuleAtZeroFromRemoteGetsT
 class GameUIManagerUpdatePrompt : public GameUIManagerStartup
 {
 protected:
-    void SetUp() override
-    {
-        GameUIManagerStartup::SetUp();
-        Platform::Shell::SetOpener(
-            [this](const std::string& target)
-            {
-                opened.push_back(target);
-                return true;
-            });
-    }
-    void TearDown() override
-    {
-        Platform::Shell::SetOpener({});
-        GameUIManagerStartup::TearDown();
-    }
     // Starts with a suggested version above the build and waits for the prompt.
     void StartToPrompt()
     {
@@ -238,7 +245,6 @@ protected:
         Start();
         ASSERT_GT(Until([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 200), 0);
     }
-    std::vector<std::string> opened;
 };
 
 TEST_F(GameUIManagerUpdatePrompt, ABuildBelowTheSuggestedVersionIsAskedToUpdate)

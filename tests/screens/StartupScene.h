@@ -15,6 +15,7 @@
 #include "foundation/DebugMode.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/io/Preferences.h"
+#include "platform/io/Shell.h"
 #include "platform/scene/Time.h"
 #include "screens/GameUIManager.h"
 #include "services/AnalyticsManager.h"
@@ -23,6 +24,7 @@
 #include "tests/screens/RewardScene.h"
 #include "tests/support/FakeServices.h"
 #include "ui/PopupMes.h"
+#include "ui/UIToggle.h"
 
 #include <chrono>
 #include <memory>
@@ -52,6 +54,13 @@ protected:
                    std::chrono::nanoseconds(Platform::Time::frameCount() * 1'000'000'000LL / 60);
         };
         UIVibrate::vibrations = 0;
+        // What the game hands to the desktop's opener, recorded instead.
+        Platform::Shell::SetOpener(
+            [this](const std::string& target)
+            {
+                opened.push_back(target);
+                return true;
+            });
         remote = std::make_unique<FakeServices>();
 
         auto& servicesObject = scene().CreateObject("Services");
@@ -76,6 +85,10 @@ protected:
         data->themeDatas->list.push_back(Item<ThemeData>("day", UnlockType::Free, 0, true));
 
         BuildMessagePopup();
+        // The settings' vibration switch, on.
+        auto& vibrate = scene().CreateObject("Vibrate");
+        vibrate.AddComponent<Platform::Toggle>()->SetIsOnWithoutNotify(true);
+        vibrate.AddComponent<UIVibrate>()->autoSaveLoad = false;
         splash = &Panel("Splash", Nav::None, Type::FadeIn, Type::FadeOut);
         mainScreen = &Panel("MainScreen", Nav::Screen, Type::FadeIn, Type::FadeOut);
         game = &scene().CreateObject("GameUIManager");
@@ -90,6 +103,7 @@ protected:
     void TearDown() override
     {
         GameStateManager::OnStateChanged.Remove(recorder);
+        Platform::Shell::SetOpener({});
         FirebaseHelper::defaultRemoteConfig.clear();
         FirebaseHelper::firebaseMessage.Set(nullptr);
         DateTimeConverter::clock = nullptr;
@@ -210,6 +224,7 @@ protected:
     std::int64_t created = 0;
     Platform::EventId recorder = 0;
     std::vector<GameState> states;
+    std::vector<std::string> opened;
 };
 
 } // namespace TestSupport
