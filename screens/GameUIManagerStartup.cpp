@@ -306,6 +306,15 @@ Platform::Routine GameUIManager::LoadGameData()
         co_await Platform::NextFrame();
     }
 
+    // Start-up leads out of LoadMain. When something else has already taken
+    // the flow on (a tool that runs a stage at once), a way on would restart
+    // or cover that run.
+    if (GameStateManager::CurrentState() != GameState::LoadMain)
+    {
+        Log::Info("[GameUIManager] Start-up ends without a way on: the state is already " +
+                  GameStateName(GameStateManager::CurrentState()));
+        co_return;
+    }
     const GameConfig* config = DataManager::GameConfig();
     const UserData* user = DataManager::UserData();
     if (DataManager::IsFirstTime && config != nullptr && config->playAtFirstTime == 1)

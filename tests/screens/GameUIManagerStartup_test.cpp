@@ -235,6 +235,21 @@ TEST_F(GameUIManagerStartup, ANewPlayerWithTheFirstPlayRuleAtZeroFromRemoteGetsT
     EXPECT_EQ(OpenSources().back(), "organic");
 }
 
+TEST_F(GameUIManagerStartup, ARunAlreadyUnderWayIsNotRestartedByTheWayOn)
+{
+    // A tool runs a stage at once; a new player would otherwise be sent
+    // into the first stage a second time when the splash's second is up.
+    Start();
+    Frames(10);
+    GameStateManager::LoadGame();
+    GameStateManager::Init();
+    Frames(120);
+    EXPECT_EQ(states, (std::vector<GameState>{GameState::LoadMain, GameState::LoadGame, GameState::Init}));
+    EXPECT_EQ(mainScreen->Status(), UIAnimStatus::IsHide);
+    EXPECT_EQ(splash->Status(), UIAnimStatus::IsShow);
+    EXPECT_TRUE(logs.Contains("Start-up ends without a way on: the state is already Init"));
+}
+
 class GameUIManagerUpdatePrompt : public GameUIManagerStartup
 {
 protected:
