@@ -333,6 +333,19 @@ TEST_F(GameUIManagerUpdatePrompt, ShowsAlsoToANewPlayerOutsideTheFirstPlayRule)
     EXPECT_TRUE(DataManager::IsFirstTime);
 }
 
+TEST_F(GameUIManagerUpdatePrompt, APromptThatCannotBeShownTakesTheLaterWay)
+{
+    SaveReturningPlayer();
+    scene().Destroy(message->gameObject());
+    Frames(1);
+    Loaded().suggestUpdateVersion = UIManager::BundleVersion() + 1;
+    Start();
+    ASSERT_GT(Until([this] { return Idle(); }, 200), 0);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "The update prompt could not be shown"));
+    EXPECT_EQ(OpenSources(),
+              (std::vector<std::string>{"suggestupdateversion", "suggestupdateversion_later"}));
+}
+
 TEST_F(GameUIManagerUpdatePrompt, TheBuildItselfIsNotAskedToUpdate)
 {
     SaveReturningPlayer();
