@@ -31,6 +31,8 @@
 // way on: a first play goes straight into the current stage; a build below
 // the suggested version gets the update prompt (its back key takes "Later");
 // else the launch rewards, then the main screen, and Idle once it is shown.
+// A state moved on from LoadMain by something else before then (a tool that
+// runs a stage at once) gets no way on.
 // Remote values the remote configuration does not hold (its getters' -9999,
 // or an empty stage-list address) leave the loaded configuration as it was.
 //
