@@ -16,11 +16,6 @@
 
 #include <string>
 
-UIAnimation* GameUIManager::MainScreen()
-{
-    return instance() != nullptr ? instance()->mainScreen : nullptr;
-}
-
 namespace
 {
 

@@ -36,17 +36,49 @@
 // Complete is left through its own Back; else over the shown in-game
 // display Play and Pause swap; else on the shown main screen in Idle the
 // quit popup asks, and its "Quit" saves and quits the application.
+//
+// Start-up (LoadGameData, from the first frame until the main screen or the
+// first stage is on screen), in order: the saved game, the current skins
+// announced, the build number recorded, the remote-configuration defaults,
+// the remote services' check and fetch (5 s each), the remote stage list
+// (15 s at most: a later answer is dropped), the games-service check, the
+// splash's least time on the local clock (DateTimeConverter::Now), then one
+// way on: a first play goes straight into the current stage; a build below
+// the suggested version gets the update prompt (its back key takes "Later");
+// else the launch rewards, then the main screen, and Idle once it is shown.
+// A state moved on from LoadMain by something else before then (a tool that
+// runs a stage at once) gets no way on.
+// Remote values the remote configuration does not hold (its getters' -9999,
+// or an empty stage-list address) leave the loaded configuration as it was.
+//
+// Launch rewards (CheckNotificationCloud, CheckNotificationLocal): a kept
+// push message's coin gift (a whole number from 0 to maxPushCoin, else 0)
+// or https address, else the fired local notifications' stage unlocks,
+// reminder or hourly gift. Each way is reported as the launch's open source;
+// every way ends in onDone exactly once. The game is saved once the records
+// read back are applied (they are deleted as they are read) and after each
+// gift is claimed.
+#include "data/CloudStages.h"
 #include "data/DateTimeConverter.h"
 #include "gameplay/GameManagerBase.h"
 #include "platform/routine/Routine.h"
+#include "platform/services/RemoteServices.h"
+#include "services/FirebaseStatus.h"
+#include "services/NotiData.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class UIAnimation;
 class PopupStage;
 class UIInGame;
 class UIGameOver;
+struct GameConfig;
+class UserData;
 
 class GameUIManager : public GameManagerBase<GameUIManager>
 {
@@ -63,8 +95,66 @@ public:
     // Local clock (DateTimeConverter::Now), set at construction and again at creation.
     DateTimeConverter::TimePoint startLoadTime = DateTimeConverter::Now();
 
-    // The live manager's main screen panel; none without a manager.
+    // The longest wait for the remote stage list, in seconds of frame time.
+    static constexpr float stageListTimeOut = 15.0f;
+    // The largest coin gift a push message can carry.
+    static constexpr std::int32_t maxPushCoin = 10000;
+    // The update prompt's texts (a push message's address falls back on them).
+    static inline const std::string updateTitle = "New version avaiable!";
+    static inline const std::string updateMessage = "We are trying to improve the game quality by updating "
+                                                    "it regularly.\nPlease update new version for the "
+                                                    "best experience!";
+
+    // The instance's main screen and result screen; null without an instance.
     static UIAnimation* MainScreen();
+    static UIGameOver* GameOverScreen();
+    // DataManager's configuration and profile.
+    static ::GameConfig* gameConfig();
+    static ::UserData* userData();
+
+    // One remote-configuration default: its key and boxed value.
+    using RemoteDefault = std::pair<std::string, Platform::ConfigDefault>;
+    // The defaults from the configuration as loaded and the profile's group
+    // (reading it draws one for a profile without), in insertion order:
+    // ABTesting, playAtFirstTime, timePlayToShowAds, timePlayRedueToShowAds,
+    // suggestUpdateVersion, gameStageUrl, gameLevelMin, gameLevelMax,
+    // notiLocalHappyTime. Empty without a profile and a configuration.
+    static std::vector<RemoteDefault> RemoteConfigDefaults();
+
+    // The start-up routine (see above); started by the first-frame hook.
+    Platform::Routine LoadGameData();
+    // The fetch's answer, on the remote services' thread: on Completed the
+    // remote values go into the profile's group and the configuration; in
+    // every case the event "DoFetchRemoteData_" + the status name is handed
+    // to the main thread.
+    static void OnFetchRemoteData(FirebaseStatus status);
+    // The remote stage list (none when nothing was read) merged into the
+    // stage catalogue: a known id updates its stage, unless that stage is
+    // the player's own (Local); an unknown one with tracks is added; an
+    // entry without id or, when new, without tracks is skipped; a failing
+    // entry is logged. Then the catalogue is sorted by index, stably.
+    static void MergeCloudStages(const CloudStages* cloud);
+    // The update prompt: "Update" opens the store page and start-up stops
+    // there; "Later", or a hide without a button (the back key), shows the
+    // main screen.
+    void ForeUpdate();
+    // Hides the splash, shows the main screen and writes Idle once it is shown.
+    void ShowMainScreen();
+
+    // The launch rewards (see above).
+    void CheckNotificationCloud(std::function<void()> onDone);
+    void CheckNotificationLocal(std::function<void()> onDone);
+    // CheckNotificationLocal's handler of the records read back.
+    void OnNotificationRecords(std::vector<NotiData> records, std::function<void()> onDone);
+    // A push message's coin text as a gift: a whole number from 0 to
+    // maxPushCoin, else 0.
+    static std::int32_t PushCoinAmount(const std::string& text);
+
+    // Debug panel: switch every stage's (balloon's, character's) lock and
+    // save; the stage list is refilled.
+    void UnlockAllStages();
+    void UnlockAllBallons();
+    void UnlockAllCharacter();
 
     // Sets the state to Play (bound to a scene button).
     void Play();
@@ -97,6 +187,8 @@ public:
 
 protected:
     void OnLateFrame() override;
+    void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
 
 private:

@@ -108,6 +108,9 @@ public:
     // Parts elsewhere in the scene are held as handles: a gone one is
     // skipped (a gone container reads as the root's own rectangle).
     Platform::Handle<Platform::RectTransform> uiContainer;
+    // The build number. The configuration asset's suggestUpdateVersion is
+    // this same number, so this build is never asked to update; the two
+    // rise together when a release must ask older builds to.
     std::int32_t bundleVersion = 1901010000;
     Platform::Handle<Platform::Button> takeScreenshot;
     Platform::UIEvent<> OnSizeChanged;

@@ -59,6 +59,8 @@ protected:
 
     void TearDown() override { GameStateManager::OnStateChanged.Remove(recorder); }
 
+    // Without a data manager start-up waits for the data, logging each frame.
+    TestSupport::LogCapture logs;
     Platform::EventId recorder = 0;
     std::vector<GameState> states;
 };
