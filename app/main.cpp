@@ -5,6 +5,7 @@
 #include "app/PlayCommand.h"
 #include "app/scene/GameScene.h"
 #include "app/scene/StartupWatch.h"
+#include "data/DateTimeConverter.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
@@ -26,13 +27,9 @@
 namespace
 {
 
-// A start-up that goes no further than a state is taken as settled there
-// once the state has held this long, after at least kMaxFrames and
-// kMinWallTime (the splash waits on the local clock, which a headless run
-// outpaces); one that keeps changing by then is a failure, not a hang.
-constexpr int kSettleFrames = 60;
+// A start-up that has not settled after a minute of game time is a failure,
+// not a hang.
 constexpr int kMaxFrames = 60 * 60;
-constexpr std::chrono::seconds kMinWallTime{2};
 
 void PrintHelp()
 {
@@ -74,14 +71,24 @@ int Run(const BackendOptions& options)
     const bool windowed = machine.windowed;
     NoteScreenshotWithoutWindow(options, windowed);
     Platform::Engine engine(std::move(machine.backend));
-    std::int64_t lastChangeFrame = 0;
     const Platform::EventId printer = GameStateManager::OnStateChanged.Add(
-        [&lastChangeFrame](GameState current, GameState last)
+        [](GameState current, GameState last)
         {
             std::printf("State: %s -> %s\n", GameStateName(last).c_str(), GameStateName(current).c_str());
             std::fflush(stdout);
-            lastChangeFrame = Platform::Time::frameCount();
         });
+    if (!windowed)
+    {
+        // Headless, the local clock follows the frame clock from the moment
+        // of the start, so a run (the splash's wait included) is the same on
+        // any machine.
+        const DateTimeConverter::TimePoint started = DateTimeConverter::Now();
+        DateTimeConverter::clock = [started]
+        {
+            return started + std::chrono::duration_cast<DateTimeConverter::TimePoint::duration>(
+                                 std::chrono::duration<double>(Platform::Time::unscaledTimeSinceStart()));
+        };
+    }
     GameScene::Build(engine.scene());
     StartupWatch watch;
     engine.Load();
@@ -97,7 +104,6 @@ int Run(const BackendOptions& options)
         GameStateManager::OnStateChanged.Remove(printer);
         return 0;
     }
-    const auto wallStart = std::chrono::steady_clock::now();
     while (true)
     {
         if (const std::optional<std::string> settled = watch.Settled())
@@ -106,19 +112,13 @@ int Run(const BackendOptions& options)
                         static_cast<long long>(Platform::Time::frameCount()));
             break;
         }
-        if (Platform::Time::frameCount() >= kMaxFrames &&
-            std::chrono::steady_clock::now() - wallStart >= kMinWallTime)
+        if (Platform::Time::frameCount() >= kMaxFrames)
         {
-            if (Platform::Time::frameCount() - lastChangeFrame < kSettleFrames)
-            {
-                std::fprintf(stderr, "tempotrail: the game state did not settle\n");
-                GameStateManager::OnStateChanged.Remove(printer);
-                return 1;
-            }
-            std::printf("Settled in %s after %lld frames: start-up went no further\n",
-                        GameStateName(GameStateManager::CurrentState()).c_str(),
-                        static_cast<long long>(Platform::Time::frameCount()));
-            break;
+            std::fprintf(stderr, "tempotrail: start-up did not settle in %d frames (the state is %s)\n",
+                         kMaxFrames, GameStateName(GameStateManager::CurrentState()).c_str());
+            engine.Quit();
+            GameStateManager::OnStateChanged.Remove(printer);
+            return 1;
         }
         engine.Step();
     }

@@ -1,6 +1,7 @@
 #include "app/scene/StartupWatch.h"
 
 #include "gameplay/GameStateManager.h"
+#include "platform/scene/Time.h"
 #include "ui/PopupMes.h"
 #include "ui/UIManager.h"
 
@@ -12,6 +13,10 @@ StartupWatch::StartupWatch()
             if (current == GameState::Play)
             {
                 played = true;
+            }
+            else if (current == GameState::Ready)
+            {
+                readySince = Platform::Time::frameCount();
             }
             else if (played && (current == GameState::Complete || current == GameState::GameOver))
             {
@@ -36,6 +41,11 @@ std::optional<std::string> StartupWatch::Settled() const
     if (state == GameState::Idle)
     {
         return name;
+    }
+    if (state == GameState::Ready && !played && Platform::Time::frameCount() - readySince >= kTouchWaitFrames)
+    {
+        // A first play waits for its first touch, which no one gives here.
+        return name + " (the first play waits for its first touch)";
     }
     const UIAnimation* popup = UIManager::CurPopup();
     if (popup != nullptr && popup->Status() == UIAnimStatus::IsShow &&

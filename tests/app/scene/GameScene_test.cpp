@@ -420,6 +420,16 @@ TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
         ASSERT_TRUE(watch.Settled());
         EXPECT_EQ(*watch.Settled(), "Idle");
     }
+    {
+        // A first play stands ready for a touch that a headless run never gives.
+        StartupWatch watch;
+        GameStateManager::Ready();
+        Frames(119);
+        EXPECT_FALSE(watch.Settled()) << "a player's first touch comes within two seconds";
+        Frames(1);
+        ASSERT_TRUE(watch.Settled());
+        EXPECT_EQ(*watch.Settled(), "Ready (the first play waits for its first touch)");
+    }
     StartupWatch watch;
     GameStateManager::GameOver();
     EXPECT_FALSE(watch.Settled()) << "no run has been played yet";
