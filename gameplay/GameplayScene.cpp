@@ -26,6 +26,15 @@ using Platform::Scene;
 using Platform::Vector2;
 using Platform::Vector3;
 
+// A record of a skin's look alone: its prefab, no name, so the first saved
+// skin announced is always taken as a change.
+template <typename Data> std::shared_ptr<Data> PlaceholderSkin(const SkinLook& look)
+{
+    auto data = std::make_shared<Data>();
+    data->prefab = look.prefab;
+    return data;
+}
+
 // A relay of kind I on object, firing once per activation.
 template <typename I> I& Relay(GameObject& object)
 {
@@ -230,7 +239,11 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     }
     made.character = &scene.Instantiate(*move->characterTemplates[character.prefab], &dragObject);
     auto* characterSkin = made.character->GetComponent<CharacterScript>();
-    characterSkin->currentData = currentCharacter;
+    // Built before the saved game is read, the character starts as a record
+    // of its look alone, which start-up's announcement of the saved current
+    // one replaces (a skin without a record would refuse every change).
+    characterSkin->currentData =
+        currentCharacter ? currentCharacter : PlaceholderSkin<CharacterData>(character);
     GameObject& leg = *characterSkin->RopeTransform;
     // Behind the character, out of sight: what it reaches has been passed.
     GameObject& garbage = scene.CreateObject("Garbage", &mover);
@@ -257,7 +270,7 @@ GameplayScene GameplayScene::Build(Platform::Scene& scene, const GameplaySceneVa
     }
     made.balloon = &scene.Instantiate(*follower->balloonTemplates[balloon.prefab], &followerObject);
     auto* balloonSkin = made.balloon->GetComponent<BalloonScript>();
-    balloonSkin->currentData = currentBalloon;
+    balloonSkin->currentData = currentBalloon ? currentBalloon : PlaceholderSkin<BalloonData>(balloon);
     GameObject& bottom = *balloonSkin->RopeTransfrom;
     follower->Balloon = balloonSkin;
 

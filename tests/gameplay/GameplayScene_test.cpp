@@ -1,3 +1,5 @@
+#include "data/DataAssets.h"
+#include "data/DataManager.h"
 #include "gameplay/GameplayScene.h"
 #include "music/OnlineDataSample.h"
 #include "platform/audio/HeadlessAudioDevice.h"
@@ -6,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/support/AudioClips.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -153,6 +156,54 @@ TEST_F(GameplaySceneView, AMouseAcrossAPortraitWindowSweepsTheField)
         EXPECT_EQ(made.drag->dragTargetX >= range, reaches)
             << travel << " pixels: " << made.drag->dragTargetX;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The game builds its scene before the saved game is read: the skins it
+// starts with are placeholders until start-up announces the saved ones.
+class GameplaySceneBeforeTheSave : public TestSupport::EngineFixture
+{
+protected:
+    void TearDown() override
+    {
+        DataManager::SetCharacterDatas(nullptr);
+        DataManager::SetBalloonDatas(nullptr);
+    }
+};
+
+TEST_F(GameplaySceneBeforeTheSave, TheSavedSkinsAnnouncedAfterTheBuildAreTheOnesShown)
+{
+    TestSupport::LogCapture logs;
+    const GameplayScene made = GameplayScene::Build(scene(), GameplaySceneValues{});
+    engine.Load();
+    Frames(1);
+
+    DataManager::SetCharacterDatas(DataAssets::LoadCharacters());
+    DataManager::SetBalloonDatas(DataAssets::LoadBalloons());
+    auto characters = DataManager::CharacterDatas();
+    auto balloons = DataManager::BalloonDatas();
+    ASSERT_TRUE(characters && balloons);
+    const auto& lastCharacter = characters->list.back();
+    const auto& lastBalloon = balloons->list.back();
+    characters->SetCurrent(lastCharacter);
+    balloons->SetCurrent(lastBalloon);
+    characters->SetChanged(characters->Current());
+    balloons->SetChanged(balloons->Current());
+    Frames(1);
+
+    const CharacterScript* character = made.player->main->Character.Get();
+    const BalloonScript* balloon = made.player->sub->Balloon.Get();
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(character->currentData && balloon->currentData);
+    EXPECT_EQ(character->currentData->id, lastCharacter->id);
+    EXPECT_EQ(balloon->currentData->id, lastBalloon->id);
+    EXPECT_FALSE(logs.Contains(Platform::LogLevel::Error, "Character cannot be NULL"));
+    EXPECT_FALSE(logs.Contains(Platform::LogLevel::Error, "Balloon cannot be NULL"));
 }
 
 } // namespace
