@@ -5,7 +5,6 @@
 #include "app/PlayCommand.h"
 #include "app/scene/GameScene.h"
 #include "app/scene/StartupWatch.h"
-#include "data/DateTimeConverter.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
@@ -79,15 +78,7 @@ int Run(const BackendOptions& options)
         });
     if (!windowed)
     {
-        // Headless, the local clock follows the frame clock from the moment
-        // of the start, so a run (the splash's wait included) is the same on
-        // any machine.
-        const DateTimeConverter::TimePoint started = DateTimeConverter::Now();
-        DateTimeConverter::clock = [started]
-        {
-            return started + std::chrono::duration_cast<DateTimeConverter::TimePoint::duration>(
-                                 std::chrono::duration<double>(Platform::Time::unscaledTimeSinceStart()));
-        };
+        GameScene::FollowFrameClock();
     }
     GameScene::Build(engine.scene());
     StartupWatch watch;

@@ -76,6 +76,12 @@ void PlayerFollowController::ChangeBalloon(const std::shared_ptr<BalloonData>& d
         Platform::Log::Error("Balloon cannot be NULL");
         return;
     }
+    if (!current->currentData->name && current->currentData->prefab == data->prefab)
+    {
+        // The look the scene started with, before the saved game named it.
+        current->currentData = data;
+        return;
+    }
     if (current->currentData->Name() == data->Name())
     {
         return;

@@ -105,6 +105,12 @@ void PlayerMoveController::ChangeCharacter(const std::shared_ptr<CharacterData>&
         Platform::Log::Error("Character cannot be NULL");
         return;
     }
+    if (!current->currentData->name && current->currentData->prefab == data->prefab)
+    {
+        // The look the scene started with, before the saved game named it.
+        current->currentData = data;
+        return;
+    }
     if (current->currentData->Name() == data->Name())
     {
         Platform::Transform& tf = current->transform();

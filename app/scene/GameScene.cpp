@@ -1,7 +1,11 @@
 #include "app/scene/GameScene.h"
 
 #include "app/scene/SceneParts.h"
+#include "data/DateTimeConverter.h"
 #include "gameplay/GameStateManager.h"
+#include "platform/scene/Time.h"
+
+#include <chrono>
 
 void StateBinding::OnCreate()
 {
@@ -36,4 +40,16 @@ GameScene GameScene::Build(Platform::Scene& scene, const GameSceneValues& values
     GameSceneParts::BuildSplash(kit, made, container);
     GameSceneParts::Bind(kit, made);
     return made;
+}
+
+void GameScene::FollowFrameClock()
+{
+    const DateTimeConverter::TimePoint started = DateTimeConverter::Now();
+    const double frameTimeAtStart = Platform::Time::unscaledTimeSinceStart();
+    DateTimeConverter::clock = [started, frameTimeAtStart]
+    {
+        return started + std::chrono::duration_cast<DateTimeConverter::TimePoint::duration>(
+                             std::chrono::duration<double>(Platform::Time::unscaledTimeSinceStart() -
+                                                           frameTimeAtStart));
+    };
 }

@@ -256,4 +256,9 @@ struct GameScene
     // Creates the scene's objects in the order above. Call before the
     // engine loads.
     static GameScene Build(Platform::Scene& scene, const GameSceneValues& values = {});
+
+    // Headless: from now on the game's local clock (DateTimeConverter) is
+    // the moment of this call plus the frame clock's time, so what waits on
+    // the local clock (the splash) waits the same frames on any machine.
+    static void FollowFrameClock();
 };

@@ -7,6 +7,9 @@
 #include "app/scene/SceneParts.h"
 #include "app/scene/StartupWatch.h"
 #include "data/DataManager.h"
+#include "data/DateTimeConverter.h"
+#include "data/FileExtend.h"
+#include "data/GameDataRecords.h"
 #include "data/StageDatas.h"
 #include "foundation/LocalizedManager.h"
 #include "foundation/QualityManager.h"
@@ -63,6 +66,11 @@ protected:
         // The bar's shared state lives for the process; each test's scene
         // starts as a process does.
         UIProcess::status = UIAnimStatus::IsHide;
+        // A player who has played before: start-up ends on the main screen.
+        GameData played;
+        played.user->SetTotalTimePlay(1);
+        ASSERT_TRUE(FileExtend::SaveData("GameData", played));
+        GameScene::FollowFrameClock();
         made = GameScene::Build(scene());
         engine.Load();
         Frames(2);
@@ -71,6 +79,7 @@ protected:
     void TearDown() override
     {
         engine.Quit();
+        DateTimeConverter::clock = nullptr;
         Platform::MainThreadDispatcher::Clear();
         Platform::Preferences::DeleteAll();
         Platform::Screen::Reset();
@@ -81,9 +90,12 @@ protected:
     // The splash gone and the main screen shown, as start-up leaves them.
     void ToMainScreen()
     {
-        made.splash->Hide();
-        made.mainScreen->Show();
-        Frames(40);
+        for (int frame = 0; frame < 600 && GameStateManager::CurrentState() != GameState::Idle; ++frame)
+        {
+            Frames(1);
+        }
+        ASSERT_EQ(GameStateManager::CurrentState(), GameState::Idle);
+        ASSERT_EQ(made.mainScreen->Status(), UIAnimStatus::IsShow);
     }
 
     // A click where the player would tap the element: its centre on screen.
@@ -380,7 +392,7 @@ TEST_F(GameSceneTest, ThePlayButtonStartsNothingOnTheEmptyOwnSongSlot)
     stages->SetCurrent(slot);
     Click(*made.playButton);
     Frames(10);
-    EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
     EXPECT_TRUE(Shown(made.mainScreen));
 }
 
@@ -403,6 +415,19 @@ TEST_F(GameSceneTest, ARunStartedFromTheMainScreenPlaysToItsEnd)
     EXPECT_NE(made.scoreText->text, "0");
 }
 
+TEST_F(GameSceneTest, AFirstPlayStandingReadyForItsFirstTouchSettlesStartUp)
+{
+    ToMainScreen();
+    // A first play stands ready for a touch that a headless run never gives.
+    StartupWatch watch;
+    GameStateManager::Ready();
+    Frames(119);
+    EXPECT_FALSE(watch.Settled()) << "a player's first touch comes within two seconds";
+    Frames(1);
+    ASSERT_TRUE(watch.Settled());
+    EXPECT_EQ(*watch.Settled(), "Ready (the first play waits for its first touch)");
+}
+
 TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
 {
     {
@@ -419,16 +444,6 @@ TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
         GameStateManager::Idle(true);
         ASSERT_TRUE(watch.Settled());
         EXPECT_EQ(*watch.Settled(), "Idle");
-    }
-    {
-        // A first play stands ready for a touch that a headless run never gives.
-        StartupWatch watch;
-        GameStateManager::Ready();
-        Frames(119);
-        EXPECT_FALSE(watch.Settled()) << "a player's first touch comes within two seconds";
-        Frames(1);
-        ASSERT_TRUE(watch.Settled());
-        EXPECT_EQ(*watch.Settled(), "Ready (the first play waits for its first touch)");
     }
     StartupWatch watch;
     GameStateManager::GameOver();
