@@ -1,9 +1,6 @@
 #include "app/scene/ResultScreen.h"
 
-#include "foundation/LocalizedManager.h"
-#include "foundation/UILocalizedText.h"
-#include "platform/io/Resources.h"
-#include "platform/render/SpriteResources.h"
+#include "app/scene/LayoutParts.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Graphic.h"
@@ -19,21 +16,11 @@ using Platform::Color;
 using Platform::GameObject;
 using Platform::RectTransform;
 using Platform::Vector2;
-using SpritePtr = std::shared_ptr<const Platform::Sprite>;
+using LayoutParts::Art;
+using LayoutParts::RectOf;
 
-SpritePtr Art(std::string_view name)
-{
-    const std::string path = "Sprites/" + std::string(name);
-    return Platform::Resources::Exists(path) ? Platform::SpriteResources::Load(path) : nullptr;
-}
-
-RectTransform& RectOf(Platform::Component& part)
-{
-    return *part.gameObject().GetComponent<RectTransform>();
-}
-
-// The builder's small vocabulary: rectangles, pictures, texts and buttons
-// under one parent, anchored at its centre unless told.
+// The builder's small vocabulary (SceneParts), with the result screen's
+// buttons and panels beside it.
 class Layout
 {
 public:
@@ -41,11 +28,7 @@ public:
 
     RectTransform& Rect(const std::string& name, RectTransform& parent, Vector2 position, Vector2 size)
     {
-        GameObject& object = parent.gameObject().scene().CreateObject(name, &parent.gameObject());
-        auto* rect = object.AddComponent<RectTransform>();
-        rect->SetSizeDelta(size);
-        rect->SetAnchoredPosition(position);
-        return *rect;
+        return LayoutParts::Rect(name, parent, position, size);
     }
 
     // Where an animated panel stands: a panel's show puts it at its parent's
@@ -57,61 +40,32 @@ public:
 
     RectTransform& Stretch(const std::string& name, RectTransform& parent)
     {
-        RectTransform& rect = Rect(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f});
-        rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-        rect.SetSizeDelta({0.0f, 0.0f});
-        rect.SetAnchoredPosition({0.0f, 0.0f});
-        return rect;
+        return LayoutParts::Stretch(name, parent);
     }
 
     Platform::Image& Picture(RectTransform& rect, std::string_view art, Color color = Color::White(),
                              float border = 0.0f)
     {
-        auto* image = rect.gameObject().AddComponent<Platform::Image>();
-        image->sprite = art.empty() ? nullptr : Art(art);
-        image->color = color;
-        image->raycastTarget = false;
-        if (border > 0.0f)
-        {
-            image->type = Platform::Image::Type::Sliced;
-            image->border = Platform::Vector4(border, border, border, border);
-        }
-        return *image;
+        return LayoutParts::Picture(rect, art, color, border);
     }
 
     Platform::Text& Label(const std::string& name, RectTransform& parent, Vector2 position, Vector2 size,
                           int fontSize, Color color, const std::string& text = "")
     {
-        auto* label = Rect(name, parent, position, size).gameObject().AddComponent<Platform::Text>();
-        label->text = text;
-        label->fontSize = fontSize;
-        label->color = color;
-        label->alignment = Platform::TextAnchor::MiddleCenter;
-        label->horizontalOverflow = Platform::HorizontalWrapMode::Wrap;
-        label->verticalOverflow = Platform::VerticalWrapMode::Overflow;
-        label->raycastTarget = false;
-        return *label;
+        return LayoutParts::Label(name, parent, position, size, fontSize, color, text);
     }
 
     // A text that shows its key's words in the player's language.
     Platform::Text& Words(const std::string& name, RectTransform& parent, Vector2 position, Vector2 size,
                           int fontSize, Color color, const std::string& key)
     {
-        Platform::Text& label =
-            Label(name, parent, position, size, fontSize, color, LocalizedManager::Key(key));
-        label.gameObject().AddComponent<UILocalizedText>()->SetKey(key);
-        return label;
+        return LayoutParts::Words(name, parent, position, size, fontSize, color, key);
     }
 
     Platform::Button& Button(const std::string& name, RectTransform& parent, Vector2 position, Vector2 size,
                              Color color)
     {
-        RectTransform& rect = Rect(name, parent, position, size);
-        Platform::Image& face = Picture(rect, "ui_button_plain", color, 24.0f);
-        face.raycastTarget = true;
-        auto* button = rect.gameObject().AddComponent<Platform::Button>();
-        button->targetGraphic = Platform::Handle<Platform::Graphic>(&face);
-        return *button;
+        return LayoutParts::Button(name, parent, position, size, "ui_button_plain", color, 24.0f);
     }
 
     // A round button with an icon.

@@ -9,14 +9,12 @@
 #include "foundation/LocalizedManager.h"
 #include "gameplay/GameStateManager.h"
 #include "gameplay/GameStatistics.h"
-#include "platform/desktop/PngFile.h"
-#include "platform/desktop/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/SoftwareCanvas.h"
+#include "tests/support/OffscreenPicture.h"
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +41,7 @@ void PrintTo(const WindowSize& size, std::ostream* os)
 class ResultScreenWindow : public TestSupport::EngineFixture, public ::testing::WithParamInterface<WindowSize>
 {
 protected:
-    ResultScreenWindow()
-        : kWidth(GetParam().width), kHeight(GetParam().height), picture(kWidth, kHeight),
-          drawer(picture.sdl())
+    ResultScreenWindow() : kWidth(GetParam().width), kHeight(GetParam().height), picture(kWidth, kHeight)
     {
         Platform::Screen::SetSize(kWidth, kHeight);
         DataManager::gameData = std::make_shared<GameData>();
@@ -94,60 +90,21 @@ protected:
     }
 
     // Draws the scene and saves it as name_<size>.png in the working folder.
-    void Draw(const std::string& name)
-    {
-        drawer.Draw(scene());
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth * kHeight * 4));
-        for (int y = 0; y < kHeight; ++y)
-        {
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const TestSupport::Rgba pixel = picture.At(x, y);
-                const std::size_t at = static_cast<std::size_t>((y * kWidth + x) * 4);
-                rgba[at] = static_cast<std::uint8_t>(pixel.r);
-                rgba[at + 1] = static_cast<std::uint8_t>(pixel.g);
-                rgba[at + 2] = static_cast<std::uint8_t>(pixel.b);
-                rgba[at + 3] = 255;
-            }
-        }
-        std::string error;
-        EXPECT_TRUE(
-            Platform::WritePngFile(name + "_" + GetParam().name + ".png", kWidth, kHeight, rgba, error))
-            << error;
-    }
+    void Draw(const std::string& name) { picture.Draw(scene(), name + "_" + GetParam().name); }
 
     // The pixel at the centre of a built element.
-    TestSupport::Rgba CentreOf(const Platform::Component& part) const
-    {
-        // World units under the canvas are screen pixels, y up.
-        const auto corners = part.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
-        const float x = (corners[0].x + corners[2].x) / 2.0f;
-        const float y = (corners[0].y + corners[2].y) / 2.0f;
-        return picture.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
-    }
+    TestSupport::Rgba CentreOf(const Platform::Component& part) const { return picture.CentreOf(part); }
 
     // The share of an element's pixels that pass a colour test.
     template <typename Test> float ShareOf(const Platform::Component& part, Test test) const
     {
-        const auto corners = part.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
-        int passed = 0;
-        int all = 0;
-        for (int y = static_cast<int>(corners[0].y) + 2; y < static_cast<int>(corners[2].y) - 2; ++y)
-        {
-            for (int x = static_cast<int>(corners[0].x) + 2; x < static_cast<int>(corners[2].x) - 2; ++x)
-            {
-                passed += test(picture.At(x, kHeight - 1 - y)) ? 1 : 0;
-                ++all;
-            }
-        }
-        return all > 0 ? static_cast<float>(passed) / static_cast<float>(all) : 0.0f;
+        return picture.ShareOf(part, test);
     }
 
     const int kWidth;
     const int kHeight;
     TestSupport::LogCapture logs;
-    TestSupport::SoftwareCanvas picture;
-    Platform::SceneRenderer drawer;
+    TestSupport::OffscreenPicture picture;
     UIGameOver* screen = nullptr;
 };
 
