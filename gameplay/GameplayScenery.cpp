@@ -57,8 +57,8 @@ SpritePtr GameplayScenery::Art(std::string_view name, Platform::Sprite::Point pi
     return centred ? Platform::Sprite::Create(centred->texture, centred->rect, pivot) : nullptr;
 }
 
-Platform::SpriteRenderer& GameplayScenery::Picture(GameObject& object, std::string_view art, Platform::Color tint,
-                                                   int order)
+Platform::SpriteRenderer& GameplayScenery::Picture(GameObject& object, std::string_view art,
+                                                   Platform::Color tint, int order)
 {
     auto& renderer = *object.AddComponent<Platform::SpriteRenderer>();
     renderer.sprite = Art(art);
@@ -173,7 +173,9 @@ GameObject& GameplayScenery::CharacterTemplate(Scene& scene, const GameplayScene
     GameObject& body = scene.CreateObject("Body", &root);
     Picture(body, "character_mouth_closed", look.tint, 10);
     GameObject& mouth = scene.CreateObject("Mouth", &body);
-    auto& mouthSprite = Picture(mouth, "character_mouth_closed", Platform::Color::White(), 11);
+    // The mouth pictures are the whole character with another mouth: tinted
+    // as the body, or every character would look like the untinted one.
+    auto& mouthSprite = Picture(mouth, "character_mouth_closed", look.tint, 11);
     GameObject& crumbs = scene.CreateObject("Crumbs", &root);
     crumbs.transform().SetLocalPosition(values.crumbPlace);
     auto* animator = root.AddComponent<Platform::Animator>();

@@ -15,6 +15,7 @@
 #include "platform/io/Resources.h"
 #include "platform/nrbf/Nrbf.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -111,6 +112,29 @@ TEST_F(GameplaySceneryTest, EveryCatalogueRowNamesATemplate)
     EXPECT_TRUE(made.character->CompareTag("Player"));
     EXPECT_TRUE(made.balloon->CompareTag("PlayerSub"));
     EXPECT_EQ(made.character->GetComponent<CharacterScript>()->currentData, DataManager::CurrentCharacter());
+}
+
+TEST_F(GameplaySceneryTest, EveryPictureOfACharacterCarriesItsLooksTint)
+{
+    LoadCatalogues();
+    Build();
+    const PlayerMoveController* move = made.player->main.Get();
+    ASSERT_NE(move, nullptr);
+    for (const SkinLook& look : GameplaySceneValues{}.characters)
+    {
+        const auto found = move->characterTemplates.find(look.prefab);
+        ASSERT_NE(found, move->characterTemplates.end()) << look.prefab;
+        Platform::GameObject* made = found->second.Get();
+        ASSERT_NE(made, nullptr) << look.prefab;
+        for (const Platform::SpriteRenderer* picture :
+             made->GetComponentsInChildren<Platform::SpriteRenderer>())
+        {
+            if (picture->gameObject().name() == "Body" || picture->gameObject().name() == "Mouth")
+            {
+                EXPECT_EQ(picture->color, look.tint) << look.prefab << "/" << picture->gameObject().name();
+            }
+        }
+    }
 }
 
 TEST_F(GameplaySceneryTest, TheSelectionDecidesWhatTheNextRunBuilds)
