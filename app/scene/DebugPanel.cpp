@@ -7,6 +7,8 @@
 #include "foundation/DebugMode.h"
 #include "screens/GameUIManager.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -46,6 +48,13 @@ void GameSceneParts::BuildDebugPanel(SceneKit& kit, GameScene& made)
     Platform::Toggle& logSwitch = kit.Switch("DebugLogToggle", settings, {180.0f, 90.0f},
                                              {-values.settingsPanel.x + 60.0f + 90.0f, top - 100.0f});
     logSwitch.SetIsOnWithoutNotify(false);
+    // Each named under itself, so the caption comes and goes with it.
+    for (auto [toggle, caption] : {std::pair{&debugSwitch, "Debug"}, std::pair{&logSwitch, "Log"}})
+    {
+        kit.Label("Caption", *toggle->gameObject().GetComponent<RectTransform>(), {180.0f, 30.0f},
+                  {0.0f, -62.0f}, "", values.debugCaptionSize, values.panelTextColor)
+            .text = caption;
+    }
 
     // The unlock actions in one row between the language and the close button.
     RectTransform& row =

@@ -181,6 +181,8 @@ struct GameSceneValues
     Platform::Vector2 debugLogSize{840.0f, 1000.0f};
     float debugLogY = 60.0f;
     int debugTextSize = 28;
+    // The two switches' names under them, in the gap above the first row.
+    int debugCaptionSize = 24;
 
     // --- Behaviour ------------------------------------------------------
 

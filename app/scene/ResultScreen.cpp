@@ -285,12 +285,15 @@ UIReward& BuildGiftBar(Layout& ui, RectTransform& card)
 
     // The count over the track: the stars so far, "/" and the prize's price.
     const float trackX = left + 160.0f + v.giftTrackSize.x / 2.0f;
-    ui.Picture(ui.Rect("StarIcon", bar, {left + 180.0f, 28.0f}, {50.0f, 50.0f}), "icon_star");
-    Platform::Text& status = ui.Label("Status", bar, {trackX + 20.0f, 28.0f},
-                                      {v.giftTrackSize.x - 40.0f, 50.0f}, v.labelSize, v.textColor, "0/10");
+    ui.Picture(ui.Rect("StarIcon", bar, {left + 185.0f, 28.0f}, {44.0f, 44.0f}), "icon_star");
+    const float statusWidth = 300.0f;
+    Platform::Text& status = ui.Label("Status", bar, {left + 220.0f + statusWidth / 2.0f, 28.0f},
+                                      {statusWidth, 50.0f}, v.labelSize, v.textColor, "0/10");
     status.alignment = Platform::TextAnchor::MiddleLeft;
+    // The track in the fill's own rounded art, faint on the dark card (the
+    // plum track art of the light panels would not show here).
     RectTransform& track = ui.Rect("Process", bar, {trackX, -26.0f}, v.giftTrackSize);
-    ui.Picture(track, "ui_track", Color(1.0f, 1.0f, 1.0f, 0.35f), 15.0f);
+    ui.Picture(track, "ui_track_fill", Color(1.0f, 1.0f, 1.0f, 0.18f), 15.0f);
     auto* slider = track.gameObject().AddComponent<Platform::Slider>();
     // A display: the pointer passes through it.
     slider->interactable = false;

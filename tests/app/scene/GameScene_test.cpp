@@ -517,6 +517,16 @@ TEST_F(GameSceneTest, TheDebugPanelShowsOnlyInDebugModeAndItsButtonsUnlockEveryI
     // Saved: the next start finds them unlocked.
     EXPECT_TRUE(DataManager::LastSaveError().empty()) << DataManager::LastSaveError();
 
+    // The log switch shows the log with the game's latest lines.
+    Platform::Toggle& logSwitch = *made.debugMode->showLogPanelToggle.Get();
+    Click(logSwitch);
+    ASSERT_TRUE(made.debugMode->logPanel->activeInHierarchy());
+    EXPECT_TRUE(made.debugMode->adminPanel->activeInHierarchy());
+    DebugMode::Log("Unlocked for a test");
+    EXPECT_NE(made.debugMode->textLog->text.find("Unlocked for a test"), std::string::npos);
+    Click(logSwitch);
+    EXPECT_FALSE(made.debugMode->logPanel->activeInHierarchy());
+
     // The switch turned off hides the panel and itself, and is kept.
     Click(*made.debugModeToggle);
     EXPECT_FALSE(DebugMode::IsDebugMode());
