@@ -560,6 +560,39 @@ TEST_F(GameSceneTest, TheLogoPulsesOnTheBeatOnTheMainScreenAndThePauseButtonInPl
     SpectrumExtend::OnRhythmHandle.Raise(3.0f);
     Frames(7);
     EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f);
+
+    // In a run the pause button pops, the hidden main screen's logo does not.
+    QualityManager::SetQuality(QualityManager::Quality::Normal);
+    made.mainScreen->Hide();
+    made.inGame->Show();
+    Frames(30);
+    GameStateManager::Play();
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    Frames(7);
+    EXPECT_GT(pause.localScale().x, 1.05f);
+    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f);
+    // Paused, the song still reads as beats to the pulse: the button keeps still.
+    GameStateManager::Pause();
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    Frames(7);
+    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f);
+}
+
+TEST_F(GameSceneTest, TheStageCardsFindAThumbnailForEveryThreeStages)
+{
+    const auto day = UIBackgroundSprite::GetByIndex(0, 3);
+    const auto night = UIBackgroundSprite::GetByIndex(3, 3);
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(night);
+    EXPECT_NE(day, night);
+    EXPECT_EQ(UIBackgroundSprite::GetByIndex(2, 3), day) << "stages 0 to 2 share one picture";
+    EXPECT_EQ(UIBackgroundSprite::GetByIndex(6, 3), day) << "the two pictures take turns";
+    // Start-up's and the list's Set find no world picture to change.
+    UIBackgroundSprite::Set(3, 3);
+    Frames(60);
+    EXPECT_EQ(made.backdrop->spriteRendererMain.Get(), nullptr);
 }
 
 TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)
