@@ -7,6 +7,7 @@
 #include "app/scene/SceneParts.h"
 #include "app/scene/StartupWatch.h"
 #include "data/DataManager.h"
+#include "data/DateTimeConverter.h"
 #include "data/SkinDatas.h"
 #include "data/StageDatas.h"
 #include "foundation/DebugMode.h"
@@ -44,6 +45,7 @@
 #include "ui/UIToggle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,13 @@ class GameSceneTest : public TestSupport::EngineFixture
 protected:
     void SetUp() override
     {
+        // The local clock stands still on a fixed day: start-up waits at its
+        // splash wait (one second of that clock) however long frames take,
+        // so each test drives the screens itself, on any machine.
+        DateTimeConverter::clock = []
+        {
+            return DateTimeConverter::TimePoint(std::chrono::sys_days{std::chrono::year{2026} / 3 / 14});
+        };
         Platform::DataFolder::SetPath(folder / "data");
         Platform::Screen::SetSize(kWidth, kHeight);
         MusicManager::audioClip = nullptr;
@@ -89,6 +98,7 @@ protected:
         Platform::Screen::Reset();
         DataManager::Clear();
         Platform::DataFolder::SetPath({});
+        DateTimeConverter::clock = nullptr;
     }
 
     // The splash gone and the main screen shown, as start-up leaves them.
