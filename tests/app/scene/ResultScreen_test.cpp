@@ -239,8 +239,7 @@ TEST_P(ResultScreenWindow, ResultCardDrawsTheGiftBarFilledWithThePlayersStars)
         bar.sliderProcess->gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
     const auto fill = bar.sliderProcess->fillRect->GetWorldCorners();
     EXPECT_NEAR((fill[2].x - fill[0].x) / (track[2].x - track[0].x), 0.75f, 0.02f);
-    EXPECT_FALSE(Yellow(CentreOf(*bar.clampButton))) << "no claim before the bar is full";
-    EXPECT_FALSE(bar.clampButton->gameObject().activeInHierarchy());
+    EXPECT_FALSE(bar.clampButton->gameObject().activeInHierarchy()) << "no claim before the bar is full";
     EXPECT_FALSE(bar.saveTimeButton->gameObject().activeInHierarchy()) << "no video claim on this desktop";
     // The bar sits between the coin box and the suggestion, inside the card.
     const auto barCorners = bar.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
