@@ -38,6 +38,9 @@ GameScene GameScene::Build(Platform::Scene& scene, const GameSceneValues& values
     GameSceneParts::BuildSettings(kit, made, container);
     GameSceneParts::BuildPopups(kit, made, container);
     GameSceneParts::BuildSplash(kit, made, container);
+    GameSceneParts::BuildDebugPanel(kit, made);
+    GameSceneParts::BuildPulses(kit, made);
+    GameSceneParts::BuildBackdrop(kit, made);
     GameSceneParts::Bind(kit, made);
     return made;
 }

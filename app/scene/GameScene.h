@@ -18,6 +18,8 @@
 //      every screen: settings, reward popup, message popup, loading overlay
 //      and toast, and over them all the splash, which covers everything
 //      until start-up hides it;
+//      then the debug kit on the settings popup, the beat pulses on the
+//      main screen and the in-game display, and the menus' pictures;
 //   5. the bindings the screens leave to the scene (the flow's screen
 //      fields, the settings controls of the music, sound, steering and
 //      quality managers, the progress bar's show and hide by state).
@@ -36,6 +38,9 @@
 #include <vector>
 
 class CoinManager;
+class DebugMode;
+class UIBackgroundSprite;
+class UIOnBeatScale;
 class GameUIManager;
 class MusicManager;
 class PopupMes;
@@ -60,6 +65,7 @@ class Button;
 class Canvas;
 class RectTransform;
 class Text;
+class Toggle;
 } // namespace Platform
 
 struct GameSceneValues
@@ -166,7 +172,29 @@ struct GameSceneValues
     float settingsFirstRow = 230.0f;
     float sliderRowExtra = 50.0f;
 
+    // The debug panel's row, between the settings' language row and their
+    // close button: three actions side by side, a thumb's height; the log
+    // over the settings' rows, its share button under it. Small type: the
+    // panel is for the developer.
+    Platform::Vector2 debugButton{270.0f, 90.0f};
+    float debugRowY = -570.0f;
+    Platform::Vector2 debugLogSize{840.0f, 1000.0f};
+    float debugLogY = 60.0f;
+    int debugTextSize = 28;
+    // The two switches' names under them, in the gap above the first row.
+    int debugCaptionSize = 24;
+
     // --- Behaviour ------------------------------------------------------
+
+    // The beat pulses: the logo swells 6 % and the pause button 10 % and
+    // back within 0.3 s, so that a pop ends before the next beat of a song
+    // at up to 200 beats a minute.
+    float logoPulseScale = 1.06f;
+    float pausePulseScale = 1.1f;
+    float pulseTime = 0.3f;
+    // The stage cards' thumbnails, one per three stages in turn: the day
+    // and the night of the road, the game's own two pictures of its world.
+    std::vector<std::string> stageThumbnails = {"background_day", "background_night"};
 
     // The splash stays a second before start-up goes on: long enough to be
     // seen, short enough not to be waited for.
@@ -252,6 +280,18 @@ struct GameScene
     UILoadGame* loading = nullptr;
     UIToast* toast = nullptr;
     CoinManager* coins = nullptr;
+
+    DebugMode* debugMode = nullptr;
+    Platform::Toggle* debugModeToggle = nullptr;
+    Platform::Button* debugModeButton = nullptr;
+    Platform::RectTransform* debugPanel = nullptr;
+    Platform::Button* unlockAllStages = nullptr;
+    Platform::Button* unlockAllBallons = nullptr;
+    Platform::Button* unlockAllCharacter = nullptr;
+
+    UIOnBeatScale* logoPulse = nullptr;
+    UIOnBeatScale* pausePulse = nullptr;
+    UIBackgroundSprite* backdrop = nullptr;
 
     // Creates the scene's objects in the order above. Call before the
     // engine loads.

@@ -35,8 +35,10 @@ void RewardPopup(SceneKit& kit, GameScene& made, RectTransform& container)
     const float top = values.rewardPanel.y * 0.5f;
     RectTransform& titles = kit.Element("TitleDes", box, {values.contentWidth, 260.0f}, {0.0f, top - 170.0f});
     popup.titleDesGroup = &titles.gameObject();
-    popup.titleReward = &kit.Label("Title", titles, {values.contentWidth - 80.0f, 110.0f}, {0.0f, 60.0f},
-                                   "base_Rewards", values.titleSize, values.panelTextColor);
+    // No key of its own: every caller writes the title, which a localised
+    // key would write over whenever the popup comes into view.
+    popup.titleReward = &kit.Label("Title", titles, {values.contentWidth - 80.0f, 110.0f}, {0.0f, 60.0f}, "",
+                                   values.titleSize, values.panelTextColor);
     popup.descriptionReward = &kit.Label("Description", titles, {values.contentWidth - 80.0f, 120.0f},
                                          {0.0f, -70.0f}, "", values.bodySize, values.panelTextColor);
     // The closed gift in the middle, shaken by its animator.
@@ -55,14 +57,16 @@ void RewardPopup(SceneKit& kit, GameScene& made, RectTransform& container)
     RectTransform& image = kit.Element("Image", reward, {260.0f, 260.0f});
     popup.imageReward = &kit.Picture(image, "icon_coin");
     popup.imageReward->raycastTarget = false;
-    // The buttons under the gift: claim, claim by video, and use.
+    // The buttons under the gift: claim on the left; claim by video and use
+    // share the right (no caller offers both), so a second press on the
+    // claim, which hides at the first, never lands on another button.
     RectTransform& actions =
         kit.Element("Actions", box, {values.contentWidth, 200.0f}, {0.0f, -top + 150.0f});
     popup.actionGroup = &actions.gameObject();
     popup.clampButton = &kit.Button("ClaimButton", actions, values.button, {-200.0f, 0.0f}, "base_Claim");
+    popup.selectButton = &kit.Button("UseButton", actions, values.button, {200.0f, 0.0f}, "base_Ok");
     popup.saveTimeButton =
         &kit.Button("ClaimByVideoButton", actions, values.button, {200.0f, 0.0f}, "base_WatchVideo");
-    popup.selectButton = &kit.Button("UseButton", actions, values.button, {0.0f, 0.0f}, "base_Ok");
     made.reward = &popup;
 }
 

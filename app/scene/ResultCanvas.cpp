@@ -10,4 +10,5 @@ void GameSceneParts::BuildResult(SceneKit& kit, GameScene& made, Platform::RectT
     // Its own canvas groups the screen's many elements for drawing.
     parent.gameObject().AddComponent<Platform::Canvas>();
     made.result = &BuildResultScreen(parent);
+    made.giftBar = made.result->uiReward;
 }

@@ -1,10 +1,18 @@
 #include "app/scene/ResultScreen.h"
 
 #include "app/scene/LayoutParts.h"
+#include "foundation/LocalizedManager.h"
+#include "foundation/UILocalizedText.h"
+#include "platform/io/Resources.h"
+#include "platform/render/AnimationClip.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteResources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "screens/UIReward.h"
 
 #include <string>
 #include <string_view>
@@ -12,12 +20,12 @@
 namespace
 {
 
+using LayoutParts::Art;
+using LayoutParts::RectOf;
 using Platform::Color;
 using Platform::GameObject;
 using Platform::RectTransform;
 using Platform::Vector2;
-using LayoutParts::Art;
-using LayoutParts::RectOf;
 
 // The builder's small vocabulary (SceneParts), with the result screen's
 // buttons and panels beside it.
@@ -202,6 +210,73 @@ UINewUnlock& BuildSuggestion(Layout& ui, RectTransform& card, int index)
     return *unlock;
 }
 
+// The gift's two animator states: still, and a pulse while its prize is ready.
+std::shared_ptr<const Platform::AnimatorController> GiftAnimation(const ResultScreenValues& v)
+{
+    auto pulse = std::make_shared<Platform::AnimationClip>();
+    pulse->name = "Highlight";
+    pulse->length = v.giftPulseTime;
+    pulse->loop = true;
+    Platform::AnimationTrack track;
+    const Platform::Vector3 rest{1.0f, 1.0f, 1.0f};
+    const Platform::Vector3 big{v.giftPulseScale, v.giftPulseScale, 1.0f};
+    track.localScale = {{0.0f, rest}, {v.giftPulseTime * 0.5f, big}, {v.giftPulseTime, rest}};
+    pulse->tracks.push_back(track);
+    auto controller = std::make_shared<Platform::AnimatorController>();
+    controller->states = {{"Idle", nullptr, 1.0f, "", ""}, {"Highlight", pulse, 1.0f, "", ""}};
+    controller->transitions = {{"", "Highlight", "Highlight"}, {"", "Idle", "Idle"}};
+    controller->defaultState = "Idle";
+    return controller;
+}
+
+UIReward& BuildGiftBar(Layout& ui, RectTransform& card)
+{
+    const ResultScreenValues& v = ui.values;
+    RectTransform& bar = ui.Rect("GiftBar", card, {0.0f, v.giftBarY}, v.giftBarSize);
+    ui.Picture(bar, "ui_button_plain", Color(0.0f, 0.0f, 0.0f, 0.25f), 24.0f);
+    const float left = -v.giftBarSize.x / 2.0f;
+
+    RectTransform& gift = ui.Rect("Gift", bar, {left + 80.0f, 0.0f}, {v.giftIconSize, v.giftIconSize});
+    ui.Picture(gift, "icon_gift");
+    auto* animator = gift.gameObject().AddComponent<Platform::Animator>();
+    animator->controller = GiftAnimation(v);
+
+    // The count over the track: the stars so far, "/" and the prize's price.
+    const float trackX = left + 160.0f + v.giftTrackSize.x / 2.0f;
+    ui.Picture(ui.Rect("StarIcon", bar, {left + 185.0f, 28.0f}, {44.0f, 44.0f}), "icon_star");
+    const float statusWidth = 300.0f;
+    Platform::Text& status = ui.Label("Status", bar, {left + 220.0f + statusWidth / 2.0f, 28.0f},
+                                      {statusWidth, 50.0f}, v.labelSize, v.textColor, "0/10");
+    status.alignment = Platform::TextAnchor::MiddleLeft;
+    // The track in the fill's own rounded art, faint on the dark card (the
+    // plum track art of the light panels would not show here).
+    RectTransform& track = ui.Rect("Process", bar, {trackX, -26.0f}, v.giftTrackSize);
+    ui.Picture(track, "ui_track_fill", Color(1.0f, 1.0f, 1.0f, 0.18f), 15.0f);
+    auto* slider = track.gameObject().AddComponent<Platform::Slider>();
+    // A display: the pointer passes through it.
+    slider->interactable = false;
+    RectTransform& fill = ui.Stretch("Fill", ui.Stretch("Fill Area", track));
+    ui.Picture(fill, "ui_track_fill", v.highlightColor, 15.0f);
+    slider->fillRect = &fill;
+
+    const Vector2 buttonAt{v.giftBarSize.x / 2.0f - 20.0f - v.giftButtonSize.x / 2.0f, 0.0f};
+    Platform::Button& claim = ui.Button("Claim", bar, buttonAt, v.giftButtonSize, v.primaryButton);
+    ui.Words("Text", RectOf(claim), {0.0f, 4.0f}, v.giftButtonSize, v.lineSize, v.textColor, "base_Claim");
+    Platform::Button& video = ui.Button("ClaimByVideo", bar, buttonAt, v.giftButtonSize, v.coinButton);
+    ui.Picture(ui.Rect("Icon", RectOf(video), {-60.0f, 4.0f}, {70.0f, 70.0f}), "icon_video");
+    ui.Words("Text", RectOf(video), {30.0f, 4.0f}, {140.0f, 90.0f}, v.labelSize, v.textColor, "base_Claim");
+
+    auto* reward = bar.gameObject().AddComponent<UIReward>();
+    reward->giftAnimator = animator;
+    reward->giftTrasform = &gift.transform();
+    reward->sliderProcess = slider;
+    reward->processStatus = &status;
+    reward->clampButton = &claim;
+    reward->saveTimeButton = &video;
+    reward->canClampByAds = v.giftByVideo;
+    return *reward;
+}
+
 void BuildResult(Layout& ui, UIGameOver& screen, RectTransform& screenPanel)
 {
     const ResultScreenValues& v = ui.values;
@@ -273,6 +348,10 @@ void BuildResult(Layout& ui, UIGameOver& screen, RectTransform& screenPanel)
     screen.scaleCoin =
         &ui.Label("ScaleCoin", scaleRect, {50.0f, 4.0f}, {220.0f, 90.0f}, 60, v.textColor, "0");
     coins.gameObject().SetActive(false);
+
+    screen.uiReward = &BuildGiftBar(ui, card);
+    // Hidden until the result panel has appeared: the screen shows it then.
+    screen.uiReward->gameObject().SetActive(false);
 
     for (int i = 0; i < v.suggestionCards; ++i)
     {

@@ -17,9 +17,11 @@
 //                    "No thanks";
 //       Result       the result panel: stage name and best line, the three
 //                    stars over their empty places, the score, accuracy,
-//                    combo and rank, the coin box with its video button, two
-//                    suggestion cards, and the home, retry, next and share
-//                    buttons.
+//                    combo and rank, the coin box with its video button, the
+//                    gift bar (UIReward: the gift, the stars' track with its
+//                    fill and count, the claim and the video claim in one
+//                    place), two suggestion cards, and the home, retry, next
+//                    and share buttons.
 // The two inner panels and the suggestion cards move on their own
 // (dontPlayWithParent) and are neither Screens nor Popups: the drop rule of
 // the panel animation would otherwise drop their shows while the screen
@@ -33,10 +35,12 @@ struct ResultScreenValues
 {
     // The canvas scaler's reference size: the layout is drawn for it.
     Platform::Vector2 reference{1080.0f, 1920.0f};
-    // The result card leaves 60 units each side and room for the buttons below it.
-    Platform::Vector2 resultPanelSize{960.0f, 1300.0f};
-    // Raised a little, so the buttons under the card sit in the thumb's reach.
-    float resultPanelY = 140.0f;
+    // The result card leaves 60 units each side and room for the buttons below it; tall
+    // enough for the gift bar's row under the coin box.
+    Platform::Vector2 resultPanelSize{960.0f, 1440.0f};
+    // Its top edge 170 units under the screen's, clear of the status bar, so the buttons
+    // under it stay in the thumb's reach and above the bottom edge.
+    float resultPanelY = 70.0f;
     // The continue card is smaller: one question, one ring, two answers.
     Platform::Vector2 continuePanelSize{900.0f, 1180.0f};
     // The backdrop darkens the frozen road so the cards read on any theme.
@@ -82,31 +86,47 @@ struct ResultScreenValues
     float payY = -350.0f;
     Platform::Vector2 paySize{600.0f, 170.0f};
     float noThanksY = -500.0f;
-    // The result card's rows, from the top (edge at 650): name and best line, the stars,
-    // the score, the three small numbers, the coin box, then the suggestions filling the
-    // lower part, so that what counts first is read first.
-    float stageNameY = 560.0f;
-    float subLineY = 490.0f;
-    float starsY = 310.0f;
+    // The result card's rows, from the top (edge at 720): name and best line, the stars,
+    // the score, the three small numbers, the coin box, the gift bar, then the suggestions
+    // filling the lower part, so that what counts first is read first.
+    float stageNameY = 630.0f;
+    float subLineY = 560.0f;
+    float starsY = 380.0f;
     float middleStarLift = 30.0f;
-    float scoreLabelY = 170.0f;
-    float scoreY = 80.0f;
-    float statLabelY = -40.0f;
-    float statValueY = -105.0f;
+    float scoreLabelY = 240.0f;
+    float scoreY = 150.0f;
+    float statLabelY = 30.0f;
+    float statValueY = -35.0f;
     float statSpacing = 300.0f;
-    float coinBoxY = -270.0f;
+    float coinBoxY = -200.0f;
     Platform::Vector2 coinBoxSize{860.0f, 150.0f};
-    float firstSuggestionY = -430.0f;
+    // The gift bar: as wide as the coin box, a row of its own under it, since its prize
+    // follows from the stars just counted.
+    float giftBarY = -355.0f;
+    Platform::Vector2 giftBarSize{860.0f, 130.0f};
+    // The bar's track a thumb's width tall, and the gift beside it large enough to be seen
+    // pulsing when the prize is ready.
+    Platform::Vector2 giftTrackSize{420.0f, 36.0f};
+    float giftIconSize = 110.0f;
+    // The gift pulses 12 % larger and back in 0.8 s while it is ready: seen, not restless.
+    float giftPulseScale = 1.12f;
+    float giftPulseTime = 0.8f;
+    // The claim and its video twin stand in one place: the bar offers one at a time.
+    Platform::Vector2 giftButtonSize{220.0f, 100.0f};
+    // No rewarded video on this desktop (its ad network answers "not ready"), so the bar
+    // offers no video claim and waits for the full bar.
+    bool giftByVideo = false;
+    float firstSuggestionY = -500.0f;
     float suggestionGap = 12.0f;
     // The buttons' row centre, below the card's bottom edge by this much.
-    float buttonsBelowCard = 150.0f;
+    float buttonsBelowCard = 135.0f;
     // Home and retry centred as a pair (the flow keeps next hidden); next at the right
     // edge where it would not crowd them; share on the card's top corner.
     float homeX = -230.0f;
     float retryX = 105.0f;
     Platform::Vector2 retrySize{420.0f, 170.0f};
     float nextX = 440.0f;
-    Platform::Vector2 shareAt{390.0f, 560.0f};
+    Platform::Vector2 shareAt{390.0f, 630.0f};
     // Two suggestion cards: one stage to play and one to unlock fit under the coin box.
     int suggestionCards = 2;
     Platform::Vector2 suggestionSize{860.0f, 120.0f};

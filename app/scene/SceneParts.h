@@ -41,6 +41,12 @@ void BuildSettings(SceneKit& kit, GameScene& made, Platform::RectTransform& cont
 // The reward popup, the message popup, the loading overlay and the toast.
 void BuildPopups(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
 void BuildSplash(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
+// The hidden debug switch, its panel and log on the settings popup.
+void BuildDebugPanel(SceneKit& kit, GameScene& made);
+// The beat pulses of the main screen and the in-game display.
+void BuildPulses(SceneKit& kit, GameScene& made);
+// The menus' per-stage pictures (the stage cards' thumbnails).
+void BuildBackdrop(SceneKit& kit, GameScene& made);
 // The screen flow's fields and the bindings across screens.
 void Bind(SceneKit& kit, GameScene& made);
 

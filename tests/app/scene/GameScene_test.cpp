@@ -10,14 +10,18 @@
 #include "data/DateTimeConverter.h"
 #include "data/FileExtend.h"
 #include "data/GameDataRecords.h"
+#include "data/SkinDatas.h"
 #include "data/StageDatas.h"
+#include "foundation/DebugMode.h"
 #include "foundation/LocalizedManager.h"
 #include "foundation/QualityManager.h"
 #include "foundation/UILocalizedText.h"
 #include "gameplay/GameStateManager.h"
+#include "gameplay/GameStatistics.h"
 #include "gameplay/PlayerDragController.h"
 #include "music/MusicManager.h"
 #include "music/OnlineDataSample.h"
+#include "music/SpectrumExtend.h"
 #include "platform/desktop/PngFile.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/io/DataFolder.h"
@@ -29,16 +33,21 @@
 #include "screens/UIGameOver.h"
 #include "screens/UIInGame.h"
 #include "screens/UILoadGame.h"
+#include "screens/UIOnBeat.h"
 #include "screens/UIProcess.h"
+#include "screens/UIReward.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoftwareCanvas.h"
 #include "tests/support/TempFolder.h"
 #include "ui/PopupMes.h"
+#include "ui/UIBackgroundColor.h"
 #include "ui/UIManager.h"
 #include "ui/UISlider.h"
 #include "ui/UIToggle.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +66,13 @@ class GameSceneTest : public TestSupport::EngineFixture
 protected:
     void SetUp() override
     {
+        // The local clock starts on a fixed day and follows the frame clock
+        // (below), so start-up's splash wait takes the same frames on any
+        // machine.
+        DateTimeConverter::clock = []
+        {
+            return DateTimeConverter::TimePoint(std::chrono::sys_days{std::chrono::year{2026} / 3 / 14});
+        };
         Platform::DataFolder::SetPath(folder / "data");
         Platform::Screen::SetSize(kWidth, kHeight);
         MusicManager::audioClip = nullptr;
@@ -78,6 +94,11 @@ protected:
 
     void TearDown() override
     {
+        GameStatistics::coinEarn = 0;
+        GameStatistics::score = -1;
+        GameStatistics::stars = 0;
+        GameStatistics::process = 0.0f;
+        DebugMode::SetIsDebugMode(false);
         engine.Quit();
         DateTimeConverter::clock = nullptr;
         Platform::MainThreadDispatcher::Clear();
@@ -85,6 +106,7 @@ protected:
         Platform::Screen::Reset();
         DataManager::Clear();
         Platform::DataFolder::SetPath({});
+        DateTimeConverter::clock = nullptr;
     }
 
     // The splash gone and the main screen shown, as start-up leaves them.
@@ -426,6 +448,183 @@ TEST_F(GameSceneTest, AFirstPlayStandingReadyForItsFirstTouchSettlesStartUp)
     Frames(1);
     ASSERT_TRUE(watch.Settled());
     EXPECT_EQ(*watch.Settled(), "Ready (the first play waits for its first touch)");
+}
+
+TEST_F(GameSceneTest, TheGiftBarsFullPrizeIsClaimedInItsPopupAndGivenOnce)
+{
+    ToMainScreen();
+    ::UserData* user = DataManager::UserData();
+    ASSERT_NE(user, nullptr);
+    const auto balloons = DataManager::BalloonDatas();
+    ASSERT_TRUE(balloons);
+    const auto prize = balloons->ItemById("star_balloon");
+    ASSERT_TRUE(prize);
+    ASSERT_FALSE(prize->isUnlocked);
+    const auto before = balloons->Current();
+    GameStatistics::score = 500;
+    GameStatistics::stars = 1;
+    GameStatistics::process = 1.0f;
+    GameStateManager::Complete();
+    // The built-in star balloon costs 2 stars; the player holds 5 once the
+    // run is booked.
+    user->SetTotalStar(5);
+    PopupReward* popup = made.reward;
+    const auto offered = [popup]
+    {
+        return Shown(popup->anim.Get()) && popup->clampButton->gameObject().activeInHierarchy();
+    };
+    for (int i = 0; i < 600 && !offered(); ++i)
+    {
+        Frames(1);
+    }
+    ASSERT_TRUE(offered()) << "the full bar opens the gift popup by itself";
+    EXPECT_EQ(made.giftBar->processStatus->text, "5/2");
+    EXPECT_EQ(popup->titleReward->text, "Star unlocked");
+    Draw("result_gift_popup");
+    const int picked = Platform::Preferences::GetInt(UIReward::ProcessCountKey, 0);
+    EXPECT_EQ(picked, 1);
+
+    // Two presses where the claim stands: the first claims, the second finds
+    // nothing there.
+    Click(*popup->clampButton);
+    EXPECT_FALSE(popup->clampButton->gameObject().activeInHierarchy());
+    Click(*popup->clampButton);
+    Frames(60);
+    EXPECT_TRUE(prize->isUnlocked);
+    EXPECT_TRUE(Shown(popup->anim.Get())) << "a prize to use waits for its use button";
+    EXPECT_EQ(balloons->Current(), before) << "given, not yet used";
+    // Given once: the bar has picked its next prize, the star character, once.
+    EXPECT_EQ(Platform::Preferences::GetInt(UIReward::ProcessCountKey, 0), picked + 1);
+    ASSERT_TRUE(made.giftBar->rewardData);
+    EXPECT_EQ(made.giftBar->rewardData->id, "robot");
+
+    // Use: the balloon becomes the current one and the song plays again.
+    ASSERT_TRUE(popup->selectButton->gameObject().activeInHierarchy());
+    Click(*popup->selectButton);
+    EXPECT_EQ(balloons->Current(), prize);
+    Frames(30);
+    EXPECT_FALSE(popup->gameObject().activeInHierarchy() && Shown(popup->anim.Get()));
+    EXPECT_NE(made.result->anim->Status(), UIAnimStatus::IsShow) << "the result leaves for the replay";
+}
+
+TEST_F(GameSceneTest, TheDebugPanelShowsOnlyInDebugModeAndItsButtonsUnlockEveryItem)
+{
+    ToMainScreen();
+    EXPECT_FALSE(DebugMode::IsDebugMode());
+    Click(*made.settingsButton);
+    Frames(30);
+    ASSERT_TRUE(Shown(made.settings));
+    EXPECT_FALSE(made.debugPanel->gameObject().activeInHierarchy());
+    EXPECT_FALSE(made.debugModeToggle->gameObject().activeInHierarchy());
+    // Nine taps on the settings' title change nothing; the tenth turns the
+    // switch on and the panel shows.
+    for (int tap = 0; tap < 9; ++tap)
+    {
+        Click(*made.debugModeButton);
+    }
+    EXPECT_FALSE(DebugMode::IsDebugMode());
+    EXPECT_FALSE(made.debugPanel->gameObject().activeInHierarchy());
+    Click(*made.debugModeButton);
+    EXPECT_TRUE(DebugMode::IsDebugMode());
+    Frames(30);
+    Draw("settings_debug");
+    EXPECT_TRUE(made.debugPanel->gameObject().activeInHierarchy());
+    EXPECT_TRUE(made.debugModeToggle->gameObject().activeInHierarchy());
+    EXPECT_EQ(Platform::Preferences::GetInt("DebugMode", 0), 1);
+    EXPECT_GT(PixelsOf(*made.unlockAllBallons, 0xff, 0x9a, 0x3d), 1000) << "the buttons are drawn";
+
+    const auto allUnlocked = [](const auto& catalogue)
+    {
+        return std::all_of(catalogue->list.begin(), catalogue->list.end(),
+                           [](const auto& item) { return item->isUnlocked; });
+    };
+    ASSERT_FALSE(allUnlocked(DataManager::BalloonDatas()));
+    ASSERT_FALSE(allUnlocked(DataManager::CharacterDatas()));
+    ASSERT_FALSE(allUnlocked(DataManager::StageDatas()));
+    Click(*made.unlockAllBallons);
+    EXPECT_TRUE(allUnlocked(DataManager::BalloonDatas()));
+    EXPECT_FALSE(allUnlocked(DataManager::CharacterDatas()));
+    Click(*made.unlockAllCharacter);
+    EXPECT_TRUE(allUnlocked(DataManager::CharacterDatas()));
+    Click(*made.unlockAllStages);
+    EXPECT_TRUE(allUnlocked(DataManager::StageDatas()));
+    // Saved: the next start finds them unlocked.
+    EXPECT_TRUE(DataManager::LastSaveError().empty()) << DataManager::LastSaveError();
+
+    // The log switch shows the log with the game's latest lines.
+    Platform::Toggle& logSwitch = *made.debugMode->showLogPanelToggle.Get();
+    Click(logSwitch);
+    ASSERT_TRUE(made.debugMode->logPanel->activeInHierarchy());
+    EXPECT_TRUE(made.debugMode->adminPanel->activeInHierarchy());
+    DebugMode::Log("Unlocked for a test");
+    EXPECT_NE(made.debugMode->textLog->text.find("Unlocked for a test"), std::string::npos);
+    Click(logSwitch);
+    EXPECT_FALSE(made.debugMode->logPanel->activeInHierarchy());
+
+    // The switch turned off hides the panel and itself, and is kept.
+    Click(*made.debugModeToggle);
+    EXPECT_FALSE(DebugMode::IsDebugMode());
+    EXPECT_FALSE(made.debugPanel->gameObject().activeInHierarchy());
+    EXPECT_FALSE(made.debugModeToggle->gameObject().activeInHierarchy());
+    EXPECT_EQ(Platform::Preferences::GetInt("DebugMode", 1), 0);
+    EXPECT_FALSE(logs.Contains("[UILog]")) << "every part of the debug kit is in the scene";
+}
+
+TEST_F(GameSceneTest, TheLogoPulsesOnTheBeatOnTheMainScreenAndThePauseButtonInPlay)
+{
+    ToMainScreen();
+    QualityManager::SetQuality(QualityManager::Quality::High);
+    Platform::Transform& logo = made.mainScreen->gameObject().FindChild("Logo")->transform();
+    Platform::Transform& pause = made.inGame->pauseButton->transform();
+    // On the main screen in Idle, as start-up leaves it.
+    Frames(40);
+    ASSERT_FLOAT_EQ(logo.localScale().x, 1.0f);
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    // Halfway up (0.35 of 0.3 s after its 0.01 s delay is 7 frames).
+    Frames(7);
+    Draw("main_pulse");
+    EXPECT_GT(logo.localScale().x, 1.03f);
+    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f) << "the display is not up";
+    Frames(30);
+    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f) << "and back before the next beat";
+    // Quality Low: nothing pulses.
+    QualityManager::SetQuality(QualityManager::Quality::Low);
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    Frames(7);
+    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f);
+
+    // In a run the pause button pops, the hidden main screen's logo does not.
+    QualityManager::SetQuality(QualityManager::Quality::Normal);
+    made.mainScreen->Hide();
+    made.inGame->Show();
+    Frames(30);
+    GameStateManager::Play();
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    Frames(7);
+    EXPECT_GT(pause.localScale().x, 1.05f);
+    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f);
+    // Paused, the song still reads as beats to the pulse: the button keeps still.
+    GameStateManager::Pause();
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    Frames(7);
+    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f);
+}
+
+TEST_F(GameSceneTest, TheStageCardsFindAThumbnailForEveryThreeStages)
+{
+    const auto day = UIBackgroundSprite::GetByIndex(0, 3);
+    const auto night = UIBackgroundSprite::GetByIndex(3, 3);
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(night);
+    EXPECT_NE(day, night);
+    EXPECT_EQ(UIBackgroundSprite::GetByIndex(2, 3), day) << "stages 0 to 2 share one picture";
+    EXPECT_EQ(UIBackgroundSprite::GetByIndex(6, 3), day) << "the two pictures take turns";
+    // Start-up's and the list's Set find no world picture to change.
+    UIBackgroundSprite::Set(3, 3);
+    Frames(60);
+    EXPECT_EQ(made.backdrop->spriteRendererMain.Get(), nullptr);
 }
 
 TEST_F(GameSceneTest, StartUpSettlesOnIdleOnAPopupWaitingOrOnTheFirstRunsEnd)

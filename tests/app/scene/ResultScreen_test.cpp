@@ -9,9 +9,13 @@
 #include "foundation/LocalizedManager.h"
 #include "gameplay/GameStateManager.h"
 #include "gameplay/GameStatistics.h"
+#include "platform/desktop/PngFile.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/io/Preferences.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
+#include "screens/UIReward.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/OffscreenPicture.h"
@@ -84,6 +88,8 @@ protected:
         GameStatistics::score = -1;
         GameStatistics::stars = 0;
         GameStatistics::process = 0.0f;
+        DataManager::ItemDatas().clear();
+        Platform::Preferences::DeleteAll();
         DataManager::SetStageDatas(nullptr);
         DataManager::gameData = nullptr;
         Platform::Screen::Reset();
@@ -156,6 +162,52 @@ TEST_P(ResultScreenWindow, ResultCardDrawsTheEarnedStarsAndTheButtons)
     EXPECT_GT(ShareOf(*screen->uiNewUnlocks[0]->button, Green), 0.3f) << "the suggestion's play button";
     EXPECT_EQ(screen->score->text, "1250");
     EXPECT_EQ(screen->stageSubName->text, "<size=36><color=#CC2200>New RECORD</color></size>");
+    EXPECT_FALSE(screen->uiReward->gameObject().activeInHierarchy()) << "no prize to fill the gift bar for";
+}
+
+TEST_P(ResultScreenWindow, ResultCardDrawsTheGiftBarFilledWithThePlayersStars)
+{
+    // A balloon sold for 12 stars, 9 of them collected.
+    auto balloon = std::make_shared<BalloonData>();
+    balloon->id = "star_balloon";
+    balloon->name = "Star";
+    balloon->type = ItemType::Balloon;
+    balloon->unlockType = UnlockType::Star;
+    balloon->unlockPrice = 12;
+    DataManager::ItemDatas() = {balloon};
+    DataManager::UserData()->SetTotalStar(9);
+    GameStatistics::score = 640;
+    GameStatistics::stars = 1;
+    GameStatistics::process = 1.0f;
+    GameStateManager::Complete();
+    screen->Show(GameState::Complete);
+    for (int i = 0; i < 600 && !screen->backButton->gameObject().activeInHierarchy(); ++i)
+    {
+        Frames(1);
+    }
+    Frames(30);
+    Draw("result_gift_bar");
+    UIReward& bar = *screen->uiReward;
+    ASSERT_TRUE(bar.gameObject().activeInHierarchy());
+    EXPECT_EQ(bar.processStatus->text, "9/12");
+    EXPECT_FLOAT_EQ(bar.sliderProcess->value(), 9.0f);
+    EXPECT_FLOAT_EQ(bar.sliderProcess->maxValue, 12.0f);
+    // The fill in the numbers' yellow reaches three quarters of the track.
+    EXPECT_GT(ShareOf(*bar.sliderProcess->fillRect.Get(), Yellow), 0.6f);
+    const auto track =
+        bar.sliderProcess->gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    const auto fill = bar.sliderProcess->fillRect->GetWorldCorners();
+    EXPECT_NEAR((fill[2].x - fill[0].x) / (track[2].x - track[0].x), 0.75f, 0.02f);
+    EXPECT_FALSE(bar.clampButton->gameObject().activeInHierarchy()) << "no claim before the bar is full";
+    EXPECT_FALSE(bar.saveTimeButton->gameObject().activeInHierarchy()) << "no video claim on this desktop";
+    // The bar sits between the coin box and the suggestion, inside the card.
+    const auto barCorners = bar.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    const auto coinCorners =
+        screen->scaleCoinGroup->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    const auto cardCorners =
+        screen->animResult->gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    EXPECT_LT(barCorners[2].y, coinCorners[0].y);
+    EXPECT_GT(barCorners[0].y, cardCorners[0].y);
 }
 
 TEST_P(ResultScreenWindow, ContinueCardDrawsTheRingAndTheContinueButton)
