@@ -3,9 +3,9 @@
 #include "app/AnalyseCommand.h"
 #include "app/Backends.h"
 #include "app/PlayCommand.h"
+#include "app/scene/FrameClock.h"
 #include "app/scene/GameScene.h"
 #include "app/scene/StartupWatch.h"
-#include "data/DateTimeConverter.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
@@ -16,7 +16,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,12 +81,7 @@ int Run(const BackendOptions& options)
         // Headless, the local clock follows the frame clock from the moment
         // of the start, so a run (the splash's wait included) is the same on
         // any machine.
-        const DateTimeConverter::TimePoint started = DateTimeConverter::Now();
-        DateTimeConverter::clock = [started]
-        {
-            return started + std::chrono::duration_cast<DateTimeConverter::TimePoint::duration>(
-                                 std::chrono::duration<double>(Platform::Time::unscaledTimeSinceStart()));
-        };
+        LocalClockFollowsFrames();
     }
     GameScene::Build(engine.scene());
     StartupWatch watch;

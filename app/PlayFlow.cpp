@@ -1,0 +1,164 @@
+#include "app/PlayFlow.h"
+
+#include "app/scene/FrameClock.h"
+#include "app/scene/SceneParts.h"
+#include "data/DataManager.h"
+#include "gameplay/GameStateManager.h"
+#include "gameplay/GameStatistics.h"
+#include "music/MusicManager.h"
+#include "music/OnlineDataSample.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "platform/ui/Selectable.h"
+#include "screens/UIGameOver.h"
+#include "screens/UIProcess.h"
+#include "ui/UIAnimation.h"
+
+#include <chrono>
+
+PlayFlow::PlayFlow(PlayOptions options) : settings(options)
+{
+    auto backend = std::make_unique<Platform::HeadlessBackend>(settings.seed);
+    headless = backend.get();
+    running = std::make_unique<Platform::Engine>(std::move(backend));
+}
+
+PlayFlow::PlayFlow(PlayOptions options, std::unique_ptr<Platform::Backend> window)
+    : settings(options), running(std::make_unique<Platform::Engine>(std::move(window)))
+{
+}
+
+PlayFlow::~PlayFlow()
+{
+    record.reset();
+    GameStatistics::clock = &std::chrono::system_clock::now;
+    if (previousClock)
+    {
+        DateTimeConverter::clock = previousClock;
+    }
+    OnlineDataSample::notes.clear();
+}
+
+void PlayFlow::Start()
+{
+    // Each flow starts as a fresh process does: nothing installed or loaded
+    // by an earlier one in this process carries over.
+    MusicManager::audioClip = nullptr;
+    OnlineDataSample::clip = nullptr;
+    OnlineDataSample::notes.clear();
+    DataManager::Clear();
+    UIProcess::status = UIAnimStatus::IsHide;
+    if (headless != nullptr)
+    {
+        previousClock = DateTimeConverter::clock;
+        LocalClockFollowsFrames();
+    }
+    made = GameScene::Build(running->scene());
+    if (headless != nullptr)
+    {
+        autoPlayer = std::make_unique<AutoPlayer>(*headless, made.gameplay, settings.player);
+    }
+    // The run's play time is game time, so a run reports the same seconds
+    // however fast it went.
+    GameStatistics::clock = []
+    {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
+    };
+    record = std::make_unique<RunRecord>();
+    running->Load();
+}
+
+bool PlayFlow::WaitForData()
+{
+    while (DataManager::UserData() == nullptr)
+    {
+        if (running->quitRequested() || Platform::Time::frameCount() >= settings.frameLimit)
+        {
+            return false;
+        }
+        Step();
+    }
+    return true;
+}
+
+void PlayFlow::Play(const std::shared_ptr<StageData>& stage)
+{
+    if (const auto stages = DataManager::StageDatas())
+    {
+        stages->SetCurrent(stage);
+    }
+    playing = true;
+    GameSceneParts::PlayCurrentStage(made.mainScreen);
+    // The run covers the splash as start-up's own first play does.
+    if (made.splash != nullptr)
+    {
+        made.splash->Hide();
+    }
+}
+
+void PlayFlow::Step()
+{
+    if (autoPlayer)
+    {
+        autoPlayer->Plan();
+    }
+    running->Step();
+    if (record && record->EndFrame() != endedFrame)
+    {
+        // Taken once the frame of the end is over, as the game left it.
+        endedFrame = record->EndFrame();
+        ended = record->Result();
+    }
+    if (onFrame)
+    {
+        onFrame();
+    }
+}
+
+bool PlayFlow::ResultShown() const
+{
+    const GameState state = GameStateManager::CurrentState();
+    const Platform::Button* back = made.result != nullptr ? made.result->backButton : nullptr;
+    return (state == GameState::Complete || state == GameState::GameOver) && back != nullptr &&
+           back->gameObject().activeInHierarchy();
+}
+
+bool PlayFlow::Finished() const
+{
+    if (running->quitRequested())
+    {
+        return true;
+    }
+    if (playing && GameStateManager::CurrentState() == GameState::Idle)
+    {
+        return true;
+    }
+    if (headless == nullptr)
+    {
+        return false;
+    }
+    return (record && record->Ended() && ResultShown()) ||
+           Platform::Time::frameCount() >= settings.frameLimit;
+}
+
+PlayResult PlayFlow::Result() const
+{
+    if (record && record->Ended())
+    {
+        return ended;
+    }
+    return record ? record->Result() : PlayResult{};
+}
+
+float PlayFlow::SongProgress() const
+{
+    return SongProgressOf(made.gameplay);
+}
+
+void PlayFlow::Quit()
+{
+    running->Quit();
+}
