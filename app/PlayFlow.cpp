@@ -10,12 +10,21 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "screens/UIGameOver.h"
 #include "screens/UIProcess.h"
 #include "ui/UIAnimation.h"
 
 #include <chrono>
+
+namespace
+{
+
+// Half a second between touches on "No thanks".
+constexpr std::int64_t kRetouchFrames = 30;
+
+} // namespace
 
 PlayFlow::PlayFlow(PlayOptions options) : settings(options)
 {
@@ -99,11 +108,36 @@ void PlayFlow::Play(const std::shared_ptr<StageData>& stage)
     }
 }
 
+void PlayFlow::DeclineContinue()
+{
+    const UIGameOver* screen = made.result;
+    const Platform::Button* decline = screen != nullptr ? screen->noThanksButton : nullptr;
+    if (GameStateManager::CurrentState() != GameState::GameOver || decline == nullptr ||
+        !decline->gameObject().activeInHierarchy() ||
+        screen->rebornElapsedTime < static_cast<float>(screen->rebornElapsedMaxTime))
+    {
+        return;
+    }
+    // A touch that found the panel still moving is given again a moment later.
+    const std::int64_t next = Platform::Time::frameCount() + 1;
+    if (declinedAt >= 0 && next - declinedAt < kRetouchFrames)
+    {
+        return;
+    }
+    declinedAt = next;
+    const auto corners = decline->gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    const Platform::Vector3 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f,
+                                   0.0f};
+    headless->AddPointerDown(next, centre);
+    headless->AddPointerUp(next + 1, centre);
+}
+
 void PlayFlow::Step()
 {
     if (autoPlayer)
     {
         autoPlayer->Plan();
+        DeclineContinue();
     }
     running->Step();
     if (record && record->EndFrame() != endedFrame)

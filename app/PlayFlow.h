@@ -11,9 +11,11 @@
 // Headless, a player steers through the touch input (AutoPlayer, auto or
 // lazy) on a backend of the flow's own with the options' seed, and the
 // local clock follows the frame clock, so one seed gives the same frames on
-// any machine. The flow has finished once the run has ended and the result
-// screen's sequence has finished (its back button shown), or at the frame
-// limit. On a window backend the mouse is the finger: the flow has finished
+// any machine. A continue offered after a loss is declined as a player who
+// lets it pass would decline it: once its count-down has run out, a touch
+// on "No thanks". The flow has finished once the run has ended and the
+// result screen's sequence has finished (its back button shown), or at the
+// frame limit. On a window backend the mouse is the finger: the flow has finished
 // when the player leaves the result screen (back to the main screen's Idle)
 // or the window closes. Either way it has finished when the state returns
 // to Idle before the run ended (a stage whose preparation failed, a run
@@ -79,6 +81,8 @@ public:
 private:
     // The result screen has shown its buttons: its sequence has finished.
     bool ResultShown() const;
+    // Headless: scripts the touch on "No thanks" once the offer has run out.
+    void DeclineContinue();
 
     PlayOptions settings;
     Platform::HeadlessBackend* headless = nullptr;
@@ -90,5 +94,7 @@ private:
     PlayResult ended;
     std::int64_t endedFrame = -1;
     bool playing = false;
+    // The frame of the last touch on "No thanks" (-1: none yet).
+    std::int64_t declinedAt = -1;
     std::function<DateTimeConverter::TimePoint()> previousClock;
 };
