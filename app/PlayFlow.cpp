@@ -4,8 +4,6 @@
 #include "app/scene/SceneParts.h"
 #include "data/DataManager.h"
 #include "gameplay/GameStateManager.h"
-#include "gameplay/GameStatistics.h"
-#include "music/MusicManager.h"
 #include "music/OnlineDataSample.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/GameObject.h"
@@ -15,8 +13,6 @@
 #include "screens/UIGameOver.h"
 #include "screens/UIProcess.h"
 #include "ui/UIAnimation.h"
-
-#include <chrono>
 
 namespace
 {
@@ -41,7 +37,6 @@ PlayFlow::PlayFlow(PlayOptions options, std::unique_ptr<Platform::Backend> windo
 PlayFlow::~PlayFlow()
 {
     record.reset();
-    GameStatistics::clock = &std::chrono::system_clock::now;
     if (previousClock)
     {
         DateTimeConverter::clock = previousClock;
@@ -51,12 +46,8 @@ PlayFlow::~PlayFlow()
 
 void PlayFlow::Start()
 {
-    // Each flow starts as a fresh process does: nothing installed or loaded
-    // by an earlier one in this process carries over.
-    MusicManager::audioClip = nullptr;
-    OnlineDataSample::clip = nullptr;
-    OnlineDataSample::notes.clear();
-    DataManager::Clear();
+    ForgetEarlierRuns();
+    // The bar's shared state lives for the process, as the run's data does.
     UIProcess::status = UIAnimStatus::IsHide;
     if (headless != nullptr)
     {
@@ -68,14 +59,6 @@ void PlayFlow::Start()
     {
         autoPlayer = std::make_unique<AutoPlayer>(*headless, made.gameplay, settings.player);
     }
-    // The run's play time is game time, so a run reports the same seconds
-    // however fast it went.
-    GameStatistics::clock = []
-    {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
-    };
     record = std::make_unique<RunRecord>();
     running->Load();
 }

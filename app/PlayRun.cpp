@@ -138,18 +138,20 @@ PlayRun::PlayRun(PlayOptions options, std::unique_ptr<Platform::Backend> window)
 PlayRun::~PlayRun()
 {
     record.reset();
-    GameStatistics::clock = &std::chrono::system_clock::now;
     OnlineDataSample::notes.clear();
 }
 
-void PlayRun::Start()
+void ForgetEarlierRuns()
 {
-    // Each run starts as a fresh process does: nothing installed or loaded
-    // by an earlier run in this process carries over.
     MusicManager::audioClip = nullptr;
     OnlineDataSample::clip = nullptr;
     OnlineDataSample::notes.clear();
     DataManager::Clear();
+}
+
+void PlayRun::Start()
+{
+    ForgetEarlierRuns();
     Platform::Scene& world = running->scene();
     made = GameplayScene::Build(world);
     Platform::GameObject& screensObject = world.CreateObject("GameUIManager");
@@ -180,14 +182,6 @@ void PlayRun::Start()
     {
         autoPlayer = std::make_unique<AutoPlayer>(*headless, made, settings.player);
     }
-    // The run's play time is simulated time, so a run reports the same
-    // seconds however fast it went.
-    GameStatistics::clock = []
-    {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
-    };
     record = std::make_unique<RunRecord>();
     running->Load();
 }
@@ -254,6 +248,14 @@ PlayResult PlayRun::Result() const
 
 RunRecord::RunRecord()
 {
+    // The run's play time is game time, so a run reports the same seconds
+    // however fast it went.
+    GameStatistics::clock = []
+    {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
+    };
     stateSubscription = GameStateManager::OnStateChanged.Add(
         [this](GameState current, GameState)
         {
@@ -290,6 +292,7 @@ RunRecord::RunRecord()
 
 RunRecord::~RunRecord()
 {
+    GameStatistics::clock = &std::chrono::system_clock::now;
     FeedbackManager::onFeedbackListener.Remove(perfectSubscription);
     GameStateManager::OnStateChanged.Remove(stateSubscription);
 }

@@ -92,7 +92,8 @@ struct PlayResult
 // feedback tell it while this lives. A run starts at its first Play and ends
 // at Complete or GameOver; a continue goes on with the same run, while a
 // LoadGame or a Restart begins a new one (its time, perfects and end
-// forgotten). Result reads the statistics as they stand when called.
+// forgotten). While it lives the statistics' play time is game time.
+// Result reads the statistics as they stand when called.
 class RunRecord
 {
 public:
@@ -119,6 +120,11 @@ private:
     std::int64_t startFrame = -1;
     std::int64_t endFrame = -1;
 };
+
+// Clears what an earlier run in this process installed or loaded (the
+// song's clips and notes, the game data), so that a run starts as a fresh
+// process does.
+void ForgetEarlierRuns();
 
 // The song's progress 0..1 by the game clock of this gameplay scene; 1 from
 // the last piece passed (WaitComplete) on, where the song ends.
