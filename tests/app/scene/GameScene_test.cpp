@@ -7,6 +7,7 @@
 #include "app/scene/SceneParts.h"
 #include "app/scene/StartupWatch.h"
 #include "data/DataManager.h"
+#include "data/DateTimeConverter.h"
 #include "data/StageDatas.h"
 #include "foundation/LocalizedManager.h"
 #include "foundation/QualityManager.h"
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -63,6 +65,16 @@ protected:
         // The bar's shared state lives for the process; each test's scene
         // starts as a process does.
         UIProcess::status = UIAnimStatus::IsHide;
+        // The local clock stands still, so start-up's splash wait never ends
+        // here and start-up takes no way on of its own in the middle of a
+        // test (on the wall clock a slow machine would reach it, and its
+        // first play would start a run over the screens under test); the
+        // tests lead the screens on themselves.
+        previousClock = DateTimeConverter::clock;
+        DateTimeConverter::clock = [still = DateTimeConverter::Now()]
+        {
+            return still;
+        };
         made = GameScene::Build(scene());
         engine.Load();
         Frames(2);
@@ -76,6 +88,7 @@ protected:
         Platform::Screen::Reset();
         DataManager::Clear();
         Platform::DataFolder::SetPath({});
+        DateTimeConverter::clock = previousClock;
     }
 
     // The splash gone and the main screen shown, as start-up leaves them.
@@ -157,6 +170,7 @@ protected:
     TestSupport::TempFolder folder;
     TestSupport::LogCapture logs;
     GameScene made;
+    std::function<DateTimeConverter::TimePoint()> previousClock;
     TestSupport::SoftwareCanvas canvas{kWidth, kHeight};
     Platform::SceneRenderer drawer{canvas.sdl()};
 };
