@@ -312,7 +312,7 @@ int Play(const PlayOptions& options, const std::string& stageId, const BackendOp
         // The same words in a window and headless: only the player stops a
         // run that could be played (closing the window, or leaving the run
         // through the pause menu).
-        if (result.frames == 0 && GameStateManager::CurrentState() == GameState::Idle)
+        if (!flow.RunStarted() && GameStateManager::CurrentState() == GameState::Idle)
         {
             std::fprintf(stderr, "tempotrail: the stage '%s' could not be played\n",
                          Shorten(stage->id, 60).c_str());

@@ -65,6 +65,8 @@ public:
     bool Finished() const;
     // The run as it stood when it last ended; before an end, as it stands.
     PlayResult Result() const;
+    // The run has reached Play.
+    bool RunStarted() const { return record && record->Started(); }
     // The song's progress 0..1 (SongProgressOf).
     float SongProgress() const;
     // The application quits: every component hears it (the data is saved).
