@@ -1,11 +1,13 @@
 #include "app/PlayCommand.h"
 
+#include "app/PlayFlow.h"
 #include "app/PlayRun.h"
 #include "data/DataManager.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Time.h"
 #include "ui/PopupMes.h"
 #include "ui/UIToast.h"
 
@@ -194,8 +196,8 @@ std::string Unplayable(const StageData& stage)
 }
 
 // The game's popups and error or notice toasts, which no one sees on a
-// headless run (and a window run has no screens to show them), go to the
-// terminal while this lives.
+// headless run, go to the terminal too while this lives (in a window as
+// well: the reason a stage could not be played stays on the terminal).
 class MessagesToTerminal
 {
 public:
@@ -236,13 +238,13 @@ int Play(const PlayOptions& options, const std::string& stageId, const BackendOp
         Platform::Audio::SetDevice(std::make_shared<Platform::HeadlessAudioDevice>());
     }
     const MessagesToTerminal messages;
-    // Headless, the run keeps its own seeded backend with the auto player.
-    PlayRun run = windowed ? PlayRun(options, std::move(chosen.backend)) : PlayRun(options);
-    run.Start();
+    // Headless, the flow keeps its own seeded backend with the steering player.
+    PlayFlow flow = windowed ? PlayFlow(options, std::move(chosen.backend)) : PlayFlow(options);
+    flow.Start();
     // The quit saves the profile; a save that failed turns a success into 3.
-    const auto quit = [&run](int code)
+    const auto quit = [&flow](int code)
     {
-        run.Quit();
+        flow.Quit();
         Platform::Audio::SetDevice(nullptr);
         const std::string& notSaved = DataManager::LastSaveError();
         if (!notSaved.empty())
@@ -252,6 +254,17 @@ int Play(const PlayOptions& options, const std::string& stageId, const BackendOp
         }
         return code;
     };
+    // Start-up loads the saved game and the catalogues first.
+    if (!flow.WaitForData())
+    {
+        if (windowed && flow.engine().quitRequested())
+        {
+            std::printf("Stopped\n");
+            return quit(0);
+        }
+        std::fputs("tempotrail: start-up did not load the game data\n", stderr);
+        return quit(1);
+    }
     const auto stages = DataManager::StageDatas();
     const auto stage = !stages ? nullptr : stageId.empty() ? stages->Current() : stages->FindId(stageId);
     if (!stages)
@@ -271,46 +284,47 @@ int Play(const PlayOptions& options, const std::string& stageId, const BackendOp
                      unplayable.c_str());
         return quit(1);
     }
-    run.StartStage(stage->id);
+    flow.Play(stage);
     std::printf("Playing %s (%s)\n", Shorten(stage->Name(), 60).c_str(), Shorten(stage->id, 60).c_str());
     std::fflush(stdout);
     const bool terminal = isatty(fileno(stderr)) != 0;
     int shown = -1;
-    run.onFrame = [&]
+    flow.onFrame = [&]
     {
-        const int percent = static_cast<int>(run.SongProgress() * 100.0f);
+        const int percent = static_cast<int>(flow.SongProgress() * 100.0f);
         if (terminal && percent != shown)
         {
             shown = percent;
-            DrawProgress(run.SongProgress());
+            DrawProgress(flow.SongProgress());
         }
     };
-    while (!run.Finished())
+    while (!flow.Finished())
     {
-        run.Step();
+        flow.Step();
     }
     if (terminal)
     {
         std::fputc('\n', stderr);
     }
-    const PlayResult result = run.Result();
+    const PlayResult result = flow.Result();
     if (!result.completed && !result.lost)
     {
-        // The same words in a window and headless: only closing the window
-        // stops a run that could be played.
-        if (GameStateManager::CurrentState() == GameState::Idle)
+        // The same words in a window and headless: only the player stops a
+        // run that could be played (closing the window, or leaving the run
+        // through the pause menu).
+        if (!flow.RunStarted() && GameStateManager::CurrentState() == GameState::Idle)
         {
             std::fprintf(stderr, "tempotrail: the stage '%s' could not be played\n",
                          Shorten(stage->id, 60).c_str());
             return quit(1);
         }
-        if (windowed && run.engine().quitRequested())
+        if (windowed)
         {
             std::printf("Stopped\n");
             return quit(0);
         }
         std::fprintf(stderr, "tempotrail: the run did not end within %lld frames\n",
-                     static_cast<long long>(result.frames));
+                     static_cast<long long>(Platform::Time::frameCount()));
         return quit(1);
     }
     std::printf("%s\n", result.completed ? "Completed" : "Lost");

@@ -137,20 +137,21 @@ PlayRun::PlayRun(PlayOptions options, std::unique_ptr<Platform::Backend> window)
 
 PlayRun::~PlayRun()
 {
-    FeedbackManager::onFeedbackListener.Remove(perfectSubscription);
-    GameStateManager::OnStateChanged.Remove(stateSubscription);
-    GameStatistics::clock = &std::chrono::system_clock::now;
+    record.reset();
     OnlineDataSample::notes.clear();
 }
 
-void PlayRun::Start()
+void ForgetEarlierRuns()
 {
-    // Each run starts as a fresh process does: nothing installed or loaded
-    // by an earlier run in this process carries over.
     MusicManager::audioClip = nullptr;
     OnlineDataSample::clip = nullptr;
     OnlineDataSample::notes.clear();
     DataManager::Clear();
+}
+
+void PlayRun::Start()
+{
+    ForgetEarlierRuns();
     Platform::Scene& world = running->scene();
     made = GameplayScene::Build(world);
     Platform::GameObject& screensObject = world.CreateObject("GameUIManager");
@@ -181,39 +182,7 @@ void PlayRun::Start()
     {
         autoPlayer = std::make_unique<AutoPlayer>(*headless, made, settings.player);
     }
-    // The run's play time is simulated time, so a run reports the same
-    // seconds however fast it went.
-    GameStatistics::clock = []
-    {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
-    };
-    // The run starts at the first Play and ends at Complete or GameOver.
-    stateSubscription = GameStateManager::OnStateChanged.Add(
-        [this](GameState current, GameState)
-        {
-            const double now = Platform::Time::unscaledTimeSinceStart();
-            const std::int64_t frame = Platform::Time::frameCount();
-            if (current == GameState::Play && startFrame < 0)
-            {
-                startTime = now;
-                startFrame = frame;
-            }
-            else if ((current == GameState::Complete || current == GameState::GameOver) && startFrame >= 0)
-            {
-                endTime = now;
-                endFrame = frame;
-            }
-        });
-    perfectSubscription = FeedbackManager::onFeedbackListener.Add(
-        [this](FeedbackState fs)
-        {
-            if (fs == FeedbackState::ActionPerfect)
-            {
-                ++bestPerfects;
-            }
-        });
+    record = std::make_unique<RunRecord>();
     running->Load();
 }
 
@@ -246,14 +215,7 @@ void PlayRun::Quit()
 
 float PlayRun::SongProgress() const
 {
-    // The song ends with the last piece passed: the game clock stops short
-    // of the clip's length there, and the music fades out.
-    const GameState state = GameStateManager::CurrentState();
-    if (state == GameState::WaitComplete || state == GameState::Complete)
-    {
-        return 1.0f;
-    }
-    return std::clamp(made.core->ProgressAt(made.core->elapsed), 0.0f, 1.0f);
+    return SongProgressOf(made);
 }
 
 void PlayRun::Step()
@@ -279,21 +241,90 @@ bool PlayRun::Finished() const
 
 PlayResult PlayRun::Result() const
 {
+    return record ? record->Result() : PlayResult{};
+}
+
+// --- The record of a run ------------------------------------------------------
+
+RunRecord::RunRecord()
+{
+    // The run's play time is game time, so a run reports the same seconds
+    // however fast it went.
+    GameStatistics::clock = []
+    {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(Platform::Time::timeSinceStart())));
+    };
+    stateSubscription = GameStateManager::OnStateChanged.Add(
+        [this](GameState current, GameState)
+        {
+            const double now = Platform::Time::unscaledTimeSinceStart();
+            const std::int64_t frame = Platform::Time::frameCount();
+            if (current == GameState::LoadGame || current == GameState::Restart)
+            {
+                perfects = 0;
+                startFrame = -1;
+                endFrame = -1;
+                endState = GameState::None;
+            }
+            else if (current == GameState::Play && startFrame < 0)
+            {
+                startTime = now;
+                startFrame = frame;
+            }
+            else if ((current == GameState::Complete || current == GameState::GameOver) && startFrame >= 0)
+            {
+                endTime = now;
+                endFrame = frame;
+                endState = current;
+            }
+        });
+    perfectSubscription = FeedbackManager::onFeedbackListener.Add(
+        [this](FeedbackState fs)
+        {
+            if (fs == FeedbackState::ActionPerfect)
+            {
+                ++perfects;
+            }
+        });
+}
+
+RunRecord::~RunRecord()
+{
+    GameStatistics::clock = &std::chrono::system_clock::now;
+    FeedbackManager::onFeedbackListener.Remove(perfectSubscription);
+    GameStateManager::OnStateChanged.Remove(stateSubscription);
+}
+
+PlayResult RunRecord::Result() const
+{
     PlayResult result;
     result.score = GameStatistics::Score();
     result.stars = GameStatistics::Stars();
     result.accuracy = GameStatistics::Accurate;
     result.rank = GameStatistics::Rank();
-    result.perfects = bestPerfects;
+    result.perfects = perfects;
     result.bestCombo = GameStatistics::Combo;
-    result.completed = GameStateManager::CurrentState() == GameState::Complete;
-    result.lost = GameStateManager::CurrentState() == GameState::GameOver;
+    result.completed = Ended() && endState == GameState::Complete;
+    result.lost = Ended() && endState == GameState::GameOver;
     // A run given up before its end ends now; one that never started lasted nothing.
-    if (startFrame >= 0)
+    if (Started())
     {
-        const bool ended = endFrame >= 0;
-        result.seconds = (ended ? endTime : Platform::Time::unscaledTimeSinceStart()) - startTime;
-        result.frames = (ended ? endFrame : Platform::Time::frameCount()) - startFrame;
+        result.seconds = (Ended() ? endTime : Platform::Time::unscaledTimeSinceStart()) - startTime;
+        result.frames = (Ended() ? endFrame : Platform::Time::frameCount()) - startFrame;
     }
     return result;
+}
+
+float SongProgressOf(const GameplayScene& scene)
+{
+    // The song ends with the last piece passed: the game clock stops short
+    // of the clip's length there, and the music fades out.
+    const GameState state = GameStateManager::CurrentState();
+    if (state == GameState::WaitComplete || state == GameState::Complete)
+    {
+        return 1.0f;
+    }
+    return std::clamp(scene.core->ProgressAt(scene.core->elapsed), 0.0f, 1.0f);
 }

@@ -27,8 +27,10 @@
 // character heads for the road piece it reaches next. The lazy player
 // touches once to start and never steers. Neither calls into the game: they
 // only script pointer events on the headless backend for the coming frame.
+#include "gameplay/GameState.h"
 #include "gameplay/GameplayScene.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Event.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Engine.h"
 #include "screens/GameUIManager.h"
@@ -85,6 +87,48 @@ struct PlayResult
     double seconds = 0.0;
     std::int64_t frames = 0;
 };
+
+// What a run scored and how long it lasted, as the game's state and
+// feedback tell it while this lives. A run starts at its first Play and ends
+// at Complete or GameOver; a continue goes on with the same run, while a
+// LoadGame or a Restart begins a new one (its time, perfects and end
+// forgotten). While it lives the statistics' play time is game time.
+// Result reads the statistics as they stand when called.
+class RunRecord
+{
+public:
+    RunRecord();
+    ~RunRecord();
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    PlayResult Result() const;
+    // The run has reached Play; it has ended (Complete or GameOver since).
+    bool Started() const { return startFrame >= 0; }
+    bool Ended() const { return endFrame >= 0; }
+    // The frame of the run's latest end (-1: none).
+    std::int64_t EndFrame() const { return endFrame; }
+
+private:
+    Platform::EventId stateSubscription = 0;
+    Platform::EventId perfectSubscription = 0;
+    int perfects = 0;
+    GameState endState = GameState::None;
+    // Unscaled time and frame count at the run's start and end (-1: not yet).
+    double startTime = -1.0;
+    double endTime = -1.0;
+    std::int64_t startFrame = -1;
+    std::int64_t endFrame = -1;
+};
+
+// Clears what an earlier run in this process installed or loaded (the
+// song's clips and notes, the game data), so that a run starts as a fresh
+// process does.
+void ForgetEarlierRuns();
+
+// The song's progress 0..1 by the game clock of this gameplay scene; 1 from
+// the last piece passed (WaitComplete) on, where the song ends.
+float SongProgressOf(const GameplayScene& scene);
 
 struct PlayOptions
 {
@@ -143,13 +187,6 @@ private:
     GameUIManager* flow = nullptr;
     UIScore* score = nullptr;
     std::unique_ptr<AutoPlayer> autoPlayer;
-    int bestPerfects = 0;
     bool started = false;
-    Platform::EventId perfectSubscription = 0;
-    Platform::EventId stateSubscription = 0;
-    // Unscaled time and frame count at the run's start and end (-1: not yet).
-    double startTime = -1.0;
-    double endTime = -1.0;
-    std::int64_t startFrame = -1;
-    std::int64_t endFrame = -1;
+    std::unique_ptr<RunRecord> record;
 };

@@ -15,7 +15,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

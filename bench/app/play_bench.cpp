@@ -1,8 +1,9 @@
 // A play frame on the densest demo song (the goal: under 50 microseconds, a
-// third of a percent of the 16.7 ms frame), a whole headless run of it from
-// LoadGame to its end (simulated seconds per CPU second: the loading, whose
-// file loads and decoding run on the main thread as frames begin, and the
-// song played), and one drawn frame of its gameplay scene in mid-run at
+// third of a percent of the 16.7 ms frame), a whole headless run of it as
+// `tempotrail play` runs it (simulated seconds per CPU second: the game's
+// main scene built, start-up, the loading, whose file loads and decoding run
+// on the main thread as frames begin, the song played and the result
+// screen's sequence to its buttons), and one drawn frame of its gameplay scene in mid-run at
 // 540 x 960 with SDL's software renderer (the goal: at least 240 frames a
 // second).
 //
@@ -26,7 +27,9 @@
 //    5 %  tweens;  3 %  routines
 // Before the hook lists, rebuilding the list of components to call, twice a
 // frame and over inactive and pooled objects too, was 27 % of the frame.
+#include "app/PlayFlow.h"
 #include "app/PlayRun.h"
+#include "data/DataManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/core/Log.h"
@@ -154,30 +157,46 @@ void BM_WholeRun(benchmark::State& state)
     Setting setting;
     double simulated = 0.0;
     PlayResult last;
-    std::int64_t loadingFrames = 0;
+    std::int64_t beforeRun = 0;
+    std::int64_t afterRun = 0;
     for (auto _ : state)
     {
-        std::unique_ptr<PlayRun> run = StartedRun();
-        while (!run->Finished())
+        PlayFlow flow({});
+        flow.Start();
+        if (!flow.WaitForData())
         {
-            run->Step();
+            state.SkipWithError("start-up did not load the game data");
+            return;
         }
-        last = run->Result();
+        flow.Play(DataManager::StageDatas()->FindId(kDensest));
+        std::int64_t runEnd = -1;
+        while (!flow.Finished())
+        {
+            flow.Step();
+            if (runEnd < 0 && flow.Result().completed)
+            {
+                runEnd = Platform::Time::frameCount();
+            }
+        }
+        last = flow.Result();
         if (!last.completed)
         {
             state.SkipWithError("the demo song did not complete");
             return;
         }
         simulated += Platform::Time::timeSinceStart();
-        loadingFrames = Platform::Time::frameCount() - last.frames;
+        beforeRun = runEnd - last.frames;
+        afterRun = Platform::Time::frameCount() - runEnd;
+        flow.Quit();
     }
-    // Simulated seconds of the whole job, loading and song, per second of
-    // CPU time; the same frames on every machine.
+    // Simulated seconds of the whole job, start-up, loading, song and result,
+    // per second of CPU time; the same frames on every machine.
     state.counters["simulated_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    // What one job is: the song's run (as the play command's Time line) and
-    // the frames before it.
+    // What one job is: the song's run (as the play command's Time line), the
+    // frames of start-up and loading before it and of the result after it.
     state.counters["run_s"] = last.seconds;
-    state.counters["loading_frames"] = static_cast<double>(loadingFrames);
+    state.counters["frames_before_run"] = static_cast<double>(beforeRun);
+    state.counters["result_frames"] = static_cast<double>(afterRun);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 

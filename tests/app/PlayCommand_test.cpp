@@ -1,8 +1,10 @@
 #include "tests/app/CommandRun.h"
+#include "tests/support/BusyMachine.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace
@@ -25,6 +27,26 @@ TEST(PlayCommand, AutoPlayerCompletesTheStageAndTheProgressIsSaved)
     EXPECT_NE(run.output.find("Stars:     3"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Accuracy:  100% (SSS)"), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "GameData.gd"));
+}
+
+// Headless, a seed and a player give the same run: the same result and
+// Time on every run of the command, on a machine kept busy by other work too.
+TEST(PlayCommand, TheSameStageAndPlayerPrintTheSameRunEveryTimeOnABusyMachineToo)
+{
+    const auto printed = [](bool busy)
+    {
+        TestSupport::TempFolder data;
+        const std::unique_ptr<TestSupport::BusyMachine> others =
+            busy ? std::make_unique<TestSupport::BusyMachine>() : nullptr;
+        return Tempotrail("--data-dir \"" + data.Path().string() +
+                          "\" play --headless --stage night_drive --player auto")
+            .output;
+    };
+    const std::string first = printed(false);
+    EXPECT_NE(first.find("Playing Night Drive (night_drive)\nCompleted\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("Time:      "), std::string::npos) << first;
+    EXPECT_EQ(printed(false), first);
+    EXPECT_EQ(printed(true), first);
 }
 
 TEST(PlayCommand, LazyPlayerLoses)
