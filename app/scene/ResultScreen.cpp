@@ -12,12 +12,12 @@
 namespace
 {
 
+using LayoutParts::Art;
+using LayoutParts::RectOf;
 using Platform::Color;
 using Platform::GameObject;
 using Platform::RectTransform;
 using Platform::Vector2;
-using LayoutParts::Art;
-using LayoutParts::RectOf;
 
 // The builder's small vocabulary (SceneParts), with the result screen's
 // buttons and panels beside it.
