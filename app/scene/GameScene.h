@@ -177,9 +177,20 @@ struct GameSceneValues
     // centred card fully so) and shrunk to 0.85; a card two away is off.
     float stageFadeEdge = 1.2f;
     float stageFadeStrength = 1.0f;
+    // After a release the list glides on, losing 98% of its speed a
+    // second: a flick carries it a card or two, a slow drag about to the
+    // card it was dragged to, before it snaps.
+    float stageDeceleration = 0.02f;
     // The wheel stays flat: no turn and no depth push on a flat canvas.
     float stageTurn = 0.0f;
     float stageDepth = 0.0f;
+    // The bars over the list's two ends, on the sheet art: the top one to
+    // just under the tabs, the bottom one a margin above the shop buttons;
+    // each runs past the screen's edges by its corner, so only its inner
+    // rounded corners show.
+    float topBarHeight = 340.0f;
+    float bottomBarHeight = 250.0f;
+    float barOverhang = 40.0f;
     // The shop buttons: three across the content width, on the bottom
     // edge's margin (their centre from the bottom edge).
     Platform::Vector2 shopButton{270.0f, 140.0f};

@@ -3,6 +3,7 @@
 // and the shops those buttons open.
 #include "app/scene/SceneParts.h"
 #include "app/scene/ShopPopups.h"
+#include "gameplay/GameStateManager.h"
 
 void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::RectTransform& container)
 {
@@ -42,4 +43,22 @@ void GameSceneParts::BuildShops(SceneKit& /*kit*/, GameScene& made, Platform::Re
     made.balloonShopButton->onClick.AddListener([]
                                                 { PopupBalloon::Show(nullptr, nullptr, nullptr, nullptr); });
     made.themeShopButton->onClick.AddListener([] { PopupTheme::Show(nullptr, nullptr, nullptr, nullptr); });
+    // The back key hides a shop's panel alone, not through the shop's own
+    // close, which brings the main screen back: a shop left that way while
+    // no run starts brings it back too (the shop's play starts the run
+    // before its panel reports the hide, and shows no main screen).
+    Platform::Handle<UIAnimation> main(made.mainScreen);
+    for (UIAnimation* panel : {made.characterShop->anim, made.balloonShop->anim, made.themeShop->anim})
+    {
+        panel->m_HideCompletedEvent.AddListener(
+            [main]
+            {
+                UIAnimation* screen = main.Get();
+                if (screen != nullptr && screen->Status() == UIAnimStatus::IsHide &&
+                    GameStateManager::CurrentState() == GameState::Idle)
+                {
+                    screen->Show();
+                }
+            });
+    }
 }

@@ -138,10 +138,12 @@ void GameSceneParts::BuildStageList(SceneKit& kit, GameScene& made, UIAnimation&
     auto* scroll = listRect.gameObject().AddComponent<Platform::ScrollView>();
     scroll->horizontal = false;
     scroll->vertical = true;
-    // The list snaps by itself; the scroll view's own ends and glide would
-    // fight the snap.
+    // The list snaps by itself; the scroll view's own ends would fight the
+    // snap. Its glide after a release stays: the list takes the card the
+    // content comes to rest nearest and snaps to it (a glide stops it).
     scroll->movementType = Platform::ScrollView::MovementType::Unrestricted;
-    scroll->inertia = false;
+    scroll->inertia = true;
+    scroll->decelerationRate = values.stageDeceleration;
     StageUI& card = BuildStageCard(listRect);
     const StageCardValues cardValues;
     const float itemHeight = cardValues.cardSize.y + values.stageCardSpacing;
@@ -180,6 +182,19 @@ void GameSceneParts::BuildStageList(SceneKit& kit, GameScene& made, UIAnimation&
     list->scaleRotate = values.stageTurn;
     list->localZ = values.stageDepth;
     list->alphaExtra = values.stageFadeStrength;
+
+    // The bars over the list's ends: the top one behind the coins, the
+    // settings and the tabs, the bottom one behind the shop buttons, so a
+    // neighbour card shows only in the gaps beside the centred one.
+    const float overhang = values.barOverhang;
+    RectTransform& topBar =
+        LayoutParts::Pinned("TopBar", screen, {0.5f, 1.0f}, {0.0f, overhang},
+                            {values.referenceResolution.x + 2.0f * overhang, values.topBarHeight + overhang});
+    LayoutParts::Picture(topBar, "ui_panel_dark", Platform::Color::White(), 32.0f).raycastTarget = true;
+    RectTransform& bottomBar = LayoutParts::Pinned(
+        "BottomBar", screen, {0.5f, 0.0f}, {0.0f, -overhang},
+        {values.referenceResolution.x + 2.0f * overhang, values.bottomBarHeight + overhang});
+    LayoutParts::Picture(bottomBar, "ui_panel_dark", Platform::Color::White(), 32.0f).raycastTarget = true;
 
     // The "new" badge beside the "all songs" tab's corner.
     auto* popup = holder.AddComponent<PopupStage>();
