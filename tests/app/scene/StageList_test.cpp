@@ -7,10 +7,13 @@
 #include "gameplay/CharacterScript.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/PlayerMoveController.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/io/Resources.h"
 #include "screens/CharacterUI.h"
 #include "tests/app/scene/GameSceneFixture.h"
 #include "ui/UIToast.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -340,6 +343,83 @@ TEST_F(StageListScene, ACharacterBoughtInItsShopRunsTheNextStage)
     ASSERT_NE(runner, nullptr);
     ASSERT_TRUE(runner->currentData);
     EXPECT_EQ(runner->currentData->id, "fox") << "the run shows the bought character";
+}
+
+} // namespace
+
+namespace
+{
+
+// The real game scene in an SDL window on the offscreen driver, stepped at
+// the headless frame time: a file dropped onto the window (SDL's drop event,
+// which the X server's mouse cannot make) becomes an own song and is played.
+TEST(StageListWindow, AnAudioFileDroppedOntoTheWindowBecomesAPlayedOwnSong)
+{
+    TestSupport::TempFolder folder;
+    TestSupport::LogCapture logs;
+    Platform::DataFolder::SetPath(folder / "data");
+    DataManager::Clear();
+    MusicManager::audioClip = nullptr;
+    OnlineDataSample::clip = nullptr;
+    OnlineDataSample::notes.clear();
+    UIProcess::status = UIAnimStatus::IsHide;
+    GameData played;
+    played.user->SetTotalTimePlay(1);
+    ASSERT_TRUE(FileExtend::SaveData("GameData", played));
+    // A song of the player's own, under a name with separators and a
+    // letter outside ASCII.
+    const std::filesystem::path song = folder / "My Song - Bänd.ogg";
+    std::filesystem::copy_file(Platform::Resources::Root() / "tracks" / "morning_run", song);
+
+    Platform::DesktopSettings settings;
+    settings.videoDriver = "offscreen";
+    settings.softwareRenderer = true;
+    settings.fixedFrameTime = Platform::HeadlessBackend::kFrameTime;
+    Platform::Engine engine(std::make_unique<Platform::DesktopBackend>(settings));
+    GameScene::FollowFrameClock();
+    const GameScene made = GameScene::Build(engine.scene());
+    engine.Load();
+    const auto until = [&engine](auto condition, int limit)
+    {
+        for (int frame = 0; frame < limit && !condition(); ++frame)
+        {
+            engine.Step();
+        }
+        return condition();
+    };
+    ASSERT_TRUE(until([] { return GameStateManager::CurrentState() == GameState::Idle; }, 600));
+    ASSERT_TRUE(until(
+        [&made] { return !made.stageList->objList.empty() && !made.stageList->doInit.IsRunning(); }, 600));
+
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(song.string().c_str());
+    ASSERT_EQ(SDL_PushEvent(&drop), 1) << SDL_GetError();
+    const std::string id = PopupStage::LocalSongId(song.string());
+    const auto added = [&made, &id]
+    {
+        for (const auto& card : made.stageList->objList)
+        {
+            if (card && card->data && card->data->id == id)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The analysis runs beside the frames: generous, in frames only.
+    ASSERT_TRUE(until(added, 200000)) << "the dropped song never became a card";
+    EXPECT_EQ(id, "My_Song_Bänd");
+    // It is played 1 s later, as any stage, and a new empty slot follows it.
+    ASSERT_TRUE(until([] { return GameStateManager::CurrentState() == GameState::Ready; }, 200000));
+    EXPECT_EQ(DataManager::CurrentStage()->id, id);
+    EXPECT_TRUE(made.stageList->objList.back()->data->id.empty());
+    engine.Quit();
+    DateTimeConverter::clock = nullptr;
+    Platform::MainThreadDispatcher::Clear();
+    Platform::Preferences::DeleteAll();
+    DataManager::Clear();
+    Platform::DataFolder::SetPath({});
 }
 
 } // namespace
