@@ -197,3 +197,36 @@ TEST(TempotrailWindow, AStageThatCannotBePlayedSaysSoAsItDoesHeadless)
         }
     }
 }
+
+namespace
+{
+
+TEST(TempotrailWindow, TheListSnapsToADraggedCardAndACharacterBoughtInItsShopIsSaved)
+{
+    TestSupport::TempFolder folder;
+    // The X client libraries' allocations (see above): the leak check stays
+    // with the off-screen tests.
+    const std::string command = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                                            "ASAN_OPTIONS=detect_leaks=0 \"") +
+                                TT_WINDOW_LIST + "\" \"" + TEMPOTRAIL + "\" \"" + TT_SAVE_TOOL + "\" \"" +
+                                (folder / "data").string() + "\" 2>&1";
+    const CommandRun run = RunCommand(command);
+    ASSERT_EQ(run.code, 0) << run.output;
+    // The drag left the first card for another, which the list previewed.
+    EXPECT_NE(run.output.find("after the drag: Stage: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("after the drag: Stage: morning_run\n"), std::string::npos) << run.output;
+    // The suggested character bought with the saved diamonds, chosen and
+    // kept in the save the game wrote as it closed.
+    const std::string marker = "bought: ";
+    const std::size_t at = run.output.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::string bought =
+        run.output.substr(at + marker.size(), run.output.find('\n', at) - at - marker.size());
+    EXPECT_NE(run.output.find("character " + bought + " *\n"), std::string::npos) << run.output;
+    const int price = bought == "fox" ? 100 : bought == "ninja" ? 300 : -1;
+    ASSERT_GT(price, 0) << "a character the diamonds buy: " << bought;
+    EXPECT_NE(run.output.find("coins " + std::to_string(400 - price) + "\n"), std::string::npos)
+        << run.output;
+}
+
+} // namespace
