@@ -215,18 +215,13 @@ TEST(TempotrailWindow, TheListSnapsToADraggedCardAndACharacterBoughtInItsShopIsS
     // The drag left the first card for another, which the list previewed.
     EXPECT_NE(run.output.find("after the drag: Stage: "), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("after the drag: Stage: morning_run\n"), std::string::npos) << run.output;
-    // The suggested character bought with the saved diamonds, chosen and
-    // kept in the save the game wrote as it closed.
-    const std::string marker = "bought: ";
-    const std::size_t at = run.output.find(marker);
-    ASSERT_NE(at, std::string::npos) << run.output;
-    const std::string bought =
-        run.output.substr(at + marker.size(), run.output.find('\n', at) - at - marker.size());
-    EXPECT_NE(run.output.find("character " + bought + " *\n"), std::string::npos) << run.output;
-    const int price = bought == "fox" ? 100 : bought == "ninja" ? 300 : -1;
-    ASSERT_GT(price, 0) << "a character the diamonds buy: " << bought;
-    EXPECT_NE(run.output.find("coins " + std::to_string(400 - price) + "\n"), std::string::npos)
-        << run.output;
+    // The fox, the one character the saved 150 diamonds buy, suggested,
+    // bought for its 100, chosen, and kept in the save the game wrote as it
+    // closed.
+    EXPECT_NE(run.output.find("the shop suggests: fox\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("bought: fox\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("character fox *\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("coins 50\n"), std::string::npos) << run.output;
 }
 
 } // namespace

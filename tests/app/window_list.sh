@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main screen in a real X window (Xvfb), played with the X server's
-# mouse, from a saved game with 400 diamonds:
+# mouse, from a saved game with 150 diamonds (enough for the fox alone):
 #   window_list.sh TEMPOTRAIL SAVE_TOOL DATA_DIR
 # 1. start-up reaches the main screen, where the list centres its first stage;
 # 2. a drag up the list snaps it to another card, which previews (the drag
@@ -22,7 +22,7 @@ if [ -z "${TT_IN_XVFB:-}" ]; then
   exec env TT_IN_XVFB=1 xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "$@"
 fi
 
-"$tool" write "$data" 400
+"$tool" write "$data" 150
 log=$(mktemp)
 "$program" --data-dir "$data" >"$log" 2>&1 &
 game=$!
