@@ -195,6 +195,10 @@ struct GameSceneValues
     // edge's margin (their centre from the bottom edge).
     Platform::Vector2 shopButton{270.0f, 140.0f};
     float shopButtonsBottom = 120.0f;
+    // Their beat: a pop of 6% in 0.35 s, seen at arm's length without
+    // pulling the eye from the centred card (which pulses 5%).
+    float shopBeatScale = 1.06f;
+    float shopBeatTime = 0.35f;
     // The in-game display, from the top edge down: the progress bar, the
     // stage's name, the score large, its multiplier with the streak's
     // fill, then the combo; each row clear of the one above at its text

@@ -4,6 +4,7 @@
 #include "app/scene/SceneParts.h"
 #include "app/scene/ShopPopups.h"
 #include "gameplay/GameStateManager.h"
+#include "screens/UIOnBeat.h"
 
 void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::RectTransform& container)
 {
@@ -29,6 +30,14 @@ void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::R
                                          {0.0f, values.shopButtonsBottom}, "base_Balloons", bottom);
     made.themeShopButton = &kit.Button("ThemeShopButton", rect, values.shopButton,
                                        {step, values.shopButtonsBottom}, "base_Themes", bottom);
+    // The shop buttons pop in turn on the beat of the previewed song, on the
+    // main screen only (Idle), so the eye finds them while a song plays.
+    auto* beat = main.gameObject().AddComponent<UIOnBeatScale>();
+    beat->onlyBeatOn = GameState::Idle;
+    beat->scaleTo = values.shopBeatScale;
+    beat->timeAnimation = values.shopBeatTime;
+    beat->transformsOnBeat = {&made.characterShopButton->transform(), &made.balloonShopButton->transform(),
+                              &made.themeShopButton->transform()};
 }
 
 void GameSceneParts::BuildShops(SceneKit& /*kit*/, GameScene& made, Platform::RectTransform& container)

@@ -7,6 +7,7 @@
 #include "gameplay/CharacterScript.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/PlayerMoveController.h"
+#include "music/SpectrumExtend.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/io/Resources.h"
 #include "screens/CharacterUI.h"
@@ -175,6 +176,20 @@ TEST_F(StageListScene, ATapOnALockedCardShowsItsCostAndChargesNothing)
     EXPECT_TRUE(Shown(made.mainScreen));
 }
 
+TEST_F(StageListScene, TheDebugUnlockOfEveryStageRefillsTheListsCards)
+{
+    ToMainScreen();
+    StageUI* locked = made.stageList->GetStageUI(IndexOfStage("river_steps"));
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(locked->buttonUnlockCoin->gameObject().activeSelf());
+    // The screen flow reaches the list through its field.
+    made.flow->UnlockAllStages();
+    ListSettled();
+    EXPECT_TRUE(locked->data->isUnlocked);
+    EXPECT_FALSE(locked->buttonUnlockCoin->gameObject().activeSelf());
+    EXPECT_TRUE(locked->buttonPlay->gameObject().activeSelf());
+}
+
 TEST_F(StageListScene, EachTabShowsItsKindOfStagesAndTheFirstTabAllAgain)
 {
     ToMainScreen();
@@ -271,6 +286,39 @@ TEST_F(StageListScene, EachStateOfTheCentredCardDrawsItsBadge)
         EXPECT_LE(corners[2].y, static_cast<float>(TestSupport::kHeight));
         EXPECT_GT(PixelsOf(*card.imageMain.Get(), 0xff, 0xff, 0xff, 40), 200) << "its texts";
     }
+}
+
+TEST_F(StageListScene, OnEachBeatTheNextShopButtonPopsAndTheCentredCardPulses)
+{
+    ToMainScreen();
+    QualityManager::SetQuality(QualityManager::Quality::High);
+    const std::vector<Platform::Button*> buttons = {made.characterShopButton, made.balloonShopButton,
+                                                    made.themeShopButton};
+    StageUI* card = CentredCard();
+    ASSERT_FALSE(card->onBeatTransform.empty());
+    for (std::size_t beat = 0; beat < buttons.size(); ++beat)
+    {
+        SCOPED_TRACE(beat);
+        SpectrumExtend::OnRhythmHandle.Raise(1.0f);
+        // Half-way up the pop.
+        Frames(6);
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            const float scale = buttons[i]->transform().localScale().x;
+            if (i == beat)
+            {
+                EXPECT_GT(scale, 1.01f) << buttons[i]->gameObject().name();
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ(scale, 1.0f) << buttons[i]->gameObject().name();
+            }
+        }
+        Frames(30);
+    }
+    // The centred card pulsed its on-beat parts in turn as well, one a beat.
+    const int parts = static_cast<int>(card->onBeatTransform.size());
+    EXPECT_EQ(made.stageList->indexOnBeat, (static_cast<int>(buttons.size()) - 1) % parts + 1);
 }
 
 TEST_F(StageListScene, EachShopButtonOpensItsShopAsAPopupOverTheMainScreen)
