@@ -152,6 +152,10 @@ void GameSceneParts::BuildStageList(SceneKit& kit, GameScene& made, UIAnimation&
     content.SetAnchoredPosition({0.0f, itemHeight * 0.5f});
     auto* column = content.gameObject().AddComponent<Platform::VerticalLayoutGroup>();
     column->spacing = values.stageCardSpacing;
+    // Half a gap above the first card, so each card's middle stands at a
+    // whole item height from the next (the list snaps item i to i + 1/2
+    // item heights down the content) and the centred card on the mark.
+    column->padding.top = static_cast<int>(values.stageCardSpacing * 0.5f);
     column->childAlignment = Platform::TextAnchor::UpperCenter;
     column->childControlWidth = false;
     column->childControlHeight = false;

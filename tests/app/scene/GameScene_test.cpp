@@ -42,6 +42,14 @@ TEST_F(GameSceneTest, TheMainScreenShowsTheCoinsTheSettingsTheStageListAndTheSho
     EXPECT_EQ(CentredCard()->data, DataManager::CurrentStage());
     EXPECT_TRUE(CentredPlay().gameObject().activeInHierarchy());
     EXPECT_GT(PixelsOf(CentredPlay(), 0x3d, 0xbf, 0x61, 40), 2000);
+    // The centred card's middle on the list's centre mark, 20 points below
+    // the window's middle; its play button 152 points under that: at
+    // (270, 652) from the window's top-left corner, 150 x 50 points.
+    const Platform::GameObject* mark = made.stageScroll->gameObject().FindChild("Center");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NEAR(Centre(*CentredCard()).y, Centre(*mark->GetComponent<Platform::RectTransform>()).y, 0.5f);
+    EXPECT_NEAR(Centre(CentredPlay()).x, 270.0f, 0.5f);
+    EXPECT_NEAR(TestSupport::kHeight - Centre(CentredPlay()).y, 652.5f, 0.5f);
 }
 
 TEST_F(GameSceneTest, TheSettingsPopupHoldsEveryControlAndAppliesEachAtOnce)
