@@ -9,6 +9,7 @@
 #include "platform/scene/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "screens/PopupStage.h"
 #include "screens/UIGameOver.h"
 #include "screens/UIProcess.h"
 #include "ui/UIAnimation.h"
@@ -77,12 +78,8 @@ bool PlayFlow::WaitForData()
 
 void PlayFlow::Play(const std::shared_ptr<StageData>& stage)
 {
-    if (const auto stages = DataManager::StageDatas())
-    {
-        stages->SetCurrent(stage);
-    }
     playing = true;
-    GameSceneParts::PlayCurrentStage(made.mainScreen);
+    PopupStage::PlayStage(stage);
     // The run covers the splash as start-up's own first play does.
     if (made.splash != nullptr)
     {

@@ -5,6 +5,8 @@
 #include "app/PlayCommand.h"
 #include "app/scene/GameScene.h"
 #include "app/scene/StartupWatch.h"
+#include "data/SkinDatas.h"
+#include "data/StageDatas.h"
 #include "gameplay/GameState.h"
 #include "gameplay/GameStateManager.h"
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +16,7 @@
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
+#include "ui/UIToast.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +78,33 @@ int Run(const BackendOptions& options)
             std::printf("State: %s -> %s\n", GameStateName(last).c_str(), GameStateName(current).c_str());
             std::fflush(stdout);
         });
+    // The stage the list centres, the character chosen and each toast, so
+    // a script that drives the window can wait for what the player sees.
+    const Platform::EventId stagePrinter = StageDatas::OnChanged.Add(
+        [](const auto& stage, const auto&)
+        {
+            std::printf("Stage: %s\n", stage ? stage->id.c_str() : "");
+            std::fflush(stdout);
+        });
+    const Platform::EventId characterPrinter = CharacterDatas::OnChanged.Add(
+        [](const auto& character, const auto&)
+        {
+            std::printf("Character: %s\n", character ? character->id.c_str() : "");
+            std::fflush(stdout);
+        });
+    const Platform::EventId toastPrinter = UIToast::OnShown.Add(
+        [](const std::string& text, ToastType)
+        {
+            std::printf("Toast: %s\n", text.c_str());
+            std::fflush(stdout);
+        });
+    const auto unsubscribe = [&]
+    {
+        GameStateManager::OnStateChanged.Remove(printer);
+        StageDatas::OnChanged.Remove(stagePrinter);
+        CharacterDatas::OnChanged.Remove(characterPrinter);
+        UIToast::OnShown.Remove(toastPrinter);
+    };
     if (!windowed)
     {
         GameScene::FollowFrameClock();
@@ -91,7 +121,7 @@ int Run(const BackendOptions& options)
         }
         // The game's quit: the profile and the notifications are saved.
         engine.Quit();
-        GameStateManager::OnStateChanged.Remove(printer);
+        unsubscribe();
         return 0;
     }
     while (true)
@@ -107,13 +137,13 @@ int Run(const BackendOptions& options)
             std::fprintf(stderr, "tempotrail: start-up did not settle in %d frames (the state is %s)\n",
                          kMaxFrames, GameStateName(GameStateManager::CurrentState()).c_str());
             engine.Quit();
-            GameStateManager::OnStateChanged.Remove(printer);
+            unsubscribe();
             return 1;
         }
         engine.Step();
     }
     engine.Quit();
-    GameStateManager::OnStateChanged.Remove(printer);
+    unsubscribe();
     return 0;
 }
 

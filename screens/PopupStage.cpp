@@ -467,7 +467,15 @@ void PopupStage::Play(StageUI* card)
     {
         return;
     }
-    const std::shared_ptr<StageData> stage = selected->data;
+    PlayStage(selected->data);
+}
+
+void PopupStage::PlayStage(const std::shared_ptr<StageData>& stage)
+{
+    if (!stage || stage->id.empty())
+    {
+        return;
+    }
     stage->unlockBy = stage->unlockType;
     if (const std::shared_ptr<StageDatas> stages = datas())
     {

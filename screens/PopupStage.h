@@ -89,6 +89,9 @@ public:
     void OnSelected(Platform::Component* card);
     // Starts the run of card (none: the selected card) from the main screen.
     static void Play(StageUI* card);
+    // The run's start itself, for a stage with an id: it becomes current by
+    // its own unlock type, the main screen leaves and the stage loads.
+    static void PlayStage(const std::shared_ptr<StageData>& stage);
     // Makes the centred card the selected stage and previews its song.
     void CheckToPlayMusic();
     // Snaps the list to index, then previews it and calls onDone.

@@ -43,8 +43,7 @@ void GameSceneParts::Bind(SceneKit& kit, GameScene& made)
     made.flow->mainScreen = made.mainScreen;
     made.flow->inGameScreen = made.inGame;
     made.flow->gameOverScreen = made.result;
-    // The stage list is not on the main screen yet.
-    made.flow->popupStages = nullptr;
+    made.flow->popupStages = made.stageList;
 
     // The settings: each manager hooks its own listener on its control.
     made.music->musicToggle = made.musicToggle;

@@ -32,6 +32,7 @@ GameScene GameScene::Build(Platform::Scene& scene, const GameSceneValues& values
     GameSceneParts::BuildManagers(kit, made);
     Platform::RectTransform& container = GameSceneParts::BuildUIRoot(kit, made);
     GameSceneParts::BuildMainScreen(kit, made, container);
+    GameSceneParts::BuildShops(kit, made, container);
     GameSceneParts::BuildInGame(kit, made, container);
     GameSceneParts::BuildResult(kit, made, container);
     GameSceneParts::BuildCoinCounter(kit, made, container);

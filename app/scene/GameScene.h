@@ -12,8 +12,10 @@
 //      and the screen flow (GameUIManager) with the score keeping;
 //   3. the UI root: the root canvas with its scaler, the event system, the
 //      UI root (UIManager) on the canvas and its full-screen container;
-//   4. the screens, bottom to top (later draws on top): main screen,
-//      in-game display with the progress bar beside it, result and
+//   4. the screens, bottom to top (later draws on top): main screen (the
+//      stage list with its tab strip, the shop buttons), the three shops
+//      (popups over the main screen, under the coin counter, so the coins a
+//      purchase spends stay in view), in-game display with the progress bar beside it, result and
 //      continue screen, the coin counter over them, then what stands over
 //      every screen: settings, reward popup, message popup, loading overlay
 //      and toast, and over them all the splash, which covers everything
@@ -21,12 +23,13 @@
 //      then the debug kit on the settings popup, the beat pulses on the
 //      main screen and the in-game display, and the menus' pictures;
 //   5. the bindings the screens leave to the scene (the flow's screen
-//      fields, the settings controls of the music, sound, steering and
+//      fields and its stage list, the settings controls of the music, sound, steering and
 //      quality managers, the progress bar's show and hide by state).
 // The controls' preference keys are their object names, so every object
 // that carries a UISlider or a UIToggle is named for its setting.
 //
 // Every value the scene chooses stands in GameSceneValues with its reason.
+#include "data/ItemData.h"
 #include "gameplay/GameplayScene.h"
 #include "platform/math/Math.h"
 #include "platform/math/Vectors.h"
@@ -43,8 +46,12 @@ class UIBackgroundSprite;
 class UIOnBeatScale;
 class GameUIManager;
 class MusicManager;
+class PopupBalloon;
+class PopupCharacter;
 class PopupMes;
 class PopupReward;
+class PopupStage;
+class PopupTheme;
 class QualityManager;
 class SoundManager;
 class UIAnimation;
@@ -57,6 +64,7 @@ class UIReward;
 class UIScore;
 class UISlider;
 class UIToast;
+class UIScrollSnapVertical;
 class UIToggle;
 class UIVibrate;
 namespace Platform
@@ -136,11 +144,67 @@ struct GameSceneValues
     float splashLogoY = 180.0f;
     float splashTitleY = -240.0f;
     float splashLoadingY = -700.0f;
-    // The main screen: the logo under the top bar, the play button low,
-    // under the thumb (distances from the top and the bottom edge).
-    float mainLogoSize = 420.0f;
-    float mainLogoTop = 330.0f;
+    // The in-game display's play button low, under the thumb (from the
+    // bottom edge).
     float playButtonBottom = 360.0f;
+    // The main screen, top to bottom: the top bar (coins, settings), the
+    // tab strip under it, the stage list in the middle, the shop buttons
+    // along the bottom edge.
+    // The tabs: one per unlock kind the catalogue holds (every stage, the
+    // diamond stages, the star stages, the player's own songs); the
+    // video and level kinds have no stage in it, so no tab of their own.
+    struct StageTab
+    {
+        UnlockType type = UnlockType::All;
+        std::string key;
+    };
+    std::vector<StageTab> stageTabs = {{UnlockType::All, "base_Songs"},
+                                       {UnlockType::Coin, "base_Diamonds"},
+                                       {UnlockType::Star, "base_Stars"},
+                                       {UnlockType::Local, "base_MySongs"}};
+    // Four tabs across the content width, tall enough for a thumb, their
+    // row just under the top bar (its centre from the top edge).
+    Platform::Vector2 tabSize{200.0f, 110.0f};
+    float tabSpacing = 20.0f;
+    float tabsTop = 260.0f;
+    // The list's centre a little below the screen's: the card (760 high)
+    // then clears the tabs above and the shop buttons below by about 300
+    // units, where the neighbours peek in, faded, as the wheel's next cards.
+    float stageListY = -40.0f;
+    // The list spans the screen between the tab strip and the shop buttons,
+    // so a drag anywhere there scrolls it.
+    Platform::Vector2 stageListSize{1080.0f, 1300.0f};
+    // 100 units between cards: a shrunken neighbour's edge stays clear of
+    // the centred card's.
+    float stageCardSpacing = 100.0f;
+    // The fade reaches 1.2 cards beyond the centre's height above the
+    // canvas origin (the list measures its edges from there): a neighbour
+    // one card away shows a little over half opaque (strength 1: the
+    // centred card fully so) and shrunk to 0.85; a card two away is off.
+    float stageFadeEdge = 1.2f;
+    float stageFadeStrength = 1.0f;
+    // After a release the list glides on, losing 98% of its speed a
+    // second: a flick carries it a card or two, a slow drag about to the
+    // card it was dragged to, before it snaps.
+    float stageDeceleration = 0.02f;
+    // The wheel stays flat: no turn and no depth push on a flat canvas.
+    float stageTurn = 0.0f;
+    float stageDepth = 0.0f;
+    // The bars over the list's two ends, on the sheet art: the top one to
+    // just under the tabs, the bottom one a margin above the shop buttons;
+    // each runs past the screen's edges by its corner, so only its inner
+    // rounded corners show.
+    float topBarHeight = 340.0f;
+    float bottomBarHeight = 250.0f;
+    float barOverhang = 40.0f;
+    // The shop buttons: three across the content width, on the bottom
+    // edge's margin (their centre from the bottom edge).
+    Platform::Vector2 shopButton{270.0f, 140.0f};
+    float shopButtonsBottom = 120.0f;
+    // Their beat: a pop of 6% in 0.35 s, seen at arm's length without
+    // pulling the eye from the centred card (which pulses 5%).
+    float shopBeatScale = 1.06f;
+    float shopBeatTime = 0.35f;
     // The in-game display, from the top edge down: the progress bar, the
     // stage's name, the score large, its multiplier with the streak's
     // fill, then the combo; each row clear of the one above at its text
@@ -186,10 +250,9 @@ struct GameSceneValues
 
     // --- Behaviour ------------------------------------------------------
 
-    // The beat pulses: the logo swells 6 % and the pause button 10 % and
-    // back within 0.3 s, so that a pop ends before the next beat of a song
-    // at up to 200 beats a minute.
-    float logoPulseScale = 1.06f;
+    // The beat pulse: the pause button swells 10 % and back within 0.3 s,
+    // so that a pop ends before the next beat of a song at up to 200 beats
+    // a minute.
     float pausePulseScale = 1.1f;
     float pulseTime = 0.3f;
     // The stage cards' thumbnails, one per three stages in turn: the day
@@ -254,8 +317,19 @@ struct GameScene
 
     UIAnimation* splash = nullptr;
     UIAnimation* mainScreen = nullptr;
-    Platform::Button* playButton = nullptr;
     Platform::Button* settingsButton = nullptr;
+    // The stage list: its component, its snapping list and the tab buttons
+    // in the order of GameSceneValues::stageTabs.
+    PopupStage* stageList = nullptr;
+    UIScrollSnapVertical* stageScroll = nullptr;
+    std::vector<Platform::Button*> stageTabs;
+    // The shop buttons and their shops.
+    Platform::Button* characterShopButton = nullptr;
+    Platform::Button* balloonShopButton = nullptr;
+    Platform::Button* themeShopButton = nullptr;
+    PopupCharacter* characterShop = nullptr;
+    PopupBalloon* balloonShop = nullptr;
+    PopupTheme* themeShop = nullptr;
     UIInGame* inGame = nullptr;
     UIProcess* progress = nullptr;
     Platform::Text* scoreText = nullptr;
@@ -289,7 +363,6 @@ struct GameScene
     Platform::Button* unlockAllBallons = nullptr;
     Platform::Button* unlockAllCharacter = nullptr;
 
-    UIOnBeatScale* logoPulse = nullptr;
     UIOnBeatScale* pausePulse = nullptr;
     UIBackgroundSprite* backdrop = nullptr;
 

@@ -1,8 +1,10 @@
 #pragma once
-// The small vocabulary the screen builders share: rectangles, pictures,
-// texts and buttons under one parent, anchored at its centre unless told.
-// Pictures come from the rasterised interface art ("Sprites/<name>"); a
-// missing picture draws as its colour alone.
+// The small vocabulary every builder of the main scene stands on:
+// rectangles, pictures, texts and buttons under one parent, anchored at its
+// centre unless told. Pictures come from the rasterised interface art
+// ("Sprites/<name>"); a missing picture draws as its colour alone. SceneKit
+// (the screens' styled pieces: captioned buttons, panels, bars, switches)
+// is built on these; the card and shop builders use them directly.
 #include "foundation/LocalizedManager.h"
 #include "foundation/UILocalizedText.h"
 #include "platform/io/Resources.h"
@@ -52,6 +54,20 @@ inline Platform::RectTransform& Pinned(const std::string& name, Platform::RectTr
     rect.SetAnchors(anchor, anchor);
     rect.SetPivot(anchor);
     rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return rect;
+}
+
+// A rectangle anchored at one point of its parent (0..1 each way), pivoted
+// at its own centre.
+inline Platform::RectTransform& Anchored(const std::string& name, Platform::RectTransform& parent,
+                                         Platform::Vector2 anchor, Platform::Vector2 position,
+                                         Platform::Vector2 size)
+{
+    Platform::RectTransform& rect = Rect(name, parent, {0.0f, 0.0f}, size);
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.sizeDelta = size;
     rect.SetAnchoredPosition(position);
     return rect;
 }

@@ -1,33 +1,10 @@
-// The main screen over the gameplay's menu view: the title, the settings
-// button and, until the stage list stands, a play button for the current
-// stage.
+// The main screen over the gameplay's menu view: the settings button, the
+// stage list with its tab strip (StageList.cpp) and the three shop buttons;
+// and the shops those buttons open.
 #include "app/scene/SceneParts.h"
-#include "data/DataManager.h"
+#include "app/scene/ShopPopups.h"
 #include "gameplay/GameStateManager.h"
-#include "services/FirebaseHelper.h"
-#include "ui/UIBackgroundColor.h"
-
-void GameSceneParts::PlayCurrentStage(UIAnimation* mainScreen)
-{
-    const auto stages = DataManager::StageDatas();
-    const auto stage = stages ? stages->Current() : nullptr;
-    if (!stage || stage->id.empty())
-    {
-        return;
-    }
-    // The run is started from the main screen, by its own unlock type.
-    stage->unlockBy = stage->unlockType;
-    stages->SetCurrent(stage);
-    stage->screenId = ScreenId::Main;
-    if (mainScreen != nullptr)
-    {
-        mainScreen->Hide();
-    }
-    UIBackgroundColor::Set(stage->index);
-    UIBackgroundSprite::Set(stage->index, 3);
-    GameStateManager::LoadGame();
-    FirebaseHelper::LogSong(SongEvent::song_start, DataManager::CurrentStage());
-}
+#include "screens/UIOnBeat.h"
 
 void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::RectTransform& container)
 {
@@ -35,21 +12,62 @@ void GameSceneParts::BuildMainScreen(SceneKit& kit, GameScene& made, Platform::R
     UIAnimation& main = kit.Panel("MainScreen", container, UIAnimation::NavigationType::Screen,
                                   UIAnimation::Type::FadeIn, UIAnimation::Type::FadeOut);
     Platform::RectTransform& rect = *main.rectTransform;
-    const Platform::Vector2 top{0.5f, 1.0f};
-    const Platform::Vector2 bottom{0.5f, 0.0f};
-    kit.Picture(kit.Element("Logo", rect, {values.mainLogoSize, values.mainLogoSize},
-                            {0.0f, -values.mainLogoTop}, top),
-                "logo");
+    made.mainScreen = &main;
+    // The list first: the tabs, the buttons and the top bar draw over the
+    // faded neighbours that peek out of it.
+    BuildStageList(kit, made, main);
     // Top right, clear of the coin counter on the left.
     made.settingsButton = &kit.IconButton(
         "SettingsButton", rect, values.iconButton,
         {-values.edgeMargin - values.iconButton.x * 0.5f, -values.edgeMargin - values.iconButton.y * 0.5f},
         "icon_settings", {1.0f, 1.0f});
-    // The play button low on the screen, under the thumb; it stands in for
-    // the stage list's play until that list is on this screen.
-    made.playButton = &kit.Button("PlayButton", rect, values.bigButton, {0.0f, values.playButtonBottom},
-                                  "base_Play", bottom);
-    UIAnimation* panel = &main;
-    made.playButton->onClick.AddListener([panel] { PlayCurrentStage(panel); });
-    made.mainScreen = &main;
+    // The shop buttons in a row along the bottom edge, under the thumb.
+    const Platform::Vector2 bottom{0.5f, 0.0f};
+    const float step = (values.contentWidth - values.shopButton.x) * 0.5f;
+    made.characterShopButton = &kit.Button("CharacterShopButton", rect, values.shopButton,
+                                           {-step, values.shopButtonsBottom}, "base_Skins", bottom);
+    made.balloonShopButton = &kit.Button("BalloonShopButton", rect, values.shopButton,
+                                         {0.0f, values.shopButtonsBottom}, "base_Balloons", bottom);
+    made.themeShopButton = &kit.Button("ThemeShopButton", rect, values.shopButton,
+                                       {step, values.shopButtonsBottom}, "base_Themes", bottom);
+    // The shop buttons pop in turn on the beat of the previewed song, on the
+    // main screen only (Idle), so the eye finds them while a song plays.
+    auto* beat = main.gameObject().AddComponent<UIOnBeatScale>();
+    beat->onlyBeatOn = GameState::Idle;
+    beat->scaleTo = values.shopBeatScale;
+    beat->timeAnimation = values.shopBeatTime;
+    beat->transformsOnBeat = {&made.characterShopButton->transform(), &made.balloonShopButton->transform(),
+                              &made.themeShopButton->transform()};
+}
+
+void GameSceneParts::BuildShops(SceneKit& /*kit*/, GameScene& made, Platform::RectTransform& container)
+{
+    made.characterShop = &BuildCharacterShop(container);
+    made.balloonShop = &BuildBalloonShop(container);
+    made.themeShop = &BuildThemeShop(container);
+    // Each shop button opens its shop (the shop ignores it while a screen
+    // animates in).
+    made.characterShopButton->onClick.AddListener(
+        [] { PopupCharacter::Show(nullptr, nullptr, nullptr, nullptr); });
+    made.balloonShopButton->onClick.AddListener([]
+                                                { PopupBalloon::Show(nullptr, nullptr, nullptr, nullptr); });
+    made.themeShopButton->onClick.AddListener([] { PopupTheme::Show(nullptr, nullptr, nullptr, nullptr); });
+    // The back key hides a shop's panel alone, not through the shop's own
+    // close, which brings the main screen back: a shop left that way while
+    // no run starts brings it back too (the shop's play starts the run
+    // before its panel reports the hide, and shows no main screen).
+    Platform::Handle<UIAnimation> main(made.mainScreen);
+    for (UIAnimation* panel : {made.characterShop->anim, made.balloonShop->anim, made.themeShop->anim})
+    {
+        panel->m_HideCompletedEvent.AddListener(
+            [main]
+            {
+                UIAnimation* screen = main.Get();
+                if (screen != nullptr && screen->Status() == UIAnimStatus::IsHide &&
+                    GameStateManager::CurrentState() == GameState::Idle)
+                {
+                    screen->Show();
+                }
+            });
+    }
 }

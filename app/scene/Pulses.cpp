@@ -1,6 +1,6 @@
-// What pulses to the music where it plays: the main screen's logo to the
-// preview of the centred stage, the in-game display's pause button to the
-// song of the run. Each gates itself on its screen's own state, so a song
+// What pulses to the music where it plays: the in-game display's pause
+// button to the song of the run (the main screen's shop buttons pulse with
+// the stage list). Each gates itself on its screen's own state, so a song
 // that fades out behind a change of screen (or a paused song, which the beat
 // pulse still reads as beats) pops nothing.
 #include "app/scene/SceneParts.h"
@@ -26,13 +26,7 @@ UIOnBeatScale& Pulse(Platform::GameObject& holder, Platform::Transform& part, fl
 void GameSceneParts::BuildPulses(SceneKit& kit, GameScene& made)
 {
     const GameSceneValues& values = kit.values;
-    // On the screens' panels, so a pulse listens only while its screen is up.
-    Platform::GameObject* logo = made.mainScreen->gameObject().FindChild("Logo");
-    if (logo != nullptr)
-    {
-        made.logoPulse = &Pulse(made.mainScreen->gameObject(), logo->transform(), values.logoPulseScale,
-                                values.pulseTime, GameState::Idle);
-    }
+    // On the screen's panel, so the pulse listens only while its screen is up.
     Platform::Button* pause = made.inGame->pauseButton;
     if (pause != nullptr)
     {

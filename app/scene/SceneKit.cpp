@@ -1,8 +1,7 @@
 #include "app/scene/SceneKit.h"
 
+#include "app/scene/LayoutParts.h"
 #include "foundation/UILocalizedText.h"
-#include "platform/io/Resources.h"
-#include "platform/render/SpriteResources.h"
 
 using Platform::Color;
 using Platform::RectTransform;
@@ -10,30 +9,18 @@ using Platform::Vector2;
 
 std::shared_ptr<const Platform::Sprite> SceneKit::Art(std::string_view name)
 {
-    const std::string path = "Sprites/" + std::string(name);
-    return Platform::Resources::Exists(path) ? Platform::SpriteResources::Load(path) : nullptr;
+    return LayoutParts::Art(name);
 }
 
 RectTransform& SceneKit::Element(const std::string& name, RectTransform& parent, Vector2 size,
                                  Vector2 position, Vector2 anchor)
 {
-    Platform::GameObject& object = scene.CreateObject(name, &parent.gameObject());
-    auto* rect = object.AddComponent<RectTransform>();
-    rect->anchorMin = anchor;
-    rect->anchorMax = anchor;
-    rect->sizeDelta = size;
-    rect->SetAnchoredPosition(position);
-    return *rect;
+    return LayoutParts::Anchored(name, parent, anchor, position, size);
 }
 
 RectTransform& SceneKit::Stretch(const std::string& name, RectTransform& parent)
 {
-    RectTransform& rect = Element(name, parent, {0.0f, 0.0f});
-    rect.anchorMin = {0.0f, 0.0f};
-    rect.anchorMax = {1.0f, 1.0f};
-    rect.sizeDelta = {0.0f, 0.0f};
-    rect.SetAnchoredPosition({0.0f, 0.0f});
-    return rect;
+    return LayoutParts::Stretch(name, parent);
 }
 
 Platform::Image& SceneKit::Fill(RectTransform& rect, Color color)
@@ -45,21 +32,18 @@ Platform::Image& SceneKit::Fill(RectTransform& rect, Color color)
 
 Platform::Image& SceneKit::Picture(RectTransform& rect, std::string_view art, Color tint)
 {
-    auto& image = *rect.gameObject().AddComponent<Platform::Image>();
-    image.sprite = Art(art);
-    image.color = tint;
     // The panel and button art are rounded boxes: their corners keep
     // their size however wide the element is; the bars' round ends too.
-    if (art == "ui_panel" || art == "ui_button")
+    const bool box = art == "ui_panel" || art == "ui_button";
+    const bool bar = art.starts_with("ui_track");
+    auto& image = LayoutParts::Picture(rect, art, tint, box ? 30.0f : bar ? 16.0f : 0.0f);
+    if (bar)
     {
-        image.type = Platform::Image::Type::Sliced;
-        image.border = Platform::Vector4(30.0f, 30.0f, 30.0f, 30.0f);
-    }
-    else if (art.starts_with("ui_track"))
-    {
-        image.type = Platform::Image::Type::Sliced;
         image.border = Platform::Vector4(16.0f, 15.0f, 16.0f, 15.0f);
     }
+    // The screens' pictures take the pointer (a panel keeps taps off what
+    // is under it); a decoration says otherwise where it is made.
+    image.raycastTarget = true;
     return image;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The pieces every screen builder of the main scene is made of: elements
 // anchored in their parent, pictures of the built-in art, localised labels,
-// buttons, panels with their animator, and the settings controls. Shared by
-// the builders in app/scene, not by the game.
+// buttons, panels with their animator, and the settings controls, in the
+// scene's own look (GameSceneValues). Built on LayoutParts.h, the shared
+// vocabulary of rectangles and pictures. Shared by the builders in
+// app/scene, not by the game.
 #include "app/scene/GameScene.h"
 #include "platform/image/Sprite.h"
 #include "platform/scene/GameObject.h"

@@ -34,6 +34,10 @@ void BuildManagers(SceneKit& kit, GameScene& made);
 // container; returns the container every screen hangs from.
 Platform::RectTransform& BuildUIRoot(SceneKit& kit, GameScene& made);
 void BuildMainScreen(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
+// The main screen's stage list and its tab strip (StageList.cpp).
+void BuildStageList(SceneKit& kit, GameScene& made, UIAnimation& mainScreen);
+// The character, balloon and theme shops, popups of the UI root.
+void BuildShops(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
 void BuildInGame(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
 void BuildResult(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
 void BuildCoinCounter(SceneKit& kit, GameScene& made, Platform::RectTransform& container);
@@ -49,9 +53,5 @@ void BuildPulses(SceneKit& kit, GameScene& made);
 void BuildBackdrop(SceneKit& kit, GameScene& made);
 // The screen flow's fields and the bindings across screens.
 void Bind(SceneKit& kit, GameScene& made);
-
-// The temporary play button's action: the stage list's start of a run for
-// the catalogue's current stage (see MainScreen.cpp).
-void PlayCurrentStage(UIAnimation* mainScreen);
 
 } // namespace GameSceneParts

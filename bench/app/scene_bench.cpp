@@ -25,6 +25,7 @@
 #include "platform/io/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Screen.h"
+#include "screens/PopupStage.h"
 #include "screens/UIInGame.h"
 #include "tests/support/SoftwareCanvas.h"
 
@@ -65,7 +66,12 @@ void BM_DrawInGameFrame(benchmark::State& state)
         {
             step();
         }
-        GameSceneParts::PlayCurrentStage(made.mainScreen);
+        // The centred card's play, once the list has built its cards.
+        for (int frame = 0; frame < 10 * 60 && made.stageList->GetStageUI(-1) == nullptr; ++frame)
+        {
+            step();
+        }
+        PopupStage::Play(nullptr);
         for (int frame = 0; frame < 60 * 60 && GameStateManager::CurrentState() != GameState::Play; ++frame)
         {
             if (GameStateManager::CurrentState() == GameState::Ready &&

@@ -197,3 +197,31 @@ TEST(TempotrailWindow, AStageThatCannotBePlayedSaysSoAsItDoesHeadless)
         }
     }
 }
+
+namespace
+{
+
+TEST(TempotrailWindow, TheListSnapsToADraggedCardAndACharacterBoughtInItsShopIsSaved)
+{
+    TestSupport::TempFolder folder;
+    // The X client libraries' allocations (see above): the leak check stays
+    // with the off-screen tests.
+    const std::string command = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                                            "ASAN_OPTIONS=detect_leaks=0 \"") +
+                                TT_WINDOW_LIST + "\" \"" + TEMPOTRAIL + "\" \"" + TT_SAVE_TOOL + "\" \"" +
+                                (folder / "data").string() + "\" 2>&1";
+    const CommandRun run = RunCommand(command);
+    ASSERT_EQ(run.code, 0) << run.output;
+    // The drag left the first card for another, which the list previewed.
+    EXPECT_NE(run.output.find("after the drag: Stage: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("after the drag: Stage: morning_run\n"), std::string::npos) << run.output;
+    // The fox, the one character the saved 150 diamonds buy, suggested,
+    // bought for its 100, chosen, and kept in the save the game wrote as it
+    // closed.
+    EXPECT_NE(run.output.find("the shop suggests: fox\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("bought: fox\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("character fox *\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("coins 50\n"), std::string::npos) << run.output;
+}
+
+} // namespace

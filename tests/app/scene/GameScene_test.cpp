@@ -2,199 +2,12 @@
 // at the window's 540 x 960, drawn by SDL's software renderer frame by
 // frame, each screen checked for what must be on it. The pictures are also
 // saved (to TT_SCREENSHOTS when set) for a person to look at.
-#include "app/PlayRun.h"
-#include "app/scene/GameScene.h"
-#include "app/scene/SceneParts.h"
-#include "app/scene/StartupWatch.h"
-#include "data/DataManager.h"
-#include "data/DateTimeConverter.h"
-#include "data/FileExtend.h"
-#include "data/GameDataRecords.h"
-#include "data/SkinDatas.h"
-#include "data/StageDatas.h"
-#include "foundation/DebugMode.h"
-#include "foundation/LocalizedManager.h"
-#include "foundation/QualityManager.h"
-#include "foundation/UILocalizedText.h"
-#include "gameplay/GameStateManager.h"
-#include "gameplay/GameStatistics.h"
-#include "gameplay/PlayerDragController.h"
-#include "music/MusicManager.h"
-#include "music/OnlineDataSample.h"
-#include "music/SpectrumExtend.h"
-#include "platform/desktop/PngFile.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/io/DataFolder.h"
-#include "platform/io/Preferences.h"
-#include "platform/scene/MainThreadDispatcher.h"
-#include "platform/ui/Screen.h"
-#include "screens/CoinManager.h"
-#include "screens/PopupReward.h"
-#include "screens/UIGameOver.h"
-#include "screens/UIInGame.h"
-#include "screens/UILoadGame.h"
-#include "screens/UIOnBeat.h"
-#include "screens/UIProcess.h"
-#include "screens/UIReward.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/SoftwareCanvas.h"
-#include "tests/support/TempFolder.h"
-#include "ui/PopupMes.h"
-#include "ui/UIBackgroundColor.h"
-#include "ui/UIManager.h"
-#include "ui/UISlider.h"
-#include "ui/UIToggle.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
+#include "tests/app/scene/GameSceneFixture.h"
 
 namespace
 {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-
-class GameSceneTest : public TestSupport::EngineFixture
-{
-protected:
-    void SetUp() override
-    {
-        // The local clock starts on a fixed day and follows the frame clock
-        // (below), so start-up's splash wait takes the same frames on any
-        // machine.
-        DateTimeConverter::clock = []
-        {
-            return DateTimeConverter::TimePoint(std::chrono::sys_days{std::chrono::year{2026} / 3 / 14});
-        };
-        Platform::DataFolder::SetPath(folder / "data");
-        Platform::Screen::SetSize(kWidth, kHeight);
-        MusicManager::audioClip = nullptr;
-        OnlineDataSample::clip = nullptr;
-        OnlineDataSample::notes.clear();
-        DataManager::Clear();
-        // The bar's shared state lives for the process; each test's scene
-        // starts as a process does.
-        UIProcess::status = UIAnimStatus::IsHide;
-        // A player who has played before: start-up ends on the main screen.
-        GameData played;
-        played.user->SetTotalTimePlay(1);
-        ASSERT_TRUE(FileExtend::SaveData("GameData", played));
-        GameScene::FollowFrameClock();
-        made = GameScene::Build(scene());
-        engine.Load();
-        Frames(2);
-    }
-
-    void TearDown() override
-    {
-        GameStatistics::coinEarn = 0;
-        GameStatistics::score = -1;
-        GameStatistics::stars = 0;
-        GameStatistics::process = 0.0f;
-        DebugMode::SetIsDebugMode(false);
-        engine.Quit();
-        DateTimeConverter::clock = nullptr;
-        Platform::MainThreadDispatcher::Clear();
-        Platform::Preferences::DeleteAll();
-        Platform::Screen::Reset();
-        DataManager::Clear();
-        Platform::DataFolder::SetPath({});
-        DateTimeConverter::clock = nullptr;
-    }
-
-    // The splash gone and the main screen shown, as start-up leaves them.
-    void ToMainScreen()
-    {
-        for (int frame = 0; frame < 600 && GameStateManager::CurrentState() != GameState::Idle; ++frame)
-        {
-            Frames(1);
-        }
-        ASSERT_EQ(GameStateManager::CurrentState(), GameState::Idle);
-        ASSERT_EQ(made.mainScreen->Status(), UIAnimStatus::IsShow);
-    }
-
-    // A click where the player would tap the element: its centre on screen.
-    void Click(const Platform::Component& element)
-    {
-        const Platform::Vector3 centre = Centre(element);
-        const std::int64_t next = Platform::Time::frameCount() + 1;
-        backend().AddPointerDown(next, centre);
-        backend().AddPointerUp(next + 1, centre);
-        Frames(2);
-    }
-
-    static Platform::Vector3 Centre(const Platform::Component& element)
-    {
-        const auto corners = element.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
-        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f, 0.0f};
-    }
-
-    Platform::HeadlessBackend& backend() { return static_cast<Platform::HeadlessBackend&>(engine.backend()); }
-
-    // Draws the scene as the window does and saves it under name.
-    void Draw(const std::string& name)
-    {
-        drawer.Draw(scene());
-        SDL_RenderFlush(canvas.sdl());
-        std::vector<std::uint8_t> rgba;
-        rgba.reserve(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        for (int y = 0; y < kHeight; ++y)
-        {
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const TestSupport::Rgba pixel = canvas.At(x, y);
-                rgba.insert(rgba.end(),
-                            {static_cast<std::uint8_t>(pixel.r), static_cast<std::uint8_t>(pixel.g),
-                             static_cast<std::uint8_t>(pixel.b), 255});
-            }
-        }
-        const char* kept = std::getenv("TT_SCREENSHOTS");
-        const std::filesystem::path path =
-            (kept != nullptr ? std::filesystem::path(kept) : folder.Path()) / (name + ".png");
-        std::string error;
-        EXPECT_TRUE(Platform::WritePngFile(path, kWidth, kHeight, rgba, error)) << error;
-    }
-
-    // Pixels within the element's rectangle on screen near the colour.
-    int PixelsOf(const Platform::Component& element, int r, int g, int b, int tolerance = 12) const
-    {
-        const auto corners = element.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
-        int count = 0;
-        for (int y = std::max(0, static_cast<int>(kHeight - corners[2].y));
-             y < std::min(kHeight, static_cast<int>(kHeight - corners[0].y)); ++y)
-        {
-            for (int x = std::max(0, static_cast<int>(corners[0].x));
-                 x < std::min(kWidth, static_cast<int>(corners[2].x)); ++x)
-            {
-                const TestSupport::Rgba pixel = canvas.At(x, y);
-                if (std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
-                    std::abs(pixel.b - b) <= tolerance)
-                {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
-    static bool Shown(const UIAnimation* panel)
-    {
-        return panel->gameObject().activeInHierarchy() && panel->Status() == UIAnimStatus::IsShow;
-    }
-
-    TestSupport::TempFolder folder;
-    TestSupport::LogCapture logs;
-    GameScene made;
-    TestSupport::SoftwareCanvas canvas{kWidth, kHeight};
-    Platform::SceneRenderer drawer{canvas.sdl()};
-};
+using TestSupport::GameSceneTest;
 
 TEST_F(GameSceneTest, TheSplashCoversEverythingWithTheLogo)
 {
@@ -207,18 +20,36 @@ TEST_F(GameSceneTest, TheSplashCoversEverythingWithTheLogo)
     EXPECT_EQ(PixelsOf(*made.coins, 0xff, 0xc9, 0x3d), 0) << "the coin counter shows through the splash";
 }
 
-TEST_F(GameSceneTest, TheMainScreenShowsTheCoinsTheSettingsAndThePlayButton)
+TEST_F(GameSceneTest, TheMainScreenShowsTheCoinsTheSettingsTheStageListAndTheShopButtons)
 {
     ToMainScreen();
     Draw("main");
     EXPECT_TRUE(Shown(made.mainScreen));
     EXPECT_FALSE(made.splash->gameObject().activeInHierarchy());
     // The orange buttons and the gold coin.
-    EXPECT_GT(PixelsOf(*made.playButton, 0xff, 0x9a, 0x3d), 10000);
     EXPECT_GT(PixelsOf(*made.settingsButton, 0xff, 0x9a, 0x3d), 1000);
+    for (const Platform::Button* shop :
+         {made.characterShopButton, made.balloonShopButton, made.themeShopButton})
+    {
+        SCOPED_TRACE(shop->gameObject().name());
+        EXPECT_GT(PixelsOf(*shop, 0xff, 0x9a, 0x3d), 3000);
+        // Its caption is drawn over it.
+        EXPECT_GT(PixelsOf(*shop, 0xff, 0xff, 0xff, 30), 100);
+    }
     EXPECT_GT(PixelsOf(*made.coins, 0xff, 0xc9, 0x3d), 300);
-    // The play button's caption is drawn over it.
-    EXPECT_GT(PixelsOf(*made.playButton, 0xff, 0xff, 0xff, 30), 100);
+    // The played first stage is centred, its green play button shown.
+    ASSERT_NE(CentredCard(), nullptr);
+    EXPECT_EQ(CentredCard()->data, DataManager::CurrentStage());
+    EXPECT_TRUE(CentredPlay().gameObject().activeInHierarchy());
+    EXPECT_GT(PixelsOf(CentredPlay(), 0x3d, 0xbf, 0x61, 40), 2000);
+    // The centred card's middle on the list's centre mark, 20 points below
+    // the window's middle; its play button 152 points under that: at
+    // (270, 652) from the window's top-left corner, 150 x 50 points.
+    const Platform::GameObject* mark = made.stageScroll->gameObject().FindChild("Center");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NEAR(Centre(*CentredCard()).y, Centre(*mark->GetComponent<Platform::RectTransform>()).y, 0.5f);
+    EXPECT_NEAR(Centre(CentredPlay()).x, 270.0f, 0.5f);
+    EXPECT_NEAR(TestSupport::kHeight - Centre(CentredPlay()).y, 652.5f, 0.5f);
 }
 
 TEST_F(GameSceneTest, TheSettingsPopupHoldsEveryControlAndAppliesEachAtOnce)
@@ -278,12 +109,12 @@ TEST_F(GameSceneTest, TheSettingsPopupHoldsEveryControlAndAppliesEachAtOnce)
     EXPECT_FALSE(made.settings->gameObject().activeInHierarchy());
 }
 
-TEST_F(GameSceneTest, ThePlayButtonStartsTheCurrentStageAndTheDisplayShowsScoreAndProgress)
+TEST_F(GameSceneTest, TheCentredCardsPlayButtonStartsItsStageAndTheDisplayShowsScoreAndProgress)
 {
     ToMainScreen();
     const auto stage = DataManager::CurrentStage();
     ASSERT_TRUE(stage);
-    Click(*made.playButton);
+    Click(CentredPlay());
     EXPECT_NE(GameStateManager::CurrentState(), GameState::LoadMain);
     EXPECT_EQ(DataManager::CurrentStage(), stage);
     EXPECT_EQ(stage->screenId, ScreenId::Main);
@@ -375,7 +206,12 @@ TEST_F(GameSceneTest, EveryControlStaysOnScreenAtOtherWindowSizes)
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         Platform::Screen::SetSize(size.width, size.height);
         Frames(2);
-        const std::vector<const Platform::Component*> controls = {made.playButton,
+        const std::vector<const Platform::Component*> controls = {&CentredPlay(),
+                                                                  made.characterShopButton,
+                                                                  made.balloonShopButton,
+                                                                  made.themeShopButton,
+                                                                  made.stageTabs.front(),
+                                                                  made.stageTabs.back(),
                                                                   made.settingsButton,
                                                                   made.coins,
                                                                   made.musicToggle,
@@ -402,18 +238,14 @@ TEST_F(GameSceneTest, EveryControlStaysOnScreenAtOtherWindowSizes)
     }
 }
 
-TEST_F(GameSceneTest, ThePlayButtonStartsNothingOnTheEmptyOwnSongSlot)
+TEST_F(GameSceneTest, ThePlayOfTheEmptyOwnSongSlotStartsNothing)
 {
     ToMainScreen();
-    const auto stages = DataManager::StageDatas();
-    ASSERT_TRUE(stages);
-    // The slot has its title, and no id until a song is added.
-    auto slot = std::make_shared<StageData>();
-    slot->name = "Add your song";
-    slot->isUnlocked = true;
-    stages->list.push_back(slot);
-    stages->SetCurrent(slot);
-    Click(*made.playButton);
+    // The list ends with the slot, which has no id until a song is added.
+    StageUI* slot = made.stageList->objList.back().Get();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(slot->data->id.empty());
+    PopupStage::Play(slot);
     Frames(10);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
     EXPECT_TRUE(Shown(made.mainScreen));
@@ -424,7 +256,7 @@ TEST_F(GameSceneTest, ARunStartedFromTheMainScreenPlaysToItsEnd)
     ToMainScreen();
     StartupWatch watch;
     AutoPlayer player(backend(), made.gameplay, PlayerKind::Auto);
-    Click(*made.playButton);
+    Click(CentredPlay());
     // The song of the first stage to its end, steered by the player that
     // follows the road: its end settles the headless start-up.
     for (int frame = 0; frame < 60 * 60 * 5 && !watch.Settled(); ++frame)
@@ -571,31 +403,12 @@ TEST_F(GameSceneTest, TheDebugPanelShowsOnlyInDebugModeAndItsButtonsUnlockEveryI
     EXPECT_FALSE(logs.Contains("[UILog]")) << "every part of the debug kit is in the scene";
 }
 
-TEST_F(GameSceneTest, TheLogoPulsesOnTheBeatOnTheMainScreenAndThePauseButtonInPlay)
+TEST_F(GameSceneTest, ThePauseButtonPulsesOnTheBeatInPlayOnly)
 {
     ToMainScreen();
-    QualityManager::SetQuality(QualityManager::Quality::High);
-    Platform::Transform& logo = made.mainScreen->gameObject().FindChild("Logo")->transform();
-    Platform::Transform& pause = made.inGame->pauseButton->transform();
-    // On the main screen in Idle, as start-up leaves it.
-    Frames(40);
-    ASSERT_FLOAT_EQ(logo.localScale().x, 1.0f);
-    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
-    // Halfway up (0.35 of 0.3 s after its 0.01 s delay is 7 frames).
-    Frames(7);
-    Draw("main_pulse");
-    EXPECT_GT(logo.localScale().x, 1.03f);
-    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f) << "the display is not up";
-    Frames(30);
-    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f) << "and back before the next beat";
-    // Quality Low: nothing pulses.
-    QualityManager::SetQuality(QualityManager::Quality::Low);
-    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
-    Frames(7);
-    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f);
-
-    // In a run the pause button pops, the hidden main screen's logo does not.
     QualityManager::SetQuality(QualityManager::Quality::Normal);
+    Platform::Transform& pause = made.inGame->pauseButton->transform();
+    // In a run the pause button pops.
     made.mainScreen->Hide();
     made.inGame->Show();
     Frames(30);
@@ -603,10 +416,15 @@ TEST_F(GameSceneTest, TheLogoPulsesOnTheBeatOnTheMainScreenAndThePauseButtonInPl
     SpectrumExtend::OnRhythmHandle.Raise(3.0f);
     Frames(7);
     EXPECT_GT(pause.localScale().x, 1.05f);
-    EXPECT_FLOAT_EQ(logo.localScale().x, 1.0f);
     Frames(30);
+    EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f) << "and back before the next beat";
+    // Quality Low: nothing pulses.
+    QualityManager::SetQuality(QualityManager::Quality::Low);
+    SpectrumExtend::OnRhythmHandle.Raise(3.0f);
+    Frames(7);
     EXPECT_FLOAT_EQ(pause.localScale().x, 1.0f);
     // Paused, the song still reads as beats to the pulse: the button keeps still.
+    QualityManager::SetQuality(QualityManager::Quality::Normal);
     GameStateManager::Pause();
     SpectrumExtend::OnRhythmHandle.Raise(3.0f);
     Frames(7);
