@@ -14,7 +14,7 @@ build: deps
 run: deps
 	cmake --preset default -DTT_WERROR=$(WERROR) > /dev/null
 	cmake --build --preset default -j $(JOBS) --target tempotrail
-	./build/default/app/tempotrail play
+	./build/default/app/tempotrail
 
 test: deps
 	cmake --preset default -DTT_WERROR=$(WERROR)
