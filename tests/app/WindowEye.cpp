@@ -3,7 +3,8 @@
 //   window_eye shot WINDOW OUT.png   saves what the window shows
 //   window_eye await WINDOW X Y W H RRGGBB SHARE SECONDS OUT.png
 //                                    waits until at least SHARE of the box
-//                                    (X, Y, W, H) shows the colour, then
+//                                    (X, Y, W, H) shows the colour and rests
+//                                    (two looks alike), then
 //                                    saves what the window shows; exits 1
 //                                    with the last look saved when it does
 //                                    not within SECONDS
@@ -142,6 +143,19 @@ float ShareOf(const Frame& frame, int x0, int y0, int w, int h, std::uint32_t co
     return all > 0 ? static_cast<float>(passed) / static_cast<float>(all) : 0.0f;
 }
 
+std::vector<std::uint8_t> BoxOf(const Frame& frame, int x0, int y0, int w, int h)
+{
+    std::vector<std::uint8_t> box;
+    for (int y = std::max(0, y0); y < std::min(frame.height, y0 + h); ++y)
+    {
+        for (int x = std::max(0, x0); x < std::min(frame.width, x0 + w); ++x)
+        {
+            box.insert(box.end(), frame.At(x, y), frame.At(x, y) + 3);
+        }
+    }
+    return box;
+}
+
 int Await(Display* display, Window window, char** args)
 {
     const int x = std::atoi(args[0]);
@@ -154,15 +168,20 @@ int Await(Display* display, Window window, char** args)
     const char* path = args[7];
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     float seen = 0.0f;
+    // The screen has come to rest when two looks a moment apart show the
+    // box alike: a panel sliding or fading in passes the colour on its way.
+    std::vector<std::uint8_t> last;
     while (true)
     {
         if (const std::optional<Frame> frame = Grab(display, window))
         {
             seen = ShareOf(*frame, x, y, w, h, colour);
-            if (seen >= share)
+            std::vector<std::uint8_t> box = BoxOf(*frame, x, y, w, h);
+            if (seen >= share && box == last)
             {
                 return Shot(display, window, path);
             }
+            last = seen >= share ? std::move(box) : std::vector<std::uint8_t>{};
         }
         if (std::chrono::steady_clock::now() > until)
         {
@@ -171,7 +190,7 @@ int Await(Display* display, Window window, char** args)
                          seconds, x, y, w, h, static_cast<double>(seen), colour, static_cast<double>(share));
             return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
@@ -191,11 +210,15 @@ void MoveMouse(Window window, int x, int y)
 
 volatile std::sig_atomic_t stopped = 0;
 
-// The road's planks in their own wood colour.
+// The road's planks in their own wood colour, and the candy that marks
+// where on its plank a piece is taken (the balloon's red, #ff2c4a, is
+// darker). The sun is the planks' colour too, but never 300 pixels wide.
 constexpr std::uint32_t kWood = 0xf2b866;
+constexpr std::uint32_t kCandy = 0xff4f6d;
 // Where the character stands on the window (540 x 960): the camera keeps
-// it at this height, and the next piece is the first plank above it.
+// it at this height; the next piece is the first plank well above it.
 constexpr int kCharacterY = 590;
+constexpr int kAbove = 50;
 // The road seen through the game camera at the road's distance spans 40.1
 // pixels per unit across a 540 x 960 window; a pixel of mouse travel moves
 // the player 1/52.8 units (the touch camera's 1.46 units across the window
@@ -206,28 +229,41 @@ constexpr float kMousePerScreenPixel = 1.315f;
 // well under way.
 constexpr int kLooksBeforeShot = 40;
 
-// The next piece's middle across the window: the lowest plank above the
-// character, or none while no plank is in view.
+// The next piece's place across the window: the candy on the lowest plank
+// above the character (the planks span the whole road; their traps stand
+// beside the candy). None while no plank with its candy is in view.
 std::optional<int> NextPiece(const Frame& frame)
 {
-    for (int y = std::min(frame.height, kCharacterY) - 30; y >= 0; --y)
+    for (int y = std::min(frame.height, kCharacterY) - kAbove; y >= 0; --y)
     {
-        int first = -1;
-        int last = -1;
-        int count = 0;
+        int wood = 0;
         for (int x = 0; x < frame.width; ++x)
         {
-            if (Near(frame.At(x, y), kWood, 6))
+            wood += Near(frame.At(x, y), kWood, 6) ? 1 : 0;
+        }
+        if (wood < 300)
+        {
+            continue;
+        }
+        // The candy stands on the plank, over its upper edge.
+        long sum = 0;
+        int count = 0;
+        for (int row = std::max(0, y - 25); row < std::min(frame.height, y + 10); ++row)
+        {
+            for (int x = 0; x < frame.width; ++x)
             {
-                first = first < 0 ? x : first;
-                last = x;
-                ++count;
+                if (Near(frame.At(x, row), kCandy, 8))
+                {
+                    sum += x;
+                    ++count;
+                }
             }
         }
-        if (count >= 40)
+        if (count >= 15)
         {
-            return (first + last) / 2;
+            return static_cast<int>(sum / count);
         }
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -257,6 +293,8 @@ int Steer(Display* display, Window window, char** args)
                 frame->width - 1);
             if (x != lastX)
             {
+                // What the finger did, for a person reading a lost run.
+                std::fprintf(stderr, "piece at %d: mouse to %d\n", *piece, x);
                 MoveMouse(window, x, pressY);
                 lastX = x;
             }

@@ -3,6 +3,7 @@
 // with the X server's mouse.
 #include "platform/image/ImageDecoder.h"
 #include "tests/app/CommandRun.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -198,10 +199,15 @@ TEST(TempotrailWindow, AStageThatCannotBePlayedSaysSoAsItDoesHeadless)
     }
 }
 
-// Off until its settings step finds the popup where it settles: the
-// popup's place was read from one run and missed on the next.
-TEST(TempotrailWindow, DISABLED_APlayerGoesFromStartUpThroughTwoRunsAndTheSettingsInARealWindow)
+// Two whole songs played in real time: too slow for a sanitised build's
+// software renderer to keep the frame rate the steering needs, so it runs
+// in the optimised build only.
+TEST(TempotrailWindow, APlayerGoesFromStartUpThroughTwoRunsAndTheSettingsInARealWindow)
 {
+    if (TestSupport::kSanitized)
+    {
+        GTEST_SKIP() << "two songs in real time under the sanitisers";
+    }
     TestSupport::TempFolder folder;
     const std::filesystem::path shots = folder / "shots";
     // The script waits for each printed state and for what each screen
@@ -215,12 +221,39 @@ TEST(TempotrailWindow, DISABLED_APlayerGoesFromStartUpThroughTwoRunsAndTheSettin
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("window_flow: done"), std::string::npos) << run.output;
 
+    // Both runs were played to their end, steered after the road; each
+    // back home through the result.
+    const auto times = [&run](const std::string& line)
+    {
+        int count = 0;
+        for (std::size_t at = run.output.find(line); at != std::string::npos;
+             at = run.output.find(line, at + 1))
+        {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(times("State: WaitComplete -> Complete\n"), 2) << run.output;
+    EXPECT_EQ(times("State: Complete -> Idle\n"), 2) << run.output;
+    EXPECT_EQ(times("GameOver"), 0) << run.output;
+
     const auto at = [](const Picture& frame, int x, int y)
     {
         const std::size_t i = (static_cast<std::size_t>(y) * frame.width + x) * 4;
         return (std::uint32_t{frame.pixels[i]} << 16) | (std::uint32_t{frame.pixels[i + 1]} << 8) |
                frame.pixels[i + 2];
     };
+    if (run.output.find("window_flow: splash seen") != std::string::npos)
+    {
+        // The splash's plum in the window's corners.
+        const Picture splash = ReadPicture(shots / "splash.png");
+        ASSERT_EQ(splash.width, 540);
+        for (const auto& [x, y] :
+             {std::pair{2, 2}, std::pair{537, 2}, std::pair{2, 957}, std::pair{537, 957}})
+        {
+            EXPECT_EQ(at(splash, x, y), 0x301c45u) << x << ", " << y;
+        }
+    }
     // Each run drew the road and the in-game display over it: the planks'
     // wood, the orange pause button top left, the score's gold.
     for (const char* name : {"first_play.png", "second_play.png"})
@@ -257,12 +290,12 @@ TEST(TempotrailWindow, DISABLED_APlayerGoesFromStartUpThroughTwoRunsAndTheSettin
     // The settings: the three switches on, then the music's off.
     const Picture settings = ReadPicture(shots / "settings.png");
     ASSERT_EQ(settings.width, 540);
-    for (const int y : {220, 295, 370})
+    for (const int y : {187, 262, 337})
     {
         EXPECT_EQ(at(settings, 400, y), 0x3ccf6eu) << y;
     }
     const Picture off = ReadPicture(shots / "settings_music_off.png");
     ASSERT_EQ(off.width, 540);
-    EXPECT_NE(at(off, 400, 220), 0x3ccf6eu);
-    EXPECT_EQ(at(off, 400, 295), 0x3ccf6eu) << "the sound switch stays on";
+    EXPECT_EQ(at(off, 440, 187), 0xb9aec4u) << "the music switch off";
+    EXPECT_EQ(at(off, 400, 262), 0x3ccf6eu) << "the sound switch stays on";
 }

@@ -63,7 +63,7 @@ play_to_the_end() {
   local name=$1 ends=$2
   xdotool mousemove --window "$window" 270 480 mousedown 1
   await_state '(Ready|Pause) -> Play' "$ends" 30
-  "$eye" steer "$window" 270 480 "$out/$name.png" &
+  "$eye" steer "$window" 270 480 "$out/$name.png" 2>"$out/${name}_steering.log" &
   steering=$!
   await_state 'Play -> (WaitComplete|WaitGameOver)' "$ends" 120
   await_state '(WaitComplete -> Complete|WaitGameOver -> GameOver)' "$ends" 30
@@ -86,6 +86,15 @@ play_to_the_end() {
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "Tempo Trail" | head -n 1)
 [ -n "$window" ] || fail "no window"
 
+# The splash covers the window while start-up loads, in its plum. Start-up
+# may have gone past it before the first look: then it is not seen here
+# (the off-screen window tests draw it frame by frame).
+if "$eye" await "$window" 0 0 540 40 301c45 0.9 20 "$out/splash.png" 2>/dev/null; then
+  echo "window_flow: splash seen"
+elif [ "$(grep -c '^State:' "$log" || true)" -le 1 ]; then
+  fail "start-up stands in LoadMain without its splash"
+fi
+
 # A fresh data folder: start-up goes from the splash straight into the
 # first stage, which stands ready for the first touch.
 await_state 'Init -> Ready' 1 60
@@ -99,11 +108,10 @@ await_look main_after_first 140 745 260 60 ff9a3d 0.8
 # The settings popup from the main screen's gear, top right, once it has
 # slid up into its place (the music switch at the top).
 click 485 55
-await_look settings 380 205 40 30 3ccf6e 0.6
-# The music switch flipped off: its green track gives way to the panel's
-# cream.
-click 420 220
-await_look settings_music_off 380 205 40 30 fff6ea 0.6
+await_look settings 380 172 40 30 3ccf6e 0.6
+# The music switch flipped off: its knob goes left over a lavender track.
+click 400 187
+await_look settings_music_off 425 175 30 24 b9aec4 0.6
 # Escape is the back key: the popup closes, the main screen's play button
 # shows again.
 xdotool key --window "$window" Escape
@@ -117,4 +125,5 @@ play_to_the_end second_play 2
 click 155 808
 await_state '(Complete|GameOver) -> Idle' 2 30
 await_look main_after_second 140 745 260 60 ff9a3d 0.8
-echo "window_flow: done"
+echo "window_flow: done; the game's states:"
+grep '^State:' "$log"
