@@ -8,13 +8,10 @@
 //                                    saves what the window shows; exits 1
 //                                    with the last look saved when it does
 //                                    not within SECONDS
-//   window_eye steer WINDOW X Y SHOT.png
-//                                    with the mouse button held down since
+//   window_eye steer WINDOW X Y      with the mouse button held down since
 //                                    (X, Y), slides the mouse after the
 //                                    road's next piece, as a player's
-//                                    finger follows the road, until killed;
-//                                    saves the window once the road has been
-//                                    followed for a while
+//                                    finger follows the road, until killed
 // WINDOW is the X window's id (as xdotool prints it). The mouse moves
 // through xdotool, the X server's own input.
 #include "platform/desktop/PngFile.h"
@@ -225,9 +222,6 @@ constexpr int kAbove = 50;
 // times the drag gain of 7): a piece d pixels aside on screen is d x 1.315
 // pixels of mouse travel away.
 constexpr float kMousePerScreenPixel = 1.315f;
-// A steered look a few times a second for this many looks shows the run
-// well under way.
-constexpr int kLooksBeforeShot = 40;
 
 // The next piece's place across the window: the candy on the lowest plank
 // above the character (the planks span the whole road; their traps stand
@@ -272,7 +266,6 @@ int Steer(Display* display, Window window, char** args)
 {
     const int pressX = std::atoi(args[0]);
     const int pressY = std::atoi(args[1]);
-    const char* path = args[2];
     std::signal(SIGTERM, [](int) { stopped = 1; });
     int looks = 0;
     int lastX = pressX;
@@ -298,10 +291,7 @@ int Steer(Display* display, Window window, char** args)
                 MoveMouse(window, x, pressY);
                 lastX = x;
             }
-            if (++looks == kLooksBeforeShot)
-            {
-                Shot(display, window, path);
-            }
+            ++looks;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -315,7 +305,7 @@ int main(int argc, char** argv)
     if (argc < 3)
     {
         std::fprintf(stderr, "usage: window_eye shot WINDOW OUT.png | await WINDOW X Y W H RRGGBB SHARE "
-                             "SECONDS OUT.png | steer WINDOW X Y SHOT.png\n");
+                             "SECONDS OUT.png | steer WINDOW X Y\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -335,7 +325,7 @@ int main(int argc, char** argv)
     {
         code = Await(display, window, argv + 3);
     }
-    else if (command == "steer" && argc == 6)
+    else if (command == "steer" && argc == 5)
     {
         code = Steer(display, window, argv + 3);
     }

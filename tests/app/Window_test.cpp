@@ -277,6 +277,8 @@ TEST(TempotrailWindow, APlayerGoesFromStartUpThroughTwoRunsAndTheSettingsInAReal
         }
         EXPECT_GT(wood, 540 * 10) << "a plank of the road";
         EXPECT_GT(gold, 50) << "the score";
+        // The progress bar's gold fill well begun, along its dark track.
+        EXPECT_EQ(at(frame, 110, 45), 0xffdb59u) << "the progress";
     }
     // Both results: the blue home button and the green retry beside it.
     for (const char* name : {"first_play_result.png", "second_play_result.png"})

@@ -63,8 +63,10 @@ play_to_the_end() {
   local name=$1 ends=$2
   xdotool mousemove --window "$window" 270 480 mousedown 1
   await_state '(Ready|Pause) -> Play' "$ends" 30
-  "$eye" steer "$window" 270 480 "$out/$name.png" 2>"$out/${name}_steering.log" &
+  "$eye" steer "$window" 270 480 2>"$out/${name}_steering.log" &
   steering=$!
+  # Well into the song: the progress bar's gold fill has passed its start.
+  await_look "$name" 100 41 25 8 ffdb59 0.6
   await_state 'Play -> (WaitComplete|WaitGameOver)' "$ends" 120
   await_state '(WaitComplete -> Complete|WaitGameOver -> GameOver)' "$ends" 30
   kill "$steering"
