@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -191,21 +192,28 @@ int Await(Display* display, Window window, char** args)
     }
 }
 
+// The mouse moves through xdotool; the child starts with no signal
+// blocked, whatever the steering blocks.
 void MoveMouse(Window window, int x, int y)
 {
     const std::string id = std::to_string(window);
     const std::string xs = std::to_string(x);
     const std::string ys = std::to_string(y);
     const char* argv[] = {"xdotool", "mousemove", "--window", id.c_str(), xs.c_str(), ys.c_str(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+    if (posix_spawnp(&child, "xdotool", nullptr, &attributes, const_cast<char**>(argv), environ) == 0)
     {
         int status = 0;
         waitpid(child, &status, 0);
     }
+    posix_spawnattr_destroy(&attributes);
 }
-
-volatile std::sig_atomic_t stopped = 0;
 
 // The road's planks in their own wood colour, and the candy that marks
 // where on its plank a piece is taken (the balloon's red, #ff2c4a, is
@@ -266,15 +274,21 @@ int Steer(Display* display, Window window, char** args)
 {
     const int pressX = std::atoi(args[0]);
     const int pressY = std::atoi(args[1]);
-    std::signal(SIGTERM, [](int) { stopped = 1; });
+    // The end comes as SIGTERM, held back until the steering waits between
+    // looks: a signal in the middle of a read from the X server would break
+    // the connection.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
+    const timespec pause{0, 10'000'000};
     int looks = 0;
     int lastX = pressX;
-    while (stopped == 0)
+    while (sigtimedwait(&term, nullptr, &pause) != SIGTERM)
     {
         const std::optional<Frame> frame = Grab(display, window);
         if (!frame)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
         if (const std::optional<int> piece = NextPiece(*frame))
@@ -293,7 +307,6 @@ int Steer(Display* display, Window window, char** args)
             }
             ++looks;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return looks > 0 ? 0 : 1;
 }

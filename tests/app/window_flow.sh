@@ -116,7 +116,7 @@ click 400 187
 await_look settings_music_off 425 175 30 24 b9aec4 0.6
 # Escape is the back key: the popup closes, the main screen's play button
 # shows again.
-xdotool key --window "$window" Escape
+xdotool key Escape
 await_look main_after_settings 140 745 260 60 ff9a3d 0.8
 
 # A stage from the main screen's play button, played to its end.

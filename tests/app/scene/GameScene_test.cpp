@@ -7,6 +7,7 @@
 #include "app/scene/SceneParts.h"
 #include "app/scene/StartupWatch.h"
 #include "data/DataManager.h"
+#include "data/DateTimeConverter.h"
 #include "data/StageDatas.h"
 #include "foundation/LocalizedManager.h"
 #include "foundation/QualityManager.h"
@@ -36,6 +37,7 @@
 #include "ui/UISlider.h"
 #include "ui/UIToggle.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +65,13 @@ protected:
         // The bar's shared state lives for the process; each test's scene
         // starts as a process does.
         UIProcess::status = UIAnimStatus::IsHide;
+        // The local clock stands still: start-up's splash wait (on the local
+        // clock) never ends by itself, so the tests lead the screens where
+        // they want them however long a busy machine takes for the frames.
+        DateTimeConverter::clock = []
+        {
+            return DateTimeConverter::TimePoint(std::chrono::hours(24 * 365 * 56));
+        };
         made = GameScene::Build(scene());
         engine.Load();
         Frames(2);
@@ -71,6 +80,10 @@ protected:
     void TearDown() override
     {
         engine.Quit();
+        DateTimeConverter::clock = []
+        {
+            return std::chrono::system_clock::now();
+        };
         Platform::MainThreadDispatcher::Clear();
         Platform::Preferences::DeleteAll();
         Platform::Screen::Reset();
