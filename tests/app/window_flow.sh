@@ -114,8 +114,9 @@ await_look settings 380 172 40 30 3ccf6e 0.6
 # The music switch flipped off: its knob goes left over a lavender track.
 click 400 187
 await_look settings_music_off 425 175 30 24 b9aec4 0.6
-# Escape is the back key: the popup closes, the main screen's play button
-# shows again.
+# Escape is the back key (typed on the X server's keyboard, it reaches the
+# window under the pointer: Xvfb has no window manager to move the focus):
+# the popup closes, the main screen's play button shows again.
 xdotool key Escape
 await_look main_after_settings 140 745 260 60 ff9a3d 0.8
 
