@@ -9,7 +9,7 @@ packages=(
   libsndfile1-dev libmpg123-dev libfftw3-dev
   libpng-dev libjpeg62-turbo-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
-  libsdl2-dev librsvg2-bin xvfb xauth xdotool
+  libsdl2-dev libx11-dev librsvg2-bin xvfb xauth xdotool
   libcpp-httplib-dev
   zenity
 )

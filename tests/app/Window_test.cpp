@@ -3,6 +3,7 @@
 // with the X server's mouse.
 #include "platform/image/ImageDecoder.h"
 #include "tests/app/CommandRun.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -225,3 +226,106 @@ TEST(TempotrailWindow, TheListSnapsToADraggedCardAndACharacterBoughtInItsShopIsS
 }
 
 } // namespace
+
+// Two whole songs played in real time: too slow for a sanitised build's
+// software renderer to keep the frame rate the steering needs, so it runs
+// in the optimised build only.
+TEST(TempotrailWindow, APlayerGoesFromStartUpThroughTwoRunsAndTheSettingsInARealWindow)
+{
+    if (TestSupport::kSanitized)
+    {
+        GTEST_SKIP() << "two songs in real time under the sanitisers";
+    }
+    TestSupport::TempFolder folder;
+    const std::filesystem::path shots = folder / "shots";
+    // The script waits for each printed state and for what each screen
+    // must show (the settings' switches, the result's home button, the main
+    // screen's shop buttons), saving the window at each step.
+    const std::string command = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                                            "ASAN_OPTIONS=detect_leaks=0 \"") +
+                                TT_WINDOW_FLOW + "\" \"" + TEMPOTRAIL + "\" \"" + TT_WINDOW_EYE + "\" \"" +
+                                (folder / "data").string() + "\" \"" + shots.string() + "\" 2>&1";
+    const CommandRun run = RunCommand(command);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("window_flow: done"), std::string::npos) << run.output;
+
+    // Both runs were played to their end, steered after the road; each
+    // back home through the result.
+    const auto times = [&run](const std::string& line)
+    {
+        int count = 0;
+        for (std::size_t at = run.output.find(line); at != std::string::npos;
+             at = run.output.find(line, at + 1))
+        {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(times("State: WaitComplete -> Complete\n"), 2) << run.output;
+    EXPECT_EQ(times("State: Complete -> Idle\n"), 2) << run.output;
+    EXPECT_EQ(times("GameOver"), 0) << run.output;
+
+    const auto at = [](const Picture& frame, int x, int y)
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * frame.width + x) * 4;
+        return (std::uint32_t{frame.pixels[i]} << 16) | (std::uint32_t{frame.pixels[i + 1]} << 8) |
+               frame.pixels[i + 2];
+    };
+    if (run.output.find("window_flow: splash seen") != std::string::npos)
+    {
+        // The splash's plum in the window's corners.
+        const Picture splash = ReadPicture(shots / "splash.png");
+        ASSERT_EQ(splash.width, 540);
+        for (const auto& [x, y] :
+             {std::pair{2, 2}, std::pair{537, 2}, std::pair{2, 957}, std::pair{537, 957}})
+        {
+            EXPECT_EQ(at(splash, x, y), 0x301c45u) << x << ", " << y;
+        }
+    }
+    // Each run drew the road and the in-game display over it: the planks'
+    // wood, the orange pause button top left, the score's gold.
+    for (const char* name : {"first_play.png", "second_play.png"})
+    {
+        SCOPED_TRACE(name);
+        const Picture frame = ReadPicture(shots / name);
+        ASSERT_EQ(frame.width, 540);
+        ASSERT_EQ(frame.height, 960);
+        EXPECT_EQ(at(frame, 30, 40), 0xff9a3du) << "the pause button";
+        int wood = 0;
+        int gold = 0;
+        for (int y = 0; y < 960; ++y)
+        {
+            for (int x = 0; x < 540; ++x)
+            {
+                const std::uint32_t c = at(frame, x, y);
+                wood += c == 0xf2b866u ? 1 : 0;
+                gold +=
+                    y > 100 && y < 160 && (c >> 16) > 0xf0 && ((c >> 8) & 0xff) > 0xc8 && (c & 0xff) < 0x80;
+            }
+        }
+        EXPECT_GT(wood, 540 * 10) << "a plank of the road";
+        EXPECT_GT(gold, 50) << "the score";
+        // The progress bar's gold fill well begun, along its dark track.
+        EXPECT_EQ(at(frame, 110, 45), 0xffdb59u) << "the progress";
+    }
+    // Both results: the blue home button and the green retry beside it.
+    for (const char* name : {"first_play_result.png", "second_play_result.png"})
+    {
+        SCOPED_TRACE(name);
+        const Picture frame = ReadPicture(shots / name);
+        ASSERT_EQ(frame.width, 540);
+        EXPECT_EQ(at(frame, 125, 850), 0x458cf2u);
+        EXPECT_EQ(at(frame, 300, 850), 0x3dbf61u);
+    }
+    // The settings: the three switches on, then the music's off.
+    const Picture settings = ReadPicture(shots / "settings.png");
+    ASSERT_EQ(settings.width, 540);
+    for (const int y : {187, 262, 337})
+    {
+        EXPECT_EQ(at(settings, 400, y), 0x3ccf6eu) << y;
+    }
+    const Picture off = ReadPicture(shots / "settings_music_off.png");
+    ASSERT_EQ(off.width, 540);
+    EXPECT_EQ(at(off, 440, 187), 0xb9aec4u) << "the music switch off";
+    EXPECT_EQ(at(off, 400, 262), 0x3ccf6eu) << "the sound switch stays on";
+}
