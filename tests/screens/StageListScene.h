@@ -83,23 +83,6 @@ protected:
         Platform::DataFolder::SetPath({});
     }
 
-    void BuildToast()
-    {
-        Platform::RectTransform& main = Element("Toast", {1080.0f, 200.0f}, {0.0f, 300.0f});
-        Platform::RectTransform& content = Element("Content", {1000.0f, 160.0f}, {0.0f, 0.0f}, &main);
-        Platform::RectTransform& marker = Element("Marker", {10.0f, 10.0f}, {0.0f, -400.0f}, &main);
-        main.gameObject().SetActive(false);
-        auto* toast = main.gameObject().AddComponent<UIToast>();
-        toast->mainTransform = &main;
-        toast->contentTransform = &content;
-        toast->contentStartPos = &marker;
-        toast->contents = content.gameObject().AddComponent<Platform::CanvasGroup>();
-        toast->message = Element("Message", {800.0f, 80.0f}, {0.0f, 0.0f}, &content)
-                             .gameObject()
-                             .AddComponent<Platform::Text>();
-        main.gameObject().SetActive(true);
-    }
-
     Platform::Text* Label(const std::string& name, Platform::GameObject& parent)
     {
         Platform::GameObject& object = scene().CreateObject(name, &parent);

@@ -9,6 +9,7 @@
 #include "tests/support/UIFixture.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIManager.h"
+#include "ui/UIToast.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,25 @@ class UIRootFixture : public UIFixture
 {
 protected:
     UIRootFixture() { root = canvas->gameObject().AddComponent<UIManager>(); }
+
+    // The toast of a screen: its panel, content and start mark, as a scene
+    // places them.
+    void BuildToast()
+    {
+        Platform::RectTransform& main = Element("Toast", {1080.0f, 200.0f}, {0.0f, 300.0f});
+        Platform::RectTransform& content = Element("Content", {1000.0f, 160.0f}, {0.0f, 0.0f}, &main);
+        Platform::RectTransform& marker = Element("Marker", {10.0f, 10.0f}, {0.0f, -400.0f}, &main);
+        main.gameObject().SetActive(false);
+        auto* toast = main.gameObject().AddComponent<UIToast>();
+        toast->mainTransform = &main;
+        toast->contentTransform = &content;
+        toast->contentStartPos = &marker;
+        toast->contents = content.gameObject().AddComponent<Platform::CanvasGroup>();
+        toast->message = Element("Message", {800.0f, 80.0f}, {0.0f, 0.0f}, &content)
+                             .gameObject()
+                             .AddComponent<Platform::Text>();
+        main.gameObject().SetActive(true);
+    }
 
     // Recording remote services and their wrapper with the SDK ready, so the
     // screens the UI root reports reach the SDK (remote->analytics->Screens()).
