@@ -3,9 +3,13 @@
 #include "data/DataManager.h"
 #include "data/UserData.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 CoinManager* CoinManager::instance = nullptr;
 
@@ -140,11 +144,54 @@ void ParticleLockAt::OnEnabled()
 
 void ParticleLockAt::OnLateFrame()
 {
-    const Platform::ParticleEffect* effect = particle.Get();
+    Platform::ParticleEffect* effect = particle.Get();
     if (effect == nullptr || !effect->isPlaying())
     {
         NumParticlesAlive = 0;
     }
+    Platform::GameObject* to = target.Get();
+    if (effect == nullptr || to == nullptr || !effect->isPlaying())
+    {
+        return;
+    }
+    const Platform::Vector3 targetWorld = to->transform().position();
+    const Platform::Vector3 targetPosition{targetWorld.x, targetWorld.y, posZ};
+    Platform::Transform& own = effect->transform();
+    const Platform::Vector3 local = own.localPosition();
+    own.SetLocalPosition({local.x, local.y, targetWorld.z});
+    const Platform::Vector3 origin = own.position();
+
+    std::vector<Platform::ParticleEffect::Particle> buffer = effect->particles();
+    const int read = static_cast<int>(buffer.size());
+    const float lifetime = effect->lifetime;
+    const float dt = Platform::Time::frameTime();
+    for (Platform::ParticleEffect::Particle& coin : buffer)
+    {
+        const float remaining = lifetime - coin.age;
+        if (remaining < lockAtTime * startLifetime && lockAtTime > 0.0f)
+        {
+            // Only the last lockAtTime seconds pull it in, harder as it ends.
+            const float t = std::clamp((lockAtTime - remaining) / lockAtTime, 0.0f, 1.0f);
+            const Platform::Vector3 world = origin + coin.offset;
+            coin.offset = world + (targetPosition - world) * t - origin;
+            if (isRotation)
+            {
+                const Platform::Vector3 d = targetWorld - origin - coin.offset;
+                const float heading = std::atan2(-d.y, d.x) * 180.0f / std::numbers::pi_v<float> + deltaAngle;
+                coin.rotation += (heading - coin.rotation) * std::clamp(t * dt * drift, 0.0f, 1.0f);
+            }
+            if (Platform::Vector3::Distance(origin + coin.offset, targetWorld) < distanceToKill)
+            {
+                coin.age = lifetime;
+            }
+        }
+        if (lifetime - coin.age <= 0.1f)
+        {
+            coin.age = lifetime;
+            OnEmitDone.Raise(read);
+        }
+    }
+    effect->SetParticles(std::move(buffer));
 }
 
 int CoinManager::totalCoin()

@@ -13,7 +13,10 @@
 // effect to the source, faces it towards the target (world up as up), sets
 // the emission rate to the count and plays it; NumParticlesAlive counts what
 // was emitted since the system last stopped. At activation it takes the
-// effect's own lifetime as startLifetime.
+// effect's own lifetime as startLifetime. Each late frame, during the last
+// lockAtTime seconds of its life, a particle is pulled onto the target (and
+// turned to face it with isRotation); one within distanceToKill of it, or
+// with at most 0.1 s to live, dies (raising OnEmitDone).
 #include "platform/core/Event.h"
 #include "platform/math/Math.h"
 #include "platform/render/ParticleEffect.h"

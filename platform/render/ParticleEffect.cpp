@@ -80,6 +80,15 @@ void ParticleEffect::Simulate(float deltaTime)
     emitting = !over;
 }
 
+void ParticleEffect::SetParticles(std::vector<Particle> particles)
+{
+    if (static_cast<int>(particles.size()) > std::max(maxParticles, 0))
+    {
+        particles.resize(static_cast<std::size_t>(std::max(maxParticles, 0)));
+    }
+    live = std::move(particles);
+}
+
 void ParticleEffect::Emit(int count)
 {
     const Quaternion turn = transform().rotation();
@@ -93,7 +102,7 @@ void ParticleEffect::Emit(int count)
         const float around = random.value() * 2.0f * std::numbers::pi_v<float>;
         const Vector3 direction{sine * std::cos(around), cosine, sine * std::sin(around)};
         const float speed = minSpeed + (maxSpeed - minSpeed) * random.value();
-        live.push_back({Vector3::Zero(), (turn * direction) * speed, 0.0f});
+        live.push_back({Vector3::Zero(), (turn * direction) * speed, 0.0f, 0.0f});
     }
 }
 

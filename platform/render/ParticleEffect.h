@@ -45,6 +45,8 @@ public:
         Vector3 offset = Vector3::Zero();
         Vector3 velocity = Vector3::Zero();
         float age = 0.0f;
+        // Degrees about the view axis; drawn squares do not show it.
+        float rotation = 0.0f;
     };
 
     std::shared_ptr<const Sprite> sprite;
@@ -76,6 +78,9 @@ public:
 
     // The live particles, oldest first.
     const std::vector<Particle>& particles() const { return live; }
+    // Replaces the live particles (a component that steers them writes its
+    // changes back); one at or past its lifetime goes with the next step.
+    void SetParticles(std::vector<Particle> particles);
     // A particle's side and colour at its age.
     float SizeOf(const Particle& particle) const;
     Color ColorOf(const Particle& particle) const;

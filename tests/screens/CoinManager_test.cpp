@@ -193,3 +193,48 @@ TEST_F(CoinCounter, TheEffectTakesItsOwnLifetimeAndCountsUntilItStops)
 }
 
 } // namespace
+
+namespace
+{
+
+// The coins fly freely until their last second, are pulled onto the counter
+// in it, and die on reaching it.
+TEST_F(CoinCounter, ACoinIsPulledOntoTheCounterInItsLastSecondAndDiesThere)
+{
+    effect->lifetime = 2.0f;
+    effect->minSpeed = 1.0f;
+    effect->maxSpeed = 1.0f;
+    homing->SetEnabled(false);
+    homing->SetEnabled(true);
+    int done = 0;
+    homing->OnEmitDone.Add([&done](int) { ++done; });
+    const Platform::Vector3 counter = coins->defaultTarget->transform().position();
+    homing->Emit(1, source, &coins->defaultTarget->transform());
+    // The rate of one a second gives the coin within the first second.
+    for (int frame = 0; frame < 70 && effect->particles().empty(); ++frame)
+    {
+        Frames(1);
+    }
+    ASSERT_EQ(effect->particles().size(), 1u);
+    const auto distance = [&]
+    {
+        const Platform::Vector3 at = effect->transform().position() + effect->particles().front().offset;
+        return Platform::Vector3::Distance(at, Platform::Vector3{counter.x, counter.y, 0.0f});
+    };
+    // Its first second: free flight, nothing pulls it.
+    const float start = distance();
+    Frames(50);
+    ASSERT_EQ(effect->particles().size(), 1u);
+    const float free = distance();
+    EXPECT_NEAR(free, start, 1.0f) << "a speed of one unit a second for under a second";
+    // Its last second: drawn in, closer frame by frame, then gone.
+    Frames(20);
+    ASSERT_EQ(effect->particles().size(), 1u);
+    const float pulled = distance();
+    EXPECT_LT(pulled, free * 0.8f);
+    Frames(60);
+    EXPECT_TRUE(effect->particles().empty()) << "it reached the counter and died";
+    EXPECT_EQ(done, 1) << "its end is told once";
+}
+
+} // namespace
